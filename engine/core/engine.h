@@ -1,0 +1,229 @@
+#pragma once
+// The runtime: owns every object, runs the frame, and offers the finding, creating and destroying
+// that game code uses through the free functions at the end of this header.
+//
+// A frame (Tick) runs: pending Starts; fixed steps (each: FixedUpdate, then every system's FixedStep,
+// where physics steps and delivers its events); Update; due routines and delayed calls; LateUpdate;
+// systems' AfterUpdate; deferred destruction; a pending scene load; systems' EndFrame (store commit).
+// Rendering is the caller's business after Tick.
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/routine_scheduler.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/time.h"
+
+namespace sky {
+
+struct EngineConfig {
+    uint32_t seed = 12345;
+    float fixedDeltaTime = 0.02f;
+    int asyncLoadFrames = 6;  // frames an asynchronous load takes to reach 0.9
+};
+
+// A subsystem plugged into the frame (physics, audio, the store). Owned by the engine.
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void FixedStep(float /*dt*/) {}
+    virtual void AfterUpdate() {}
+    virtual void EndFrame() {}
+    // Called before the objects of the outgoing scene are destroyed.
+    virtual void BeforeSceneUnload() {}
+    // Called by the engine's destructor after every object is gone and before any system is deleted.
+    virtual void Shutdown() {}
+};
+
+// A named function that builds an object tree; Instantiate runs it.
+struct Template {
+    std::string name;
+    std::function<void(GameObject& root)> build;
+    explicit operator bool() const { return static_cast<bool>(build); }
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // Return the running engine; asserts that one exists.
+    static Engine& Get();
+    static Engine* TryGet();
+
+    // Run one frame of `dt` seconds of real time (clamped to the maximum frame time for game time).
+    void Tick(float dt);
+
+    // Objects.
+    GameObject* CreateGameObject(std::string name = "GameObject", Transform* parent = nullptr);
+    // Destroy at the end of the frame, or `delay` seconds of game time later.
+    void Destroy(Object* o, float delay = 0);
+    void DontDestroyOnLoad(GameObject* go);
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+
+    // Build an object tree with its components' Awake held back until the outermost scope ends,
+    // so the builder can set fields first (the way a level designer's values are in place at Awake).
+    class BuildScope {
+    public:
+        BuildScope() { Engine::Get().BeginBuild(); }
+        ~BuildScope() { Engine::Get().EndBuild(); }
+        BuildScope(const BuildScope&) = delete;
+        BuildScope& operator=(const BuildScope&) = delete;
+    };
+    void BeginBuild() { ++building_; }
+    void EndBuild();
+    bool isBuilding() const { return building_ > 0; }
+
+    GameObject* Instantiate(const Template& t, const Vector3& position, const Quaternion& rotation,
+                            Transform* parent = nullptr);
+    // Instantiate under `parent` keeping the template's own local placement.
+    GameObject* Instantiate(const Template& t, Transform* parent = nullptr);
+
+    // Routines, time.
+    RoutineScheduler& routines() { return routines_; }
+    TimeState& time() { return time_; }
+    const EngineConfig& config() const { return config_; }
+
+    // Systems: created on first use, deleted with the engine in reverse order of creation.
+    template <class T>
+    T& GetSystem();
+    template <class T>
+    T* FindSystem() const;
+
+    // Scenes (see SceneManager for the public face).
+    void RequestLoad(int buildIndex, std::shared_ptr<AsyncOperation> op);
+    // Load a scene right now (start-up, tests). Returns false for an unknown index.
+    bool LoadSceneNow(int buildIndex);
+    SceneInfo activeScene() const;
+    int activeSceneHandle() const { return sceneHandle_; }
+
+    // Internal hooks used by GameObject and Component.
+    void Wake(Component* c);
+    void Sleep(Component* c, bool stopRoutines);
+    void OnAttached(Component* c);
+    void AddInvoke(Component* owner, std::array<unsigned char, 16> key, std::function<void()> fn, float delay,
+                   float rate);
+    void CancelInvokes(Component* owner, const std::array<unsigned char, 16>* key);
+    bool IsInvoking(const Component* owner, const std::array<unsigned char, 16>* key) const;
+
+    // Return the number of components in each update list (tests, benchmarks).
+    size_t UpdateListSize(int phase) const { return lists_[phase].size(); }
+
+private:
+    friend class GameObject;
+    void RunStarts();
+    void Dispatch(int phase);
+    void Compact(int phase);
+    void RunInvokes();
+    void ProcessDestroyQueue();
+    void DestroyNow(GameObject* go);
+    void DestroyComponentNow(Component* c);
+    void CollectSubtree(GameObject* go, std::vector<GameObject*>& out);
+    void AddToLists(Component* c);
+    void RemoveFromLists(Component* c);
+    void UnloadScene();
+    void UpdateAsyncLoad();
+
+    struct InvokeEntry {
+        Component* owner;
+        std::array<unsigned char, 16> key;
+        std::function<void()> fn;
+        double due;
+        float rate;
+        uint64_t setFrame;
+        bool cancelled;
+    };
+    struct DelayedDestroy {
+        Ref<Object> target;
+        double due;
+    };
+
+    EngineConfig config_;
+    TimeState time_;
+    RoutineScheduler routines_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> lists_[3];
+    bool listDirty_[3] = {};
+    std::vector<Ref<Component>> pendingStart_;
+    std::vector<Ref<Component>> pendingWake_;
+    std::vector<Ref<Object>> destroyQueue_;
+    std::vector<DelayedDestroy> delayedDestroy_;
+    std::vector<InvokeEntry> invokes_;
+    bool invokesDirty_ = false;
+    int building_ = 0;
+    double fixedAccumulator_ = 0;
+
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::unordered_map<std::type_index, EngineSystem*> systemIndex_;
+
+    int activeBuildIndex_ = -1;
+    int sceneHandle_ = 0;
+    int pendingLoad_ = -1;
+    std::shared_ptr<AsyncOperation> asyncOp_;
+};
+
+template <class T>
+T& Engine::GetSystem() {
+    auto it = systemIndex_.find(typeid(T));
+    if (it != systemIndex_.end()) return *static_cast<T*>(it->second);
+    auto sys = std::make_unique<T>();
+    T* raw = sys.get();
+    systems_.push_back(std::move(sys));
+    systemIndex_[typeid(T)] = raw;
+    return *raw;
+}
+
+template <class T>
+T* Engine::FindSystem() const {
+    auto it = systemIndex_.find(typeid(T));
+    return it == systemIndex_.end() ? nullptr : static_cast<T*>(it->second);
+}
+
+// ---- free functions for game code ----
+
+inline GameObject* CreateGameObject(std::string name = "GameObject", Transform* parent = nullptr) {
+    return Engine::Get().CreateGameObject(std::move(name), parent);
+}
+inline void Destroy(Object* o, float delay = 0) { Engine::Get().Destroy(o, delay); }
+inline void Destroy(Object& o, float delay = 0) { Engine::Get().Destroy(&o, delay); }
+inline void DontDestroyOnLoad(GameObject* go) { Engine::Get().DontDestroyOnLoad(go); }
+inline void DontDestroyOnLoad(GameObject& go) { Engine::Get().DontDestroyOnLoad(&go); }
+inline GameObject* Instantiate(const Template& t, const Vector3& p, const Quaternion& r, Transform* parent = nullptr) {
+    return Engine::Get().Instantiate(t, p, r, parent);
+}
+inline GameObject* Instantiate(const Template& t, Transform* parent = nullptr) {
+    return Engine::Get().Instantiate(t, parent);
+}
+
+// Return the first active object with this name (skipping ones being destroyed), or nullptr.
+GameObject* FindGameObject(std::string_view name);
+// Return the first active object with this tag, or nullptr.
+GameObject* FindWithTag(std::string_view tag);
+std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    for (const auto& go : Engine::Get().objects()) {
+        if (go->isDestroying() || (!includeInactive && !go->activeInHierarchy())) continue;
+        if (T* t = go->GetComponent<T>()) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    std::vector<T*> out;
+    for (const auto& go : Engine::Get().objects()) {
+        if (go->isDestroying() || (!includeInactive && !go->activeInHierarchy())) continue;
+        for (T* t : go->GetComponents<T>()) out.push_back(t);
+    }
+    return out;
+}
+
+}  // namespace sky

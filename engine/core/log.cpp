@@ -1,0 +1,34 @@
+#include "engine/core/log.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace sky {
+namespace {
+LogCapture* gCapture = nullptr;
+bool gEcho = true;
+}  // namespace
+
+void SetLogEcho(bool on) { gEcho = on; }
+
+void Log(std::string_view line) {
+    bool echo = gEcho;
+    for (LogCapture* c = gCapture; c; c = c->outer_) {
+        c->lines_.emplace_back(line);
+        if (!c->echo_) echo = false;
+    }
+    if (echo) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+}
+
+LogCapture::LogCapture(bool echo) : echo_(echo), outer_(gCapture) { gCapture = this; }
+LogCapture::~LogCapture() { gCapture = outer_; }
+
+bool LogCapture::Contains(std::string_view line) const {
+    return std::find(lines_.begin(), lines_.end(), line) != lines_.end();
+}
+bool LogCapture::ContainsPart(std::string_view part) const {
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [&](const std::string& l) { return l.find(part) != std::string::npos; });
+}
+
+}  // namespace sky
