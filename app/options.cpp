@@ -1,0 +1,91 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+namespace app {
+namespace {
+
+template <class T>
+bool ParseNumber(std::string_view s, T& out, T min) {
+    T v{};
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || v < min) return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+const char* Usage() {
+    return "usage: skyline-heroes [options]\n"
+           "  --headless         no window and no sound device\n"
+           "  --frames N         run N frames, then quit\n"
+           "  --seed S           seed of the random source\n"
+           "  --data-dir DIR     folder of the saved progress (default: the user's data folder)\n"
+           "  --scene NAME       start in this scene\n"
+           "  --screenshot FILE  write a PNG of the last frame (needs a window)\n"
+           "  --size WxH         window size (default 1280x720)\n"
+           "  --help             this text\n";
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        auto value = [&](std::string_view& out) {
+            if (i + 1 >= argc) {
+                error = std::string(a) + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string_view v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--frames") {
+            long n = 0;
+            if (!value(v)) return std::nullopt;
+            if (!ParseNumber(v, n, 0L)) {
+                error = "--frames needs a whole number of frames, not '" + std::string(v) + "'";
+                return std::nullopt;
+            }
+            o.frames = n;
+        } else if (a == "--seed") {
+            uint32_t s = 0;
+            if (!value(v)) return std::nullopt;
+            if (!ParseNumber(v, s, 0u)) {
+                error = "--seed needs a number from 0 to 4294967295, not '" + std::string(v) + "'";
+                return std::nullopt;
+            }
+            o.seed = s;
+        } else if (a == "--data-dir") {
+            if (!value(v)) return std::nullopt;
+            o.dataDir = v;
+        } else if (a == "--scene") {
+            if (!value(v)) return std::nullopt;
+            o.scene = v;
+        } else if (a == "--screenshot") {
+            if (!value(v)) return std::nullopt;
+            o.screenshot = v;
+        } else if (a == "--size") {
+            if (!value(v)) return std::nullopt;
+            auto x = v.find('x');
+            if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), o.width, 64) ||
+                !ParseNumber(v.substr(x + 1), o.height, 64)) {
+                error = "--size needs WIDTHxHEIGHT, such as 1280x720";
+                return std::nullopt;
+            }
+        } else {
+            error = "unknown option '" + std::string(a) + "'";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace app
