@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
+#include "engine/store/prefs.h"
 
 namespace {
 
@@ -29,13 +30,6 @@ bool HasDisplay() {
     return (x && *x) || (w && *w);
 }
 
-std::string DataFolder(const app::Options& o) {
-    if (!o.dataDir.empty()) return o.dataDir;
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/skyline-heroes";
-    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/skyline-heroes";
-    return ".skyline-heroes";
-}
-
 int RunHeadless(sky::Engine& engine, const app::Options& o, const std::string& dataDir) {
     const long frames = o.frames.value_or(kDemoFrames);
     for (long i = 0; i < frames; ++i) engine.Tick(kHeadlessFrameTime);
@@ -43,6 +37,7 @@ int RunHeadless(sky::Engine& engine, const app::Options& o, const std::string& d
     std::printf("game time %.3f s\n", static_cast<double>(sky::Time::time()));
     std::printf("peak memory %.1f MiB\n", static_cast<double>(PeakMemoryKiB()) / 1024.0);
     std::printf("data folder %s\n", dataDir.c_str());
+    sky::Prefs::Save();
     return 0;
 }
 
@@ -69,7 +64,8 @@ int main(int argc, char** argv) {
     if (o.seed) config.seed = *o.seed;
     sky::Engine engine(config);
     app::RegisterScenes();
-    const std::string dataDir = DataFolder(o);
+    const std::string dataDir = o.dataDir.empty() ? sky::Prefs::DefaultDataDir() : o.dataDir;
+    sky::Prefs::Open(dataDir);
 
     if (!o.scene.empty()) {
         if (!sky::SceneManager::GetSceneByName(o.scene).IsValid()) {

@@ -2,11 +2,14 @@
 
 #include <cmath>
 
+#include "engine/store/prefs.h"
+
 namespace sky::test {
 
 void EngineFixture::SetUp() {
     SetLogEcho(false);
     engine = std::make_unique<Engine>(EngineConfig{.seed = 1234});
+    Prefs::UseMemory();  // every test starts on an empty store that never touches the disk
 }
 
 void EngineFixture::TearDown() { engine.reset(); }
