@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     if (o.seed) config.seed = *o.seed;
     sky::Engine engine(config);
     app::RegisterScenes();
-    const std::string dataDir = o.dataDir.empty() ? sky::Prefs::DefaultDataDir() : o.dataDir;
+    const std::string dataDir = o.dataDir.empty() ? sky::Prefs::DefaultDataDir().string() : o.dataDir;
     sky::Prefs::Open(dataDir);
 
     if (!o.scene.empty()) {
