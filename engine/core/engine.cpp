@@ -284,6 +284,8 @@ void Engine::Tick(float dt) {
     ++t.frameCount;
     routines_.SetClock(t.frameCount, t.time, t.realtime);
 
+    // 0. Systems sample the frame's input before anything reads it.
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame();
     RunStarts();
 
     // 1. Fixed steps on game time.

@@ -2,7 +2,7 @@
 // The runtime: owns every object, runs the frame, and offers the finding, creating and destroying
 // that game code uses through the free functions at the end of this header.
 //
-// A frame (Tick) runs: pending Starts; fixed steps (each: FixedUpdate, then every system's FixedStep,
+// A frame (Tick) runs: systems' BeginFrame (input, UI events); pending Starts; fixed steps (each: FixedUpdate, then every system's FixedStep,
 // where physics steps and delivers its events); Update; due routines and delayed calls; LateUpdate;
 // systems' AfterUpdate; deferred destruction; a pending scene load; systems' EndFrame (store commit).
 // Rendering is the caller's business after Tick.
@@ -30,6 +30,8 @@ struct EngineConfig {
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
+    // Called first in every frame, before Start and any update (input sampling, UI pointer events).
+    virtual void BeginFrame() {}
     virtual void FixedStep(float /*dt*/) {}
     virtual void AfterUpdate() {}
     virtual void EndFrame() {}

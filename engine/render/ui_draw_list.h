@@ -2,6 +2,7 @@
 // The contract between the UI and the renderer: the UI fills this list each frame with screen-space
 // quads (pixels, origin top-left, in draw order); the renderer draws it over the 3D view. Headless
 // builds fill it too, so tests can read what the screen would show.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -35,18 +36,37 @@ public:
 struct UiQuad {
     Vector2 min, max;                       // screen pixels, top-left origin
     Vector2 uvMin{0, 0}, uvMax{1, 1};
-    Color color;
+    Color color = Color::White();
     TextureId texture = 0;
     Vector2 clipMin{-1e9f, -1e9f}, clipMax{1e9f, 1e9f};  // scissor in screen pixels
+    // -1 for the box min..max; otherwise the index in UiDrawList::corners of this quad's free
+    // corners (rotated elements, radial fills), and min/max hold their bounding box.
+    int32_t cornersIndex = -1;
+};
+
+// Free corners of a quad: screen pixels and texture coordinates, ordered top-left, top-right,
+// bottom-right, bottom-left of the image; drawn as the triangles (0, 1, 2) and (0, 2, 3) in either
+// winding (a triangle repeats its last corner). Kept apart from UiQuad so the common box stays small.
+struct UiCorners {
+    std::array<Vector2, 4> position;
+    std::array<Vector2, 4> uv;
 };
 
 class UiDrawList {
 public:
     // Return the list of the current frame.
     static UiDrawList& Frame();
-    void Clear() { quads.clear(); }
+    void Clear() {
+        quads.clear();
+        corners.clear();
+    }
     void Add(const UiQuad& q) { quads.push_back(q); }
+    // Return the corners of a quad, or nullptr for a box.
+    const UiCorners* CornersOf(const UiQuad& q) const {
+        return q.cornersIndex >= 0 ? &corners[static_cast<size_t>(q.cornersIndex)] : nullptr;
+    }
     std::vector<UiQuad> quads;
+    std::vector<UiCorners> corners;
 };
 
 }  // namespace sky

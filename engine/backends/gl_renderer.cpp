@@ -1,0 +1,475 @@
+#include "engine/backends/gl_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/backends/gl_shaders.h"
+#include "engine/core/log.h"
+
+namespace sky {
+namespace {
+using namespace gl;
+
+// Interleaved vertex as uploaded: 36 bytes.
+struct GpuVertex {
+    float position[3];
+    float normal[3];
+    float uv[2];
+    uint8_t color[4];
+};
+static_assert(sizeof(GpuVertex) == 36);
+static_assert(sizeof(InstanceData) == 80);
+static_assert(sizeof(QuadVertex) == 24);
+
+constexpr uint64_t kEvictAfterFrames = 600;  // ten seconds at 60 fps
+
+const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.f)); }
+
+void SetColor4(GLint loc, const Color& c) { api.Uniform4f(loc, c.r, c.g, c.b, c.a); }
+void SetColor3(GLint loc, const Color& c) { api.Uniform3f(loc, c.r, c.g, c.b); }
+void SetVec3(GLint loc, const Vector3& v) { api.Uniform3f(loc, v.x, v.y, v.z); }
+
+}  // namespace
+
+GlRenderer::~GlRenderer() {
+    // The context may already be gone here; Shutdown() is the owner's job while it exists.
+}
+
+GLuint GlRenderer::Compile(const char* vertexBody, const char* fragmentBody, const char* what) {
+    const char* header = dialect_ == GlDialect::ES3 ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                                                     : "#version 330 core\n";
+    auto stage = [&](GLenum type, const char* body) -> GLuint {
+        const GLuint s = api.CreateShader(type);
+        const char* parts[2] = {header, body};
+        api.ShaderSource(s, 2, parts, nullptr);
+        api.CompileShader(s);
+        GLint ok = 0;
+        api.GetShaderiv(s, COMPILE_STATUS, &ok);
+        if (!ok) {
+            char log[2048] = {};
+            api.GetShaderInfoLog(s, sizeof(log) - 1, nullptr, log);
+            Log("GL: ", what, type == VERTEX_SHADER ? " vertex" : " fragment", " shader failed: ", log);
+            api.DeleteShader(s);
+            return 0;
+        }
+        return s;
+    };
+    const GLuint vs = stage(VERTEX_SHADER, vertexBody);
+    const GLuint fs = stage(FRAGMENT_SHADER, fragmentBody);
+    if (!vs || !fs) return 0;
+    const GLuint p = api.CreateProgram();
+    api.AttachShader(p, vs);
+    api.AttachShader(p, fs);
+    api.LinkProgram(p);
+    api.DeleteShader(vs);
+    api.DeleteShader(fs);
+    GLint ok = 0;
+    api.GetProgramiv(p, LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        api.GetProgramInfoLog(p, sizeof(log) - 1, nullptr, log);
+        Log("GL: ", what, " program failed to link: ", log);
+        api.DeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+bool GlRenderer::Init(GlDialect dialect) {
+    dialect_ = dialect;
+    lit_.id = Compile(shaders::kLitVertex, shaders::kLitFragment, "lit");
+    sky_.id = Compile(shaders::kSkyVertex, shaders::kSkyFragment, "sky");
+    quad_.id = Compile(shaders::kQuadVertex, shaders::kQuadFragment, "quad");
+    if (!lit_.id || !sky_.id || !quad_.id) {
+        Shutdown();
+        return false;
+    }
+    auto loc = [](GLuint p, const char* n) { return api.GetUniformLocation(p, n); };
+    lit_.viewProj = loc(lit_.id, "u_viewProj");
+    lit_.uv = loc(lit_.id, "u_uv");
+    lit_.texture = loc(lit_.id, "u_texture");
+    lit_.color = loc(lit_.id, "u_color");
+    lit_.lightDir = loc(lit_.id, "u_lightDir");
+    lit_.lightColor = loc(lit_.id, "u_lightColor");
+    lit_.ambient = loc(lit_.id, "u_ambient");
+    lit_.fog = loc(lit_.id, "u_fog");
+    lit_.eye = loc(lit_.id, "u_eye");
+    lit_.unlit = loc(lit_.id, "u_unlit");
+    lit_.textured = loc(lit_.id, "u_textured");
+    sky_.right = loc(sky_.id, "u_right");
+    sky_.up = loc(sky_.id, "u_up");
+    sky_.forward = loc(sky_.id, "u_forward");
+    sky_.top = loc(sky_.id, "u_top");
+    sky_.horizon = loc(sky_.id, "u_horizon");
+    sky_.ground = loc(sky_.id, "u_ground");
+    sky_.exponent = loc(sky_.id, "u_exponent");
+    sky_.sun = loc(sky_.id, "u_sun");
+    sky_.sunColor = loc(sky_.id, "u_sunColor");
+    sky_.fog = loc(sky_.id, "u_fog");
+    quad_.viewProj = loc(quad_.id, "u_viewProj");
+    quad_.texture = loc(quad_.id, "u_texture");
+    quad_.fog = loc(quad_.id, "u_fog");
+    quad_.eye = loc(quad_.id, "u_eye");
+    quad_.additive = loc(quad_.id, "u_additive");
+
+    api.GenBuffers(1, &instanceVbo_);
+    api.GenBuffers(1, &quadVbo_);
+    api.GenBuffers(1, &quadIbo_);
+    api.GenVertexArrays(1, &quadVao_);
+    api.GenVertexArrays(1, &emptyVao_);
+    api.BindVertexArray(quadVao_);
+    api.BindBuffer(ARRAY_BUFFER, quadVbo_);
+    api.EnableVertexAttribArray(0);
+    api.VertexAttribPointer(0, 3, FLOAT, False, sizeof(QuadVertex), Offset(offsetof(QuadVertex, position)));
+    api.EnableVertexAttribArray(1);
+    api.VertexAttribPointer(1, 2, FLOAT, False, sizeof(QuadVertex), Offset(offsetof(QuadVertex, uv)));
+    api.EnableVertexAttribArray(2);
+    api.VertexAttribPointer(2, 4, UNSIGNED_BYTE, True, sizeof(QuadVertex), Offset(offsetof(QuadVertex, color)));
+    api.BindBuffer(ELEMENT_ARRAY_BUFFER, quadIbo_);
+    api.BindVertexArray(0);
+
+    const uint8_t whitePixel[4] = {255, 255, 255, 255};
+    api.GenTextures(1, &white_);
+    api.BindTexture(TEXTURE_2D, white_);
+    api.TexImage2D(TEXTURE_2D, 0, static_cast<GLint>(RGBA8), 1, 1, 0, RGBA, UNSIGNED_BYTE, whitePixel);
+
+    api.GenSamplers(4, samplers_);
+    for (int repeat = 0; repeat < 2; ++repeat)
+        for (int filter = 0; filter < 2; ++filter) {
+            const GLuint s = samplers_[repeat * 2 + filter];
+            const GLint wrap = static_cast<GLint>(repeat ? REPEAT : CLAMP_TO_EDGE);
+            api.SamplerParameteri(s, TEXTURE_WRAP_S, wrap);
+            api.SamplerParameteri(s, TEXTURE_WRAP_T, wrap);
+            // Bilinear within the nearest mip level: close to trilinear at half the fetches.
+            api.SamplerParameteri(s, TEXTURE_MIN_FILTER, static_cast<GLint>(filter ? LINEAR_MIPMAP_NEAREST : NEAREST));
+            api.SamplerParameteri(s, TEXTURE_MAG_FILTER, static_cast<GLint>(filter ? LINEAR : NEAREST));
+        }
+    api.PixelStorei(UNPACK_ALIGNMENT, 1);
+    api.PixelStorei(PACK_ALIGNMENT, 1);
+    ready_ = true;
+    return true;
+}
+
+void GlRenderer::Shutdown() {
+    if (!api.DeleteProgram) return;
+    for (auto& [id, m] : meshes_) {
+        api.DeleteVertexArrays(1, &m.vao);
+        api.DeleteBuffers(1, &m.vbo);
+        api.DeleteBuffers(1, &m.ibo);
+    }
+    meshes_.clear();
+    for (auto& [id, t] : textures_) api.DeleteTextures(1, &t.id);
+    textures_.clear();
+    for (GLuint* p : {&lit_.id, &sky_.id, &quad_.id})
+        if (*p) api.DeleteProgram(*p), *p = 0;
+    for (GLuint* b : {&instanceVbo_, &quadVbo_, &quadIbo_})
+        if (*b) api.DeleteBuffers(1, b), *b = 0;
+    for (GLuint* v : {&quadVao_, &emptyVao_})
+        if (*v) api.DeleteVertexArrays(1, v), *v = 0;
+    if (white_) api.DeleteTextures(1, &white_), white_ = 0;
+    if (samplers_[0]) api.DeleteSamplers(4, samplers_);
+    std::fill(std::begin(samplers_), std::end(samplers_), 0u);
+    instanceCapacity_ = quadVboCapacity_ = quadIndexQuads_ = 0;
+    ready_ = false;
+}
+
+std::string GlRenderer::description() const {
+    if (!api.GetString) return "no GL";
+    auto s = [](GLenum e) {
+        const GLubyte* v = api.GetString(e);
+        return v ? std::string(reinterpret_cast<const char*>(v)) : std::string("?");
+    };
+    return s(VENDOR) + " / " + s(RENDERER) + " / " + s(VERSION);
+}
+
+// ---- resources ----
+
+GlRenderer::GpuMesh* GlRenderer::MeshFor(const Mesh& mesh) {
+    GpuMesh& g = meshes_[mesh.id()];
+    g.lastUsed = frameNumber_;
+    if (g.vao && g.version == mesh.version()) return &g;
+    if (!mesh.IsValid() || mesh.indices.empty()) return nullptr;
+    if (!g.vao) {
+        api.GenVertexArrays(1, &g.vao);
+        api.GenBuffers(1, &g.vbo);
+        api.GenBuffers(1, &g.ibo);
+    }
+    std::vector<GpuVertex> verts(mesh.vertexCount());
+    for (size_t i = 0; i < verts.size(); ++i) {
+        GpuVertex& v = verts[i];
+        std::memcpy(v.position, &mesh.positions[i], sizeof(v.position));
+        std::memcpy(v.normal, &mesh.normals[i], sizeof(v.normal));
+        std::memcpy(v.uv, &mesh.uvs[i], sizeof(v.uv));
+        const Color& c = mesh.colors[i];
+        v.color[0] = Byte(c.r), v.color[1] = Byte(c.g), v.color[2] = Byte(c.b), v.color[3] = Byte(c.a);
+    }
+    api.BindVertexArray(g.vao);
+    api.BindBuffer(ARRAY_BUFFER, g.vbo);
+    api.BufferData(ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(GpuVertex)), verts.data(), STATIC_DRAW);
+    api.EnableVertexAttribArray(0);
+    api.VertexAttribPointer(0, 3, FLOAT, False, sizeof(GpuVertex), Offset(offsetof(GpuVertex, position)));
+    api.EnableVertexAttribArray(1);
+    api.VertexAttribPointer(1, 3, FLOAT, False, sizeof(GpuVertex), Offset(offsetof(GpuVertex, normal)));
+    api.EnableVertexAttribArray(2);
+    api.VertexAttribPointer(2, 2, FLOAT, False, sizeof(GpuVertex), Offset(offsetof(GpuVertex, uv)));
+    api.EnableVertexAttribArray(3);
+    api.VertexAttribPointer(3, 4, UNSIGNED_BYTE, True, sizeof(GpuVertex), Offset(offsetof(GpuVertex, color)));
+    // The per-instance attributes point into the shared instance buffer; offsets are set per batch.
+    for (GLuint a = 4; a <= 8; ++a) {
+        api.EnableVertexAttribArray(a);
+        api.VertexAttribDivisor(a, 1);
+    }
+    api.BindBuffer(ELEMENT_ARRAY_BUFFER, g.ibo);
+    if (mesh.vertexCount() <= 0xffff) {
+        std::vector<uint16_t> idx(mesh.indices.begin(), mesh.indices.end());
+        api.BufferData(ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 2), idx.data(), STATIC_DRAW);
+        g.indexType = UNSIGNED_SHORT;
+    } else {
+        api.BufferData(ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * 4), mesh.indices.data(),
+                       STATIC_DRAW);
+        g.indexType = UNSIGNED_INT;
+    }
+    api.BindVertexArray(0);
+    g.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    g.version = mesh.version();
+    return &g;
+}
+
+void GlRenderer::BindTexture(TextureId id, bool repeat) {
+    GLuint tex = white_;
+    bool filter = true;
+    if (id != 0) {
+        if (const TextureData* data = TextureRegistry::Get(id);
+            data && data->width > 0 && data->height > 0 &&
+            data->rgba.size() >= static_cast<size_t>(data->width) * static_cast<size_t>(data->height) * 4) {
+            GpuTexture& g = textures_[id];
+            g.lastUsed = frameNumber_;
+            if (!g.id || g.version != data->version) {
+                if (!g.id) api.GenTextures(1, &g.id);
+                api.BindTexture(TEXTURE_2D, g.id);
+                api.TexImage2D(TEXTURE_2D, 0, static_cast<GLint>(RGBA8), data->width, data->height, 0, RGBA,
+                               UNSIGNED_BYTE, data->rgba.data());
+                api.GenerateMipmap(TEXTURE_2D);
+                g.version = data->version;
+                g.filter = data->filter;
+            }
+            tex = g.id;
+            filter = g.filter;
+        }
+    }
+    api.BindTexture(TEXTURE_2D, tex);
+    api.BindSampler(0, samplers_[(repeat ? 2 : 0) + (filter ? 1 : 0)]);
+}
+
+void GlRenderer::UploadStream(GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
+    api.BindBuffer(ARRAY_BUFFER, buffer);
+    if (bytes > capacity) {
+        capacity = std::max(bytes, capacity * 2);
+        capacity = std::max<size_t>(capacity, 64 * 1024);
+    }
+    // Orphan the old storage so the driver need not wait for last frame's draws to finish with it.
+    api.BufferData(ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, STREAM_DRAW);
+    if (bytes) api.BufferSubData(ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+void GlRenderer::EnsureQuadIndices(size_t quads) {
+    if (quads <= quadIndexQuads_) return;
+    size_t n = std::max<size_t>(1024, quadIndexQuads_);
+    while (n < quads) n *= 2;
+    std::vector<uint32_t> idx(n * 6);
+    for (uint32_t q = 0; q < n; ++q) {
+        const uint32_t b = q * 4;
+        const uint32_t tri[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+        std::copy(tri, tri + 6, idx.begin() + q * 6);
+    }
+    api.BindVertexArray(quadVao_);
+    api.BufferData(ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), STATIC_DRAW);
+    api.BindVertexArray(0);
+    quadIndexQuads_ = n;
+}
+
+void GlRenderer::Evict() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (frameNumber_ - it->second.lastUsed > kEvictAfterFrames) {
+            api.DeleteVertexArrays(1, &it->second.vao);
+            api.DeleteBuffers(1, &it->second.vbo);
+            api.DeleteBuffers(1, &it->second.ibo);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (frameNumber_ - it->second.lastUsed > kEvictAfterFrames) {
+            api.DeleteTextures(1, &it->second.id);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// ---- drawing ----
+
+void GlRenderer::DrawMeshes(const RenderFrame& f, const std::vector<MeshBatch>& batches) {
+    for (const MeshBatch& b : batches) {
+        GpuMesh* g = MeshFor(*b.mesh);
+        if (!g) continue;
+        const Material& m = *b.material;
+        if (&m != boundMaterial_) {
+            boundMaterial_ = &m;
+            SetColor4(lit_.color, m.color);
+            api.Uniform4f(lit_.uv, m.textureScale.x, m.textureScale.y, m.worldScaleUV ? 1.f : 0.f, 0.f);
+            api.Uniform1f(lit_.unlit, m.shading == Shading::Unlit ? 1.f : 0.f);
+            api.Uniform1f(lit_.textured, m.texture ? 1.f : 0.f);
+            if (m.texture) BindTexture(m.texture, true);
+        }
+        api.BindVertexArray(g->vao);
+        api.BindBuffer(ARRAY_BUFFER, instanceVbo_);
+        const size_t base = static_cast<size_t>(b.first) * sizeof(InstanceData);
+        for (GLuint col = 0; col < 4; ++col)
+            api.VertexAttribPointer(4 + col, 4, FLOAT, False, sizeof(InstanceData), Offset(base + col * 16));
+        api.VertexAttribPointer(8, 4, FLOAT, False, sizeof(InstanceData), Offset(base + offsetof(InstanceData, color)));
+        api.DrawElementsInstanced(TRIANGLES, g->indexCount, g->indexType, nullptr, static_cast<GLsizei>(b.count));
+        ++drawCalls_;
+    }
+    (void)f;
+}
+
+void GlRenderer::DrawSky(const RenderFrame& f) {
+    const Material& m = *f.sky;
+    api.UseProgram(sky_.id);
+    SetVec3(sky_.right, f.rayRight);
+    SetVec3(sky_.up, f.rayUp);
+    SetVec3(sky_.forward, f.rayForward);
+    SetColor3(sky_.top, m.skyTop);
+    SetColor3(sky_.horizon, m.skyHorizon);
+    SetColor3(sky_.ground, m.skyGround);
+    api.Uniform1f(sky_.exponent, std::max(m.skyExponent, 0.01f));
+    const Vector3 toSun = -f.lightDirection;
+    const float cosR = m.sunSize > 0 ? std::cos(m.sunSize) : 2.f;
+    api.Uniform4f(sky_.sun, toSun.x, toSun.y, toSun.z, cosR);
+    SetColor3(sky_.sunColor, f.lightColor);
+    api.Uniform4f(sky_.fog, f.fogColor.r, f.fogColor.g, f.fogColor.b, f.fog ? f.fogDensity : 0.f);
+    api.BindVertexArray(emptyVao_);
+    api.DrawArrays(TRIANGLES, 0, 3);
+    ++drawCalls_;
+}
+
+void GlRenderer::DrawQuads(const std::vector<QuadVertex>& vertices, const std::vector<QuadBatch>& batches,
+                           const Matrix4& viewProj, const RenderFrame& f, bool world) {
+    if (batches.empty()) return;
+    api.UseProgram(quad_.id);
+    api.UniformMatrix4fv(quad_.viewProj, 1, False, &viewProj[0][0]);
+    api.Uniform1i(quad_.texture, 0);
+    const float fog = world && f.fog ? f.fogDensity * f.fogDensity : 0.f;
+    api.Uniform4f(quad_.fog, f.fogColor.r, f.fogColor.g, f.fogColor.b, fog);
+    SetVec3(quad_.eye, f.cameraPosition);
+    UploadStream(quadVbo_, quadVboCapacity_, vertices.data(), vertices.size() * sizeof(QuadVertex));
+    EnsureQuadIndices(vertices.size() / 4);
+    api.BindVertexArray(quadVao_);
+    int additive = -1;
+    for (const QuadBatch& b : batches) {
+        if (static_cast<int>(b.additive) != additive) {
+            additive = b.additive;
+            if (b.additive) api.BlendFuncSeparate(SRC_ALPHA, ONE, ZERO, ONE);
+            else api.BlendFuncSeparate(SRC_ALPHA, ONE_MINUS_SRC_ALPHA, ONE, ONE_MINUS_SRC_ALPHA);
+            api.Uniform1f(quad_.additive, b.additive ? 1.f : 0.f);
+        }
+        BindTexture(b.texture, false);
+        api.DrawElements(TRIANGLES, static_cast<GLsizei>(b.quadCount * 6), UNSIGNED_INT,
+                         Offset(static_cast<size_t>(b.firstQuad) * 6 * sizeof(uint32_t)));
+        ++drawCalls_;
+    }
+    api.BlendFuncSeparate(SRC_ALPHA, ONE_MINUS_SRC_ALPHA, ONE, ONE_MINUS_SRC_ALPHA);
+}
+
+void GlRenderer::Draw(const RenderFrame& f) {
+    if (!ready_) return;
+    ++frameNumber_;
+    drawCalls_ = 0;
+    boundMaterial_ = nullptr;
+    api.Viewport(0, 0, f.width, f.height);
+    api.DepthMask(True);
+    api.Disable(BLEND);
+    const Color clear = f.sky ? f.sky->skyHorizon : f.clearColor;
+    api.ClearColor(clear.r, clear.g, clear.b, 1.f);
+    api.Clear(COLOR_BUFFER_BIT | DEPTH_BUFFER_BIT);
+    api.ActiveTexture(TEXTURE0);
+
+    if (f.hasCamera) {
+        // 1. Opaque meshes, front to back by material; clockwise fronts (left-handed world).
+        api.Enable(DEPTH_TEST);
+        api.DepthFunc(LEQUAL);
+        api.Enable(CULL_FACE);
+        api.CullFace(BACK);
+        api.FrontFace(CW);
+        UploadStream(instanceVbo_, instanceCapacity_, f.instances.data(), f.instances.size() * sizeof(InstanceData));
+        api.UseProgram(lit_.id);
+        api.UniformMatrix4fv(lit_.viewProj, 1, False, &f.viewProjection[0][0]);
+        api.Uniform1i(lit_.texture, 0);
+        SetVec3(lit_.lightDir, f.lightDirection);
+        SetColor3(lit_.lightColor, f.lightColor);
+        SetColor3(lit_.ambient, f.ambient);
+        api.Uniform4f(lit_.fog, f.fogColor.r, f.fogColor.g, f.fogColor.b, f.fog ? f.fogDensity * f.fogDensity : 0.f);
+        SetVec3(lit_.eye, f.cameraPosition);
+        DrawMeshes(f, f.opaque);
+
+        // 2. The sky fills what is left, at the far plane.
+        api.Disable(CULL_FACE);
+        if (f.sky) {
+            api.DepthMask(False);
+            DrawSky(f);
+        }
+
+        // 3. Transparent meshes and billboards, back to front, over the depth of the opaque scene.
+        api.Enable(BLEND);
+        api.BlendFuncSeparate(SRC_ALPHA, ONE_MINUS_SRC_ALPHA, ONE, ONE_MINUS_SRC_ALPHA);
+        api.DepthMask(False);
+        if (!f.transparent.empty()) {
+            api.Enable(CULL_FACE);
+            api.UseProgram(lit_.id);
+            boundMaterial_ = nullptr;
+            DrawMeshes(f, f.transparent);
+            api.Disable(CULL_FACE);
+        }
+        DrawQuads(f.billboardVertices, f.billboardBatches, f.viewProjection, f, true);
+    }
+
+    // 4. The UI over everything, in pixels with the origin at the top-left.
+    api.Disable(DEPTH_TEST);
+    api.Disable(CULL_FACE);
+    api.Enable(BLEND);
+    api.BlendFuncSeparate(SRC_ALPHA, ONE_MINUS_SRC_ALPHA, ONE, ONE_MINUS_SRC_ALPHA);
+    const Matrix4 pixels = glm::ortho(0.f, static_cast<float>(f.width), static_cast<float>(f.height), 0.f, -1.f, 1.f);
+    DrawQuads(f.uiVertices, f.uiBatches, pixels, f, false);
+    api.BindVertexArray(0);
+    api.DepthMask(True);
+
+    stats_ = f.stats;
+    stats_.drawCalls = drawCalls_;
+    if (frameNumber_ % 300 == 0) Evict();
+    if (const GLenum e = api.GetError(); e != NoError && frameNumber_ < 10) Log("GL error ", e, " in frame ", frameNumber_);
+}
+
+bool GlRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const {
+    if (!ready_ || width <= 0 || height <= 0) return false;
+    const size_t row = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> flipped(row * static_cast<size_t>(height));
+    api.ReadPixels(0, 0, width, height, RGBA, UNSIGNED_BYTE, flipped.data());
+    if (api.GetError() != NoError) return false;
+    rgba.resize(flipped.size());
+    // GL rows run bottom to top.
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&rgba[static_cast<size_t>(y) * row], &flipped[static_cast<size_t>(height - 1 - y) * row], row);
+    return true;
+}
+
+void GlRenderer::Finish() const {
+    if (ready_) api.Finish();
+}
+
+}  // namespace sky

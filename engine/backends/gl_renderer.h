@@ -1,0 +1,100 @@
+#pragma once
+// Draws RenderFrames with OpenGL ES 3.0 or desktop GL 3.3 core (one shader dialect for both):
+// instanced meshes with half-Lambert light, ambient and fog; a gradient sky behind them; billboards;
+// the UI on top. The GL context must be current on the calling thread for every call.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/backends/gl_api.h"
+#include "engine/render/render_world.h"
+
+namespace sky {
+
+enum class GlDialect { ES3, Core33 };
+
+class GlRenderer final : public Renderer {
+public:
+    GlRenderer() = default;
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Create shaders and buffers; gl::Load must have succeeded. False (with a log line) on failure.
+    bool Init(GlDialect dialect);
+    // Free every GL object while the context still exists.
+    void Shutdown();
+    bool initialised() const { return ready_; }
+
+    // Read the drawn picture (before the buffers swap) as RGBA8, rows top to bottom.
+    bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const;
+    // Wait until the GPU finished every command (benchmarks).
+    void Finish() const;
+    // Return "GL_VENDOR / GL_RENDERER / GL_VERSION".
+    std::string description() const;
+    // Return the number of meshes and textures held on the GPU.
+    size_t cachedMeshes() const { return meshes_.size(); }
+    size_t cachedTextures() const { return textures_.size(); }
+
+protected:
+    void Draw(const RenderFrame& frame) override;
+
+private:
+    struct GpuMesh {
+        gl::GLuint vao = 0, vbo = 0, ibo = 0;
+        gl::GLenum indexType = 0;
+        gl::GLsizei indexCount = 0;
+        uint32_t version = 0;
+        uint64_t lastUsed = 0;
+    };
+    struct GpuTexture {
+        gl::GLuint id = 0;
+        uint32_t version = 0;
+        uint64_t lastUsed = 0;
+        bool filter = true;
+    };
+    struct LitProgram {
+        gl::GLuint id = 0;
+        gl::GLint viewProj = -1, uv = -1, texture = -1, color = -1, lightDir = -1, lightColor = -1, ambient = -1,
+                  fog = -1, eye = -1, unlit = -1, textured = -1;
+    };
+    struct SkyProgram {
+        gl::GLuint id = 0;
+        gl::GLint right = -1, up = -1, forward = -1, top = -1, horizon = -1, ground = -1, exponent = -1, sun = -1,
+                  sunColor = -1, fog = -1;
+    };
+    struct QuadProgram {
+        gl::GLuint id = 0;
+        gl::GLint viewProj = -1, texture = -1, fog = -1, eye = -1, additive = -1;
+    };
+
+    gl::GLuint Compile(const char* vertexBody, const char* fragmentBody, const char* what);
+    GpuMesh* MeshFor(const Mesh& mesh);
+    // Bind a texture of the registry to unit 0; 0 or an unknown id binds plain white.
+    void BindTexture(TextureId id, bool repeat);
+    void DrawMeshes(const RenderFrame& f, const std::vector<MeshBatch>& batches);
+    void DrawSky(const RenderFrame& f);
+    void DrawQuads(const std::vector<QuadVertex>& vertices, const std::vector<QuadBatch>& batches,
+                   const Matrix4& viewProj, const RenderFrame& f, bool world);
+    void UploadStream(gl::GLuint buffer, size_t& capacity, const void* data, size_t bytes);
+    void EnsureQuadIndices(size_t quads);
+    void Evict();
+
+    GlDialect dialect_ = GlDialect::ES3;
+    bool ready_ = false;
+    LitProgram lit_;
+    SkyProgram sky_;
+    QuadProgram quad_;
+    gl::GLuint instanceVbo_ = 0, quadVao_ = 0, quadVbo_ = 0, quadIbo_ = 0, emptyVao_ = 0, white_ = 0;
+    gl::GLuint samplers_[4] = {};  // [repeat][filter]
+    size_t instanceCapacity_ = 0, quadVboCapacity_ = 0, quadIndexQuads_ = 0;
+    std::unordered_map<uint32_t, GpuMesh> meshes_;
+    std::unordered_map<TextureId, GpuTexture> textures_;
+    uint64_t frameNumber_ = 0;
+    int drawCalls_ = 0;
+    // Last state set, so runs of equal batches skip redundant calls.
+    const Material* boundMaterial_ = nullptr;
+};
+
+}  // namespace sky

@@ -1,0 +1,90 @@
+#pragma once
+// The scene's navigation: owns its navmesh and the crowd that moves every NavMeshAgent.
+//
+// The scene sets the mesh at load (SetNavMesh, or BuildFrom its walkable geometry); the mesh and the
+// crowd are dropped before the scene's objects go. The crowd steps once a frame in AfterUpdate, after
+// game code has set destinations in Update, so transforms show the new positions the same frame.
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/nav/debug_lines.h"
+#include "engine/nav/nav_mesh.h"
+#include "engine/nav/nav_mesh_builder.h"
+
+class dtCrowd;
+
+namespace sky {
+
+class NavMeshAgent;
+
+class NavigationSystem : public EngineSystem {
+public:
+    NavigationSystem();
+    ~NavigationSystem() override;
+
+    // Return the running engine's navigation (created on first use).
+    static NavigationSystem& Get();
+
+    // Use `mesh` from now on; agents are placed on it and resume their destinations. nullptr clears.
+    void SetNavMesh(std::shared_ptr<NavMesh> mesh);
+    // Build a mesh from `geometry` (through the cache when a folder is given) and use it. Returns false,
+    // keeping the old mesh, when nothing could be built.
+    bool BuildFrom(const NavGeometry& geometry, const NavMeshSettings& settings = {},
+                   const std::filesystem::path& cacheFolder = {});
+    // Drop the mesh and the crowd; agents stay registered and wait for the next mesh.
+    void Clear();
+
+    // Return the mesh, or nullptr while there is none.
+    NavMesh* navMesh() const { return mesh_.get(); }
+    const std::shared_ptr<NavMesh>& sharedNavMesh() const { return mesh_; }
+    // Report of the last BuildFrom.
+    const NavBuildReport& lastBuild() const { return lastBuild_; }
+
+    // Set the cost of an area on the current mesh, for its paths and for the crowd.
+    void SetAreaCost(int area, float cost);
+
+    // Return the number of enabled agents, and of those placed in the crowd.
+    int agentCount() const { return static_cast<int>(agents_.size()); }
+    int crowdAgentCount() const;
+
+    // Append the mesh's polygon edges and every agent's path ahead.
+    void DrawDebug(DebugLines& lines) const;
+
+    void AfterUpdate() override;
+    void BeforeSceneUnload() override { Clear(); }
+    void Shutdown() override { Clear(); }
+
+    // Advance the crowd by dt seconds (AfterUpdate calls it with the frame's game time).
+    void Step(float dt);
+
+private:
+    friend class NavMeshAgent;
+    struct CrowdDeleter {
+        void operator()(dtCrowd* c) const;
+    };
+
+    void Register(NavMeshAgent& a);
+    void Unregister(NavMeshAgent& a);
+    // Put an agent in the crowd at the mesh point nearest `position`. Returns false off the mesh.
+    bool Place(NavMeshAgent& a, const Vector3& position);
+    void RemoveFromCrowd(NavMeshAgent& a);
+    // Follow a transform moved from outside (a teleport by game code); the destination is kept.
+    void FollowTransform(NavMeshAgent& a);
+    bool RequestMove(NavMeshAgent& a);
+    // Make sure the crowd holds `agents` agents of up to `radius`; rebuilds it (keeping agents) if not.
+    bool EnsureCrowd(int agents, float radius);
+    void PushParams(NavMeshAgent& a, bool force);
+    void ReadBack(NavMeshAgent& a, float dt);
+
+    std::shared_ptr<NavMesh> mesh_;
+    std::unique_ptr<dtCrowd, CrowdDeleter> crowd_;
+    int capacity_ = 0;
+    float maxRadius_ = 0;
+    int placed_ = 0;
+    std::vector<NavMeshAgent*> agents_;  // enabled agents; each removes itself in OnDisable
+    NavBuildReport lastBuild_;
+};
+
+}  // namespace sky

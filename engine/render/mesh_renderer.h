@@ -1,0 +1,39 @@
+#pragma once
+// Draws a mesh with a material at its object's placement. Renderers sharing a mesh and a material are
+// drawn together in one instanced call, so prefer sharing both and varying `color`.
+#include "engine/core/bounds.h"
+#include "engine/core/object.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+
+namespace sky {
+
+class MeshRenderer : public Component {
+public:
+    MeshRenderer() = default;
+    MeshRenderer(MeshPtr m, MaterialPtr mat, const Color& tint = Color::White())
+        : mesh(std::move(m)), material(std::move(mat)), color(tint) {}
+
+    MeshPtr mesh;
+    MaterialPtr material;
+    Color color = Color::White();  // this renderer's tint, multiplied with the material colour
+
+    // Return the world-space box around the mesh (empty at the object's position without a mesh).
+    Bounds bounds() const;
+    // Return true when the last frame built drew this renderer (it was inside the view).
+    bool isVisible() const { return visible_; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class RenderWorld;
+    mutable Bounds worldBounds_;
+    mutable uint32_t boundsTransformChange_ = 0, boundsMeshId_ = 0, boundsMeshVersion_ = 0;
+    mutable bool boundsValid_ = false;
+    int worldIndex_ = -1;
+    uint64_t sortKey_ = 0;
+    bool visible_ = false;
+};
+
+}  // namespace sky

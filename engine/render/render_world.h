@@ -1,0 +1,105 @@
+#pragma once
+// The engine system that knows every enabled renderer, camera and light, and turns them into a
+// RenderFrame each frame: view-volume culling, then grouping by material and mesh so a city of
+// thousands of boxes becomes a few dozen instanced draws.
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/render/frustum.h"
+#include "engine/render/render_frame.h"
+
+namespace sky {
+
+class MeshRenderer;
+class Camera;
+class Light;
+class SpriteRenderer;
+class ParticleSystem;
+
+class RenderWorld : public EngineSystem {
+public:
+    // Return the running engine's render world, creating it on first use.
+    static RenderWorld& Get();
+    // Return the running engine's render world, or nullptr when there is no engine or none yet.
+    static RenderWorld* Find();
+
+    // Return the enabled camera on an active object tagged "MainCamera", or nullptr.
+    Camera* mainCamera() const;
+    // Return the camera that draws: the main camera, else the enabled camera of highest depth.
+    Camera* renderCamera() const;
+    // Return the first enabled light, or nullptr.
+    Light* mainLight() const;
+    const std::vector<Camera*>& cameras() const { return cameras_; }
+    // Return the number of enabled mesh renderers.
+    size_t meshRendererCount() const;
+
+    // Build the draw lists for a target of width x height pixels from the current scene state.
+    void BuildFrame(RenderFrame& out, int width, int height);
+
+    // Registration, called by the components as they are enabled and disabled.
+    void Add(MeshRenderer* r);
+    void Remove(MeshRenderer* r);
+    void Add(Camera* c);
+    void Remove(Camera* c);
+    void Add(Light* l);
+    void Remove(Light* l);
+    void Add(SpriteRenderer* s);
+    void Remove(SpriteRenderer* s);
+    void Add(ParticleSystem* p);
+    void Remove(ParticleSystem* p);
+
+    // A scene's look belongs to that scene: RenderSettings return to their defaults.
+    void BeforeSceneUnload() override;
+
+private:
+    void PrepareRenderers();
+    void CollectMeshes(RenderFrame& out, const Frustum& frustum, const Vector3& eye, const Vector3& forward);
+    void CollectBillboards(RenderFrame& out, const Frustum& frustum, const Vector3& eye, const Vector3& forward,
+                           const Vector3& right, const Vector3& up);
+
+    struct Billboard {
+        float depth;
+        Vector3 centre;
+        Vector2 halfSize;
+        Vector2 uvMin, uvMax;
+        uint32_t color;
+        TextureId texture;
+        bool additive;
+    };
+    struct Transparent {
+        float depth;
+        MeshRenderer* renderer;
+    };
+
+    std::vector<MeshRenderer*> renderers_;
+    std::vector<Camera*> cameras_;
+    std::vector<Light*> lights_;
+    std::vector<SpriteRenderer*> sprites_;
+    std::vector<ParticleSystem*> particles_;
+    std::vector<Billboard> billboardScratch_;
+    std::vector<Transparent> transparentScratch_;
+    size_t rendererHoles_ = 0;
+    bool renderersUnsorted_ = false;
+};
+
+// Draws RenderFrames. The window backend implements it with OpenGL; NullRenderer draws nothing.
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    // Build the frame of the running engine's scene at Screen's size and draw it.
+    void Render();
+    // Return the statistics of the last frame drawn.
+    const RenderStats& stats() const { return stats_; }
+    // Return the draw lists of the last frame.
+    const RenderFrame& lastFrame() const { return frame_; }
+
+protected:
+    // Draw one frame and fill stats_.
+    virtual void Draw(const RenderFrame& frame) = 0;
+    RenderStats stats_;
+
+private:
+    RenderFrame frame_;  // reused so its lists keep their memory
+};
+
+}  // namespace sky

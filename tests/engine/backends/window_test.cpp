@@ -1,0 +1,131 @@
+// Opens a real window (under Xvfb when there is no display: tools/test wraps ctest in xvfb-run),
+// renders the showcase and checks that the picture shows what the scene state says.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "engine/backends/window_runner.h"
+#include "engine/core/scene_manager.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/screen.h"
+#include "scenes/showcase/showcase_scene.h"
+#include "support/engine_fixture.h"
+
+namespace sky {
+namespace {
+
+struct Pixel {
+    float r, g, b;
+};
+
+class WindowTest : public test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "no X display; tools/test runs this under xvfb-run";
+        if (!runner.Open({.width = 640, .height = 360, .vsync = false, .msaaSamples = 0}))
+            GTEST_SKIP() << "no OpenGL ES 3.0 / GL 3.3 context on display " << display;
+    }
+    void TearDown() override {
+        runner.Close();
+        EngineFixture::TearDown();
+    }
+    void LoadShowcase() {
+        RegisterShowcaseScene();
+        ASSERT_TRUE(engine->LoadSceneNow(SceneManager::GetSceneByName("Showcase").buildIndex));
+        for (int i = 0; i < 3; ++i) {
+            runner.PumpEvents();
+            engine->Tick(1.f / 60.f);
+            runner.Render();
+        }
+        ASSERT_TRUE(runner.Capture(pixels, width, height));
+    }
+    Pixel At(int x, int y) const {
+        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+        return {pixels[i] / 255.f, pixels[i + 1] / 255.f, pixels[i + 2] / 255.f};
+    }
+    Pixel AtWorld(const Vector3& p) const {
+        const Vector3 s = Camera::main()->WorldToScreenPoint(p);
+        EXPECT_GT(s.z, 0);
+        return At(static_cast<int>(s.x), static_cast<int>(s.y));
+    }
+
+    WindowRunner runner;
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+};
+
+TEST_F(WindowTest, OpensWithTheDrawableSizeOnScreen) {
+    EXPECT_GE(runner.drawableWidth(), 640);
+    EXPECT_EQ(Screen::width(), runner.drawableWidth());
+    EXPECT_EQ(Screen::height(), runner.drawableHeight());
+    EXPECT_TRUE(runner.PumpEvents());
+    EXPECT_FALSE(runner.paused());
+}
+
+TEST_F(WindowTest, ShowcaseShowsSkyAboveAndTheStreetBelow) {
+    LoadShowcase();
+    ASSERT_EQ(width, Screen::width());
+    const Material& sky = *RenderSettings::skybox;
+    // Top centre: sky, between the top colour and the horizon colour.
+    const Pixel top = At(width / 2, 2);
+    EXPECT_GT(top.b, top.r + 0.1f) << "the sky is blue";
+    EXPECT_GE(top.b, std::min(sky.skyTop.b, sky.skyHorizon.b) - 0.05f);
+    EXPECT_LE(top.r, std::max(sky.skyTop.r, sky.skyHorizon.r) + 0.05f);
+    // The hero car's red body, where the camera says it is.
+    GameObject* car = FindGameObject("Hero Car");
+    ASSERT_NE(car, nullptr);
+    const Pixel body = AtWorld(car->transform().TransformPoint({0, 0.6f, -0.9f}));
+    EXPECT_GT(body.r, body.g + 0.2f) << "red paint at the car's body";
+    EXPECT_GT(body.r, body.b + 0.2f);
+    // The middle of the screen is not sky.
+    const Pixel mid = At(width / 2, height * 3 / 4);
+    const float dist = std::abs(mid.r - top.r) + std::abs(mid.g - top.g) + std::abs(mid.b - top.b);
+    EXPECT_GT(dist, 0.3f) << "street, not sky, in the lower middle";
+    // The marker icon faces the camera: its amber disc shows at its projected centre ring.
+    GameObject* icon = FindGameObject("Marker Icon");
+    ASSERT_NE(icon, nullptr);
+    const Pixel amber = AtWorld(icon->transform().position() + Camera::main()->transform().right() * 0.75f);
+    EXPECT_GT(amber.r, 0.7f);
+    EXPECT_GT(amber.r, amber.b + 0.3f);
+    EXPECT_LE(runner.renderer().stats().drawCalls, 40) << "the street batches into a few dozen draws";
+}
+
+TEST_F(WindowTest, UiQuadsDrawOnTopWithTheOriginAtTheTopLeft) {
+    LoadShowcase();
+    UiDrawList::Frame().Clear();
+    UiDrawList::Frame().Add({.min = {10, 10}, .max = {60, 40}, .color = {0, 1, 0, 1}});
+    UiDrawList::Frame().Add({.min = {20, 15}, .max = {30, 25}, .color = {1, 0, 1, 0.5f}});
+    ASSERT_TRUE(runner.Capture(pixels, width, height));
+    UiDrawList::Frame().Clear();
+    const Pixel g = At(50, 30);
+    EXPECT_LT(g.r, 0.05f);
+    EXPECT_GT(g.g, 0.95f);
+    const Pixel blend = At(25, 20);  // half magenta over green
+    EXPECT_NEAR(blend.r, 0.5f, 0.03f);
+    EXPECT_NEAR(blend.g, 0.5f, 0.03f);
+    EXPECT_NEAR(blend.b, 0.5f, 0.03f);
+    const Pixel below = At(50, height - 30);
+    EXPECT_FALSE(below.g > 0.95f && below.r < 0.05f) << "y grows downwards";
+}
+
+TEST_F(WindowTest, ScreenshotWritesAPng) {
+    LoadShowcase();
+    const std::string path = ::testing::TempDir() + "showcase_test.png";
+    std::remove(path.c_str());
+    ASSERT_TRUE(runner.Screenshot(path));
+    std::ifstream in(path, std::ios::binary);
+    char sig[8] = {};
+    in.read(sig, 8);
+    EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+    in.seekg(0, std::ios::end);
+    EXPECT_GT(in.tellg(), 10000) << "a whole frame, not an empty image";
+    EXPECT_FALSE(runner.Screenshot("/nonexistent-dir/x.png"));
+}
+
+}  // namespace
+}  // namespace sky
