@@ -8,6 +8,7 @@
 
 #include "app/options.h"
 #include "app/scenes.h"
+#include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
@@ -63,6 +64,8 @@ int main(int argc, char** argv) {
     sky::EngineConfig config;
     if (o.seed) config.seed = *o.seed;
     sky::Engine engine(config);
+    // Only a player's own run may start a browser or store app; tests and bots record the address.
+    sky::Application::SetLaunchExternal(!o.headless);
     app::RegisterScenes();
     const std::string dataDir = o.dataDir.empty() ? sky::Prefs::DefaultDataDir().string() : o.dataDir;
     sky::Prefs::Open(dataDir);
