@@ -128,7 +128,9 @@ Engine::Engine(EngineConfig config) : config_(config) {
 }
 
 Engine::~Engine() {
-    // Destroy objects with their callbacks, then let systems shut down, then free systems.
+    // Systems first hear that the scene goes (held buttons release while their listeners still live),
+    // then objects are destroyed with their callbacks, then systems shut down and are freed.
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeforeSceneUnload();
     while (!objects_.empty()) {
         std::vector<GameObject*> roots;
         for (auto& o : objects_)

@@ -94,11 +94,11 @@ bool Font::Load(const std::string& path) {
         stbtt_GetGlyphHMetrics(&info, glyphs[s], &adv, &lsb);
         advance_[s] = static_cast<float>(adv) * em;
     }
-    kern_.assign(static_cast<size_t>(kKernSlots * kKernSlots), 0.f);
+    kern_.assign(static_cast<size_t>(kKernSlots) * kKernSlots, 0.f);
     if (info.kern || info.gpos) {
         for (int a = 0; a < kKernSlots; ++a)
             for (int b = 0; b < kKernSlots; ++b)
-                kern_[static_cast<size_t>(a * kKernSlots + b)] =
+                kern_[static_cast<size_t>(a) * kKernSlots + static_cast<size_t>(b)] =
                     static_cast<float>(stbtt_GetGlyphKernAdvance(&info, glyphs[static_cast<size_t>(a)],
                                                                  glyphs[static_cast<size_t>(b)])) *
                     em;
@@ -123,7 +123,7 @@ Font::Page* Font::Bake(int pixelSize) {
     int w = 256, h = 256;
     std::vector<unsigned char> alpha;
     for (;;) {
-        alpha.assign(static_cast<size_t>(w * h), 0);
+        alpha.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
         stbtt_pack_context ctx;
         bool ok = stbtt_PackBegin(&ctx, alpha.data(), w, h, 0, 1, nullptr) != 0;
         if (ok) {
@@ -166,7 +166,7 @@ Font::Page* Font::Bake(int pixelSize) {
     TextureData tex;
     tex.width = w;
     tex.height = h;
-    tex.rgba.resize(static_cast<size_t>(w * h * 4));
+    tex.rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     for (size_t i = 0; i < alpha.size(); ++i) {
         tex.rgba[i * 4 + 0] = 255;
         tex.rgba[i * 4 + 1] = 255;

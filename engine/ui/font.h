@@ -50,7 +50,9 @@ public:
     float Advance(int slot) const { return advance_[static_cast<size_t>(slot)]; }
     // Kerning between two slots in em units (printable ASCII pairs; 0 otherwise).
     float Kern(int a, int b) const {
-        return (a < kKernSlots && b < kKernSlots) ? kern_[static_cast<size_t>(a * kKernSlots + b)] : 0.f;
+        return (a < kKernSlots && b < kKernSlots)
+                   ? kern_[static_cast<size_t>(a) * kKernSlots + static_cast<size_t>(b)]
+                   : 0.f;
     }
     float ascent() const { return ascent_; }    // em units above the baseline
     float descent() const { return descent_; }  // em units, negative below the baseline

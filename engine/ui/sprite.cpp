@@ -138,7 +138,7 @@ const Library& Lib() {
     TextureData img;
     img.width = kAtlasW;
     img.height = kAtlasH;
-    img.rgba.assign(static_cast<size_t>(kAtlasW * kAtlasH * 4), 0);
+    img.rgba.assign(static_cast<size_t>(kAtlasW) * kAtlasH * 4, 0);
     struct Cell {
         int x, y, size;
         Vector4 (*shade)(Vector2);

@@ -72,7 +72,7 @@ void Text::LayoutText(const Font& font, std::string_view text, float size, Vecto
             if (lastSpace >= lineStart) {
                 // Break at the last space: it ends the line and belongs to neither.
                 finishLine(lastSpace);
-                const float shift = lastSpace + 1 < count ? glyphs[static_cast<size_t>(lastSpace + 1)].x : x;
+                const float shift = lastSpace + 1 < count ? glyphs[static_cast<size_t>(lastSpace) + 1].x : x;
                 for (int j = lastSpace + 1; j < count; ++j) glyphs[static_cast<size_t>(j)].x -= shift;
                 x -= shift;
                 lineStart = lastSpace + 1;
