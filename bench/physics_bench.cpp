@@ -1,0 +1,123 @@
+// Physics step cost: 500 dynamic boxes resting on 2,000 static boxes, with 40 trigger volumes around
+// some of them. Measured both as Bullet's stepSimulation alone and as our full step (sync, step,
+// write-back, contact pairs and events); awake (sleeping disabled) or asleep; each box on the corner of
+// four tiles (2,000 box-on-tile contacts, the hard case) or in the middle of one (500).
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <chrono>
+#include <memory>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/physics/colliders.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+
+namespace {
+
+using namespace sky;
+
+constexpr float kStep = 0.02f;
+
+// Every trigger's component counts what it hears, so delivery is part of the measured work.
+struct TriggerCounter : Behaviour {
+    int events = 0;
+    void OnTriggerEnter(Collider&) override { ++events; }
+    void OnTriggerExit(Collider&) override { ++events; }
+};
+
+struct Scene {
+    std::unique_ptr<Engine> engine;
+    PhysicsWorld* world = nullptr;
+};
+
+// Tiles of 2 x 1 x 2 m (tops at y = 0) on a 50 x 40 grid; boxes of 1 m on a 25 x 20 grid, on tile
+// corners or centres; a trigger around every 12th box.
+Scene BuildScene(bool awake, bool onCorners) {
+    SetLogEcho(false);
+    Scene s;
+    s.engine = std::make_unique<Engine>();
+    s.world = &PhysicsWorld::Get();
+    for (int i = 0; i < 50; ++i) {
+        for (int j = 0; j < 40; ++j) {
+            GameObject* tile = CreateGameObject("Tile");
+            tile->transform().SetPosition(
+                {-49.f + 2.f * static_cast<float>(i), -0.5f, -39.f + 2.f * static_cast<float>(j)});
+            tile->AddComponent<BoxCollider>()->SetSize({2, 1, 2});
+        }
+    }
+    int n = 0;
+    for (int a = 0; a < 25; ++a) {
+        for (int b = 0; b < 20; ++b, ++n) {
+            const float off = onCorners ? 0.f : 1.f;
+            const Vector3 p{-48.f + off + 4.f * static_cast<float>(a), 0.5f,
+                            -38.f + off + 4.f * static_cast<float>(b)};
+            GameObject* box = CreateGameObject("Crate");
+            box->transform().SetPosition(p);
+            box->AddComponent<BoxCollider>();
+            auto* rb = box->AddComponent<Rigidbody>();
+            if (awake) rb->SetSleepThreshold(0);
+            if (n % 12 == 0 && n / 12 < 40) {
+                GameObject* zone = CreateGameObject("Zone");
+                zone->transform().SetPosition(p);
+                auto* z = zone->AddComponent<BoxCollider>();
+                z->SetIsTrigger(true);
+                z->SetSize({3, 2, 3});
+                zone->AddComponent<TriggerCounter>();
+            }
+        }
+    }
+    // Settle (and, unless kept awake, fall asleep: Bullet waits 2 s).
+    for (int k = 0; k < 150; ++k) s.world->FixedStep(kStep);
+    return s;
+}
+
+void BM_PhysicsBulletStepOnly(benchmark::State& state) {
+    Scene s = BuildScene(state.range(0) != 0, state.range(1) != 0);
+    btDiscreteDynamicsWorld* w = s.world->bulletWorld();
+    for (auto _ : state) w->stepSimulation(kStep, 0, kStep);
+    state.counters["pairs"] = static_cast<double>(s.world->touchingPairCount());
+}
+BENCHMARK(BM_PhysicsBulletStepOnly)
+    ->ArgNames({"awake", "corners"})
+    ->ArgsProduct({{1, 0}, {1, 0}})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_PhysicsFullStep(benchmark::State& state) {
+    Scene s = BuildScene(state.range(0) != 0, state.range(1) != 0);
+    for (auto _ : state) s.world->FixedStep(kStep);
+    state.counters["pairs"] = static_cast<double>(s.world->touchingPairCount());
+}
+BENCHMARK(BM_PhysicsFullStep)
+    ->ArgNames({"awake", "corners"})
+    ->ArgsProduct({{1, 0}, {1, 0}})
+    ->Unit(benchmark::kMicrosecond);
+
+// Both kinds of step alternated on one world, so they see the same contacts: reports the share our
+// layer (sync, write-back, pairs, events) adds on top of Bullet's own step.
+void BM_PhysicsEventLayerShare(benchmark::State& state) {
+    Scene s = BuildScene(state.range(0) != 0, state.range(1) != 0);
+    btDiscreteDynamicsWorld* w = s.world->bulletWorld();
+    using Clock = std::chrono::steady_clock;
+    double bullet = 0, full = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        w->stepSimulation(kStep, 0, kStep);
+        const auto t1 = Clock::now();
+        s.world->FixedStep(kStep);
+        const auto t2 = Clock::now();
+        bullet += std::chrono::duration<double>(t1 - t0).count();
+        full += std::chrono::duration<double>(t2 - t1).count();
+    }
+    const auto iters = static_cast<double>(state.iterations());
+    state.counters["bullet_us"] = bullet / iters * 1e6;
+    state.counters["full_us"] = full / iters * 1e6;
+    state.counters["layer_pct"] = bullet > 0 ? (full - bullet) / bullet * 100.0 : 0.0;
+}
+BENCHMARK(BM_PhysicsEventLayerShare)
+    ->ArgNames({"awake", "corners"})
+    ->ArgsProduct({{1, 0}, {1, 0}})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
