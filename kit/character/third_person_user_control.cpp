@@ -1,0 +1,88 @@
+#include "kit/character/third_person_user_control.h"
+
+#include <cmath>
+
+#include "engine/anim/animator.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "kit/character/third_person_character.h"
+#include "kit/core/hooks.h"
+
+namespace sky::kit {
+
+void ThirdPersonUserControl::Awake() {
+    character_ = GetComponent<ThirdPersonCharacter>();
+    animator_ = gameObject().GetComponentInChildren<Animator>(true);
+}
+
+void ThirdPersonUserControl::OnDisable() {
+    horizontal = vertical = 0;
+    run_ = jump_ = false;
+    move_ = vec3::zero;
+    if (character_) character_->Move(vec3::zero, false, false);
+}
+
+void ThirdPersonUserControl::Update() {
+    // 1. Movement: keys or stick, whichever says more.
+    Vector2 keys(Input::GetAxis("Horizontal"), Input::GetAxis("Vertical"));
+    Vector2 stick(Input::GetAxisRaw("HorizontalJoystick"), Input::GetAxisRaw("VerticalJoystick"));
+    if (glm::length(keys) < 1e-3f) keys = {0, 0};
+    float stickLen = glm::length(stick);
+    if (stickLen < deadZone) stick = {0, 0}, stickLen = 0;
+    const bool useStick = stickLen > glm::length(keys);
+    Vector2 in = useStick ? stick : keys;
+    if (const float len = glm::length(in); len > 1.f) in /= len;
+    horizontal = in.x;
+    vertical = in.y;
+    const bool shift = Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift);
+    run_ = shift || (useStick && stickLen >= runThreshold);
+
+    // 2. Jump: latched until the next physics step hands it to the motor.
+    if (Input::GetKeyDown(KeyCode::Space)) jump_ = true;
+    if (hooks().Input().jump) {
+        jump_ = true;
+        if (hooks().jumpConsumed) hooks().jumpConsumed();
+    }
+
+    // 3. Attacks: the first held control wins this frame.
+    if (Animator* a = animator_.Get()) {
+        for (const AttackControl& c : attacks) {
+            if (!c.held || !c.held()) continue;
+            a->SetTrigger(c.trigger);
+            break;
+        }
+    }
+}
+
+Vector3 ThirdPersonUserControl::CameraRelative(float h, float v) const {
+    GameObject* cam = cameraRig.Get();
+    if (!cam)
+        if (Camera* main = Camera::main()) cam = &main->gameObject();
+    if (!cam) return {h, 0, v};
+    const Transform& t = cam->transform();
+    Vector3 fwd = t.forward();
+    fwd.y = 0;
+    // Looking straight down: the camera's up is where "away" is.
+    if (glm::length(fwd) < 1e-3f) fwd = {t.up().x, 0, t.up().z};
+    if (glm::length(fwd) < 1e-3f) return {h, 0, v};
+    fwd = glm::normalize(fwd);
+    const Vector3 right{fwd.z, 0, -fwd.x};
+    return fwd * v + right * h;
+}
+
+void ThirdPersonUserControl::FixedUpdate() {
+    move_ = CameraRelative(horizontal, vertical);
+    if (character_) character_->Move(move_, run_, jump_);
+    jump_ = false;
+}
+
+void ThirdPersonUserControl::SetPlayer(int v) {
+    if (Animator* a = animator_.Get()) a->SetInteger("Player", v);
+}
+
+void ThirdPersonUserControl::PlayerPunchEnable() { SetPlayer(1); }
+void ThirdPersonUserControl::PlayerPunchDisable() { SetPlayer(0); }
+void ThirdPersonUserControl::PlayerKickEnable() { SetPlayer(5); }
+void ThirdPersonUserControl::PlayerKickDisable() { SetPlayer(0); }
+
+}  // namespace sky::kit

@@ -1,0 +1,76 @@
+#pragma once
+// The player's input for the on-foot motor (ThirdPersonCharacter on the same object).
+//
+// Every frame it reads the movement input: the key axes "Horizontal"/"Vertical" or the on-screen
+// joystick's "HorizontalJoystick"/"VerticalJoystick", whichever is pushed further. `horizontal` and
+// `vertical` hold the result and read exactly 0 without input (small values are cut by a dead zone).
+// A jump comes from Space or from the shared driving input's `jump` (hooks().Input()); taking the latter
+// calls hooks().jumpConsumed so the game clears its request. The character runs while Shift is held
+// or while the stick is pushed past `runThreshold`.
+//
+// Every physics step the input is turned into a world direction relative to the camera (the main
+// camera unless `cameraRig` is set): up on the stick walks away from the camera.
+//
+// Attack controls: each frame the first entry of `attacks` whose `held` reports true sets its animator
+// trigger (at most one per frame). The Player*Enable/Disable operations are the attack animations'
+// events: they write the animator integer "Player" (1 while a punch plays, 5 while a kick plays, 0 after).
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/object.h"
+
+namespace sky {
+class Animator;
+}
+
+namespace sky::kit {
+
+class ThirdPersonCharacter;
+
+class ThirdPersonUserControl : public Behaviour {
+public:
+    struct AttackControl {
+        std::function<bool()> held;  // the on-screen button (or key) is held
+        std::string trigger;         // the animator trigger it sets
+    };
+
+    // This frame's movement input, -1..1 each (x right, y away from the camera); 0 without input.
+    float horizontal = 0;
+    float vertical = 0;
+    // Stick travel below this counts as none.
+    float deadZone = 0.08f;
+    // Stick travel (0..1) from which the character runs.
+    float runThreshold = 0.9f;
+    // Whose facing makes the movement camera-relative; the main camera when empty.
+    Ref<GameObject> cameraRig;
+    // Checked every frame, in order.
+    std::vector<AttackControl> attacks;
+
+    // Return whether the character runs this frame, and the world direction of the last step.
+    bool running() const { return run_; }
+    Vector3 moveDirection() const { return move_; }
+
+    // Attack animation events.
+    void PlayerPunchEnable();
+    void PlayerPunchDisable();
+    void PlayerKickEnable();
+    void PlayerKickDisable();
+
+    void Awake() override;
+    void OnDisable() override;
+    void Update() override;
+    void FixedUpdate() override;
+
+private:
+    void SetPlayer(int v);
+    Vector3 CameraRelative(float h, float v) const;
+
+    Ref<ThirdPersonCharacter> character_;
+    Ref<Animator> animator_;
+    Vector3 move_{0, 0, 0};
+    bool run_ = false;
+    bool jump_ = false;
+};
+
+}  // namespace sky::kit
