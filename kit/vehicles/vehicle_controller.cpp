@@ -1,0 +1,610 @@
+#include "kit/vehicles/vehicle_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/physics/colliders.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
+#include "kit/vehicles/vehicle_door.h"
+#include "kit/vehicles/vehicle_entry.h"
+#include "kit/vehicles/vehicle_raycast.h"
+
+namespace sky::kit {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr float kRadToDeg = 180.f / kPi;
+
+VehicleInput Sanitised(VehicleInput in) {
+    in.accelFwd = Clamp01(std::isfinite(in.accelFwd) ? in.accelFwd : 0.f);
+    in.accelBack = Clamp01(std::isfinite(in.accelBack) ? in.accelBack : 0.f);
+    in.steerAmount = Clamp(std::isfinite(in.steerAmount) ? in.steerAmount : 0.f, -1.f, 1.f);
+    return in;
+}
+
+bool Idle(const VehicleInput& in) { return in.accelFwd == 0 && in.accelBack == 0; }
+
+// Return the first descendant (depth first, the object itself excluded) tagged `tag`.
+GameObject* FindTaggedChild(const Transform& t, std::string_view tag) {
+    for (Transform* c : t.children()) {
+        if (c->gameObject().CompareTag(tag)) return &c->gameObject();
+        if (GameObject* g = FindTaggedChild(*c, tag)) return g;
+    }
+    return nullptr;
+}
+
+Vector3 Flattened(const Vector3& v) { return {v.x, 0, v.z}; }
+
+}  // namespace
+
+// ---- lifecycle ----
+
+void VehicleController::Awake() {
+    rb_ = GetComponent<Rigidbody>();
+    if (!rb_) rb_ = gameObject().AddComponent<Rigidbody>();
+    rb_->SetMass(tuning.mass);
+    rb_->SetCenterOfMass({0, tuning.comHeight, tuning.comForward});
+    rb_->SetAngularDrag(tuning.angularDrag);
+    if (!handleTrigger) handleTrigger = FindTaggedChild(transform(), "HandleTrigger");
+    if (!seat) {
+        if (Transform* s = transform().FindDeep("Seat")) seat = &s->gameObject();
+    }
+    if (!engineAudio) engineAudio = GetComponent<AudioSource>();
+    if (gameObject().CompareTag("Untagged")) gameObject().SetTag("Vehicle");
+    restTag_ = gameObject().tag();
+    lastCompression_.assign(wheels.size(), 0.f);
+    FindAxles();
+    float front = -1e9f, rear = 1e9f;
+    for (const VehicleWheel& w : wheels) {
+        front = std::max(front, w.mount.z);
+        rear = std::min(rear, w.mount.z);
+    }
+    wheelBase_ = wheels.empty() ? 0.f : front - rear;
+}
+
+void VehicleController::Start() {
+    // With the music switch off a vehicle keeps quiet: every source it carries, the engine included.
+    if (!hooks().MusicOn()) {
+        for (AudioSource* s : gameObject().GetComponentsInChildren<AudioSource>(true)) s->mute = true;
+    }
+}
+
+void VehicleController::OnDisable() {
+    steerAngle_ = 0;
+    flippedTime_ = calmTime_ = 0;
+}
+
+void VehicleController::FindAxles() {
+    axles_.clear();
+    for (size_t i = 0; i < wheels.size(); ++i)
+        for (size_t j = i + 1; j < wheels.size(); ++j) {
+            const Vector3 a = wheels[i].mount, b = wheels[j].mount;
+            if (std::abs(a.z - b.z) < 0.05f && a.x * b.x < 0)
+                axles_.emplace_back(static_cast<int>(a.x < 0 ? i : j), static_cast<int>(a.x < 0 ? j : i));
+        }
+}
+
+// ---- input ----
+
+void VehicleController::SetMode(DriveMode m) {
+    if (mode_ == m) return;
+    mode_ = m;
+    if (rb_ && m != DriveMode::Parked) rb_->WakeUp();
+    if (onDriveModeChanged) onDriveModeChanged(m);
+}
+
+void VehicleController::Park() { SetMode(DriveMode::Parked); }
+void VehicleController::DriveByPlayer() { SetMode(DriveMode::Player); }
+void VehicleController::DriveByAI() { SetMode(DriveMode::AI); }
+
+void VehicleController::SetInputSource(std::function<VehicleInput()> source) {
+    source_ = std::move(source);
+    SetMode(source_ ? DriveMode::Custom : DriveMode::Parked);
+}
+
+VehicleInput VehicleController::ReadInput() const {
+    switch (mode_) {
+        case DriveMode::Player: {
+            const DrivingInput d = hooks().Input();
+            return {d.accelFwd, d.accelBack, d.steerAmount, d.shift, d.brake};
+        }
+        case DriveMode::AI: return aiInput_;
+        case DriveMode::Custom:
+            if (source_) return source_();
+            break;
+        case DriveMode::Parked: break;
+    }
+    return VehicleInput{.brake = true};
+}
+
+// ---- motion ----
+
+float VehicleController::forwardSpeed() const {
+    if (!rb_) return 0;
+    return glm::dot(rb_->velocity(), rb_->rotation() * vec3::forward);
+}
+
+float VehicleController::speed() const { return forwardSpeed() * 3.6f; }
+
+void VehicleController::SetSpeed(float kmh) {
+    if (!rb_) return;
+    if (kmh == 0) {
+        rb_->SetVelocity(vec3::zero);
+        rb_->SetAngularVelocity(vec3::zero);
+        revs_ = 0;
+        gear_ = 0;
+        return;
+    }
+    const Vector3 v = rb_->velocity();
+    const Vector3 fwd = rb_->rotation() * vec3::forward;
+    rb_->SetVelocity(fwd * (kmh / 3.6f) + vec3::up * v.y);
+}
+
+void VehicleController::FixedUpdate() {
+    if (!rb_ || !rb_->isInWorld() || rb_->isKinematic() || wheels.empty()) return;
+    const float dt = Time::fixedDeltaTime();
+    input_ = Sanitised(ReadInput());
+    const bool resting = mode_ == DriveMode::Parked || Idle(input_);
+    if (rb_->IsSleeping()) {
+        if (resting) return;  // nothing asks it to move: let it sleep
+        rb_->WakeUp();
+    }
+    StepWheels(dt);
+    StepExtra(dt);
+    StepRighting(dt);
+
+    // Springs and brakes would keep a standing vehicle awake for ever; once it has settled, put it to
+    // sleep (a touch or an input wakes it).
+    const bool calm = Magnitude(rb_->velocity()) < 0.05f && Magnitude(rb_->angularVelocity()) < 0.05f &&
+                      grounded_ == static_cast<int>(wheels.size());
+    calmTime_ = resting && calm ? calmTime_ + dt : 0.f;
+    if (calmTime_ > 1.f) {
+        rb_->Sleep();
+        calmTime_ = 0;
+    }
+}
+
+float VehicleController::DriveForce(float v, float throttle) const {
+    const bool boost = input_.shift;
+    const float top = tuning.topSpeed * (boost ? tuning.boostTopSpeed : 1.f);
+    if (v >= top) return 0;
+    const int gears = std::max(1, tuning.gears);
+    const int g = std::clamp(gear_, 1, gears);
+    const float gearFactor = gears > 1 ? Lerp(1.f, tuning.lastGearForce, float(g - 1) / float(gears - 1)) : 1.f;
+    const float torque = 0.85f + 0.15f * std::sin(kPi * revs_);  // a gentle peak mid-range
+    const float taper = Clamp01((top - v) / (0.12f * top));      // fades out towards the top speed
+    return throttle * tuning.engineForce * gearFactor * torque * taper * (boost ? tuning.boostForce : 1.f);
+}
+
+void VehicleController::StepGearbox(float v, float pedal, float dt) {
+    const int gears = std::max(1, tuning.gears);
+    const float top = std::max(1.f, tuning.topSpeed);
+    auto gearTop = [&](int g) { return top * float(g) / float(gears); };
+    shiftHold_ = std::max(0.f, shiftHold_ - dt);
+
+    float target = 0;
+    if (v < -0.5f) {
+        gear_ = -1;
+        target = Clamp01(-v / std::max(1.f, tuning.reverseTopSpeed));
+    } else if (v < 0.5f && input_.accelFwd == 0) {
+        gear_ = input_.accelBack > 0 ? -1 : 0;
+        target = pedal * 0.35f;  // revving on the spot
+    } else {
+        if (gear_ < 1) gear_ = 1;
+        if (input_.shift && !lastShift_ && gear_ < gears) {
+            ++gear_;  // manual up-shift; the automatic keeps it for a moment
+            shiftHold_ = 1.5f;
+        }
+        const float up = gearTop(gear_) * (input_.shift ? 0.8f : 0.97f);
+        if (gear_ < gears && v > up) {
+            ++gear_;
+        } else if (gear_ > 1 && shiftHold_ <= 0 && v < gearTop(gear_ - 1) * 0.8f) {
+            --gear_;
+        }
+        const float low = gear_ > 1 ? gearTop(gear_ - 1) * 0.8f : 0.f;
+        target = Clamp01((v - low) / std::max(0.1f, gearTop(gear_) - low));
+    }
+    lastShift_ = input_.shift;
+    target = std::max(target, pedal * 0.2f);
+    revs_ = MoveTowards(revs_, target, 3.f * dt);
+}
+
+void VehicleController::StepWheels(float dt) {
+    Rigidbody& rb = *rb_.Get();
+    const Quaternion rot = rb.rotation();
+    const Vector3 pos = rb.position();
+    const Vector3 up = rot * vec3::up, fwd = rot * vec3::forward;
+    const Vector3 v = rb.velocity();
+    const Vector3 com = rb.worldCenterOfMass();
+    const Vector3 g = Physics::gravity();
+    const Vector3 inertia = rb.inertiaTensor();
+    const Quaternion toLocal = glm::inverse(rot);
+    const float mass = rb.mass();
+    const float fwdSpeed = glm::dot(v, fwd);
+    const int n = static_cast<int>(wheels.size());
+    if (static_cast<int>(lastCompression_.size()) != n) lastCompression_.assign(wheels.size(), 0.f);
+
+    // 1. Steering: the lock narrows with speed and the wheels turn towards it at a steady rate.
+    const float speedFrac = Clamp01(std::abs(fwdSpeed) / (0.75f * std::max(1.f, tuning.topSpeed)));
+    float lock = Lerp(tuning.steerAngle, tuning.highSpeedSteerAngle, speedFrac);
+    // Never ask for more turn than the tyres can hold at this speed (tan(lock) = wheel base * a / v^2),
+    // so a full lock at speed runs wide instead of spinning.
+    if (std::abs(fwdSpeed) > 1.f && wheelBase_ > 0) {
+        const float a = tuning.grip * 9.81f * tuning.steerGripMargin;
+        lock = std::min(lock, std::atan(wheelBase_ * a / (fwdSpeed * fwdSpeed)) * kRadToDeg);
+    }
+    steerAngle_ = MoveTowards(steerAngle_, input_.steerAmount * lock, tuning.steerSpeed * dt);
+
+    // 2. What the pedals ask: drive force for the driven wheels, or a braking share for every wheel.
+    const float throttle = input_.accelFwd, back = input_.accelBack;
+    float drive = 0, brake = 0;
+    bool coasting = false;
+    if (mode_ == DriveMode::Parked) {
+        brake = 1;
+    } else if (back > 0 && fwdSpeed > 1.f) {
+        brake = back;  // braking while rolling forward
+    } else if (throttle > 0 && fwdSpeed < -1.f) {
+        brake = throttle;  // throttle while rolling backwards stops first
+    } else if (back > 0 && back >= throttle) {
+        const float rtop = std::max(0.5f, tuning.reverseTopSpeed);
+        drive = -back * tuning.reverseForce * Clamp01((rtop + fwdSpeed) / (0.15f * rtop));
+    } else if (throttle > 0) {
+        drive = DriveForce(fwdSpeed, throttle);
+    } else if (std::abs(fwdSpeed) < 0.3f) {
+        brake = 1;  // standing with no pedal: hold it, so it does not creep down a slope
+    }
+    coasting = drive == 0 && brake == 0;  // rolling on (or past a top speed): engine braking
+    StepGearbox(fwdSpeed, std::max(throttle, back), dt);
+
+    // 3. Ray per wheel: contact and compression.
+    int driven = 0, handBraked = 0;
+    grounded_ = 0;
+    if (probes_.size() != wheels.size()) probes_.resize(wheels.size());
+    if (rayStart_.size() != wheels.size()) MeasureRayStarts();
+    for (int i = 0; i < n; ++i) {
+        VehicleWheel& w = wheels[static_cast<size_t>(i)];
+        const Vector3 origin = pos + rot * w.mount;
+        const float len = tuning.suspensionTravel + w.radius;
+        RaycastHit hit;
+        w.grounded = probes_[static_cast<size_t>(i)].Cast(origin, -up, len, rayStart_[static_cast<size_t>(i)], &rb, hit);
+        if (w.grounded) {
+            w.compression = Clamp(len - hit.distance, 0.f, tuning.suspensionTravel);
+            w.contactPoint = hit.point;
+            w.contactNormal = hit.normal;
+            ++grounded_;
+            if (w.driven) ++driven;
+            if (w.handBrake) ++handBraked;
+        } else {
+            w.compression = 0;
+            w.slip = 0;
+        }
+    }
+
+    // 4. Springs, anti-roll and tyres.
+    const float share = mass / float(n);
+    const float omega = 2.f * kPi * tuning.suspensionFrequency;
+    const float k = share * omega * omega;
+    const float c = 2.f * tuning.dampingRatio * share * omega;
+    const bool handBrake = input_.brake;
+    // Mass a tyre force at `point` along `dir` moves: the body slides and yaws; pitch and roll are held
+    // by the springs (and the bike's upright), so they take no part.
+    auto effectiveMass = [&](const Vector3& point, const Vector3& dir) {
+        const Vector3 rc = toLocal * glm::cross(point - com, dir);
+        return 1.f / (1.f / mass + rc.y * rc.y / inertia.y);
+    };
+
+    for (int i = 0; i < n; ++i) {
+        VehicleWheel& w = wheels[static_cast<size_t>(i)];
+        const float last = lastCompression_[static_cast<size_t>(i)];
+        lastCompression_[static_cast<size_t>(i)] = w.compression;
+        if (w.steers) w.steerAngle = steerAngle_;
+        if (!w.grounded) {
+            w.spin += (w.driven ? throttle * 900.f : 0.f) * dt;  // a driven wheel in the air spins free
+            continue;
+        }
+        const Vector3 origin = pos + rot * w.mount;
+        const float spring = std::max(0.f, k * w.compression + c * (w.compression - last) / dt);
+        rb.AddForceAtPosition(up * spring, origin);
+
+        // Tyre axes on the ground plane.
+        const Vector3 nrm = w.contactNormal;
+        Vector3 wf = w.steers ? rot * (AngleAxis(steerAngle_, vec3::up) * vec3::forward) : fwd;
+        wf = Normalized(wf - nrm * glm::dot(wf, nrm));
+        if (wf == vec3::zero) continue;
+        const Vector3 wr = glm::cross(nrm, wf);
+        const Vector3 pv = rb.GetPointVelocity(w.contactPoint);
+        const float vLong = glm::dot(pv, wf), vLat = glm::dot(pv, wr);
+        const float gShare = mass / float(grounded_);
+        const float load = spring;
+        const bool locked = handBrake && w.handBrake;
+        const float gripN = tuning.grip * load;
+        const float latGrip = locked ? gripN * tuning.handBrakeGrip : gripN;
+
+        // Lateral: cancel the sideways slide (and the slope's pull) within the grip.
+        float fLat = -(vLat * effectiveMass(w.contactPoint, wr) / float(grounded_) / dt + glm::dot(g, wr) * gShare);
+
+        // Longitudinal: drive, brake to a stop (holding on slopes), or roll on against engine braking.
+        float fLong = 0;
+        const float brakeLimit = brake * tuning.brakeForce / float(n) +
+                                 (locked ? tuning.handBrakeForce / float(std::max(1, handBraked)) : 0.f);
+        if (brakeLimit > 0) {
+            const float stop = -(vLong * effectiveMass(w.contactPoint, wf) / float(grounded_) / dt +
+                                 glm::dot(g, wf) * gShare);
+            fLong = Clamp(stop, -brakeLimit, brakeLimit);
+        } else {
+            if (w.driven && driven > 0) fLong = drive / float(driven);
+            if (coasting) {
+                const float stop = std::abs(vLong) * effectiveMass(w.contactPoint, wf) / float(grounded_) / dt;
+                fLong -= std::copysign(std::min(tuning.engineBraking / float(n), stop), vLong);
+            }
+        }
+
+        // Friction ellipse. A locked wheel shares its grip out evenly, so the sideways hold goes and the
+        // tail slides; a rolling one keeps its sideways grip first (traction control: no power spins).
+        const float longGrip = locked ? gripN * 0.8f : gripN;
+        if (locked) {
+            const float use = std::hypot(latGrip > 0 ? fLat / latGrip : 0.f, longGrip > 0 ? fLong / longGrip : 0.f);
+            if (use > 1.f) {
+                fLat /= use;
+                fLong /= use;
+            }
+        } else {
+            fLat = Clamp(fLat, -latGrip, latGrip);
+            const float latUse = latGrip > 0 ? fLat / latGrip : 0.f;
+            const float longLeft = longGrip * std::sqrt(std::max(0.f, 1.f - latUse * latUse));
+            fLong = Clamp(fLong, -longLeft, longLeft);
+        }
+        w.slip = std::abs(vLat);
+
+        // Acting partway up towards the centre of mass keeps hard cornering from rolling the body over.
+        const Vector3 at = w.contactPoint + up * (glm::dot(com - w.contactPoint, up) * tuning.rollAssist);
+        rb.AddForceAtPosition(wr * fLat + wf * fLong, at);
+
+        if (!locked) w.spin += vLong / w.radius * dt * kRadToDeg;
+    }
+
+    for (const auto& [l, r] : axles_) {
+        const VehicleWheel& wl = wheels[static_cast<size_t>(l)];
+        const VehicleWheel& wr = wheels[static_cast<size_t>(r)];
+        const float f = tuning.antiRoll * k * (wl.compression - wr.compression);
+        if (wl.grounded) rb.AddForceAtPosition(up * f, pos + rot * wl.mount);
+        if (wr.grounded) rb.AddForceAtPosition(-up * f, pos + rot * wr.mount);
+    }
+
+    // 5. Air: downforce while on the ground, drag always.
+    if (grounded_ > 0) rb.AddForce(-up * (tuning.downforce * fwdSpeed * fwdSpeed));
+    rb.AddForce(-v * (Magnitude(v) * tuning.airDrag));
+}
+
+void VehicleController::MeasureRayStarts() {
+    // A wheel mounted inside a chassis box has the stretch of its ray down to the box's bottom (and a
+    // little more, past the broadphase padding) inside our own solid body: nothing else can be there,
+    // and casting from below it keeps the ray from testing our own body every step.
+    rayStart_.assign(wheels.size(), 0.f);
+    Transform& root = transform();
+    const Quaternion toRoot = glm::inverse(root.rotation());
+    for (Collider* c : rb_->colliders()) {
+        const auto* box = dynamic_cast<const BoxCollider*>(c);
+        if (!box) continue;
+        // Only boxes square to the root.
+        const Quaternion rel = toRoot * box->transform().rotation();
+        if (Angle(rel, kIdentity) > 0.5f) continue;
+        const Vector3 scale = box->transform().lossyScale();
+        const Vector3 half = glm::abs(box->size() * scale) * 0.5f;
+        const Vector3 centre = root.InverseTransformPoint(box->transform().TransformPoint(box->center()));
+        for (size_t i = 0; i < wheels.size(); ++i) {
+            const Vector3 m = wheels[i].mount;
+            const float bottom = centre.y - half.y;
+            if (std::abs(m.x - centre.x) > half.x - 0.05f || std::abs(m.z - centre.z) > half.z - 0.05f) continue;
+            if (m.y < bottom || m.y > centre.y + half.y) continue;
+            // As far below the bottom as the wheel allows (its contact is at least a radius down), so
+            // a rolling body still clears the ray.
+            const float start = std::min(m.y - bottom + 0.12f, wheels[i].radius - 0.02f);
+            if (start > m.y - bottom) rayStart_[i] = std::max(rayStart_[i], start);
+        }
+    }
+}
+
+void VehicleController::StepRighting(float dt) {
+    const Vector3 up = rb_->rotation() * vec3::up;
+    const bool tipped = glm::dot(up, vec3::up) < std::cos(tuning.uprightLimit * kPi / 180.f);
+    const bool still = Magnitude(rb_->velocity()) < 1.5f && Magnitude(rb_->angularVelocity()) < 1.5f;
+    flippedTime_ = tipped && still ? flippedTime_ + dt : 0.f;
+    if (flippedTime_ > tuning.rightingDelay) RightNow();
+}
+
+void VehicleController::RightNow() {
+    flippedTime_ = 0;
+    const Quaternion rot = rb_->rotation();
+    Vector3 heading = Flattened(rot * vec3::forward);
+    if (Magnitude(heading) < 0.1f) heading = Flattened(rot * vec3::up);  // standing on its nose or tail
+    if (Magnitude(heading) < 0.1f) heading = vec3::forward;
+    Vector3 p = rb_->position();
+    RaycastHit hit;
+    if (RaycastIgnoring(p + vec3::up * 2.f, vec3::down, 8.f, rb_.Get(), hit)) p.y = hit.point.y;
+    transform().SetPositionAndRotation(p + vec3::up * 0.2f, LookRotation(Normalized(heading), vec3::up));
+    rb_->SetVelocity(vec3::zero);
+    rb_->SetAngularVelocity(vec3::zero);
+    std::fill(lastCompression_.begin(), lastCompression_.end(), 0.f);
+}
+
+// ---- visuals ----
+
+void VehicleController::Update() {
+    PollDriver();
+    // A sleeping body has not moved since its wheels were last placed.
+    if (!rb_ || !rb_->IsSleeping()) {
+        UpdateWheelVisuals();
+        UpdateVisualsExtra(Time::deltaTime());
+    }
+    if (AudioSource* a = engineAudio.Get()) {
+        a->pitch = 0.65f + 1.25f * revs_ + (input_.shift && mode_ != DriveMode::Parked ? 0.1f : 0.f);
+        a->volume = 0.35f + 0.4f * std::max(input_.accelFwd, input_.accelBack);
+    }
+}
+
+void VehicleController::UpdateWheelVisuals() {
+    // Wheel models hang from the root or from a part sitting at the root's origin (the bike's lean), so
+    // the mount's local position serves either way.
+    for (VehicleWheel& w : wheels) {
+        GameObject* vis = w.visual.Get();
+        if (!vis) continue;
+        w.spin = std::fmod(w.spin, 360.f);
+        Transform& t = vis->transform();
+        t.SetLocalPosition(w.mount - vec3::up * (tuning.suspensionTravel - w.compression));
+        t.SetLocalRotation(AngleAxis(w.steerAngle, vec3::up) * AngleAxis(w.spin, vec3::right));
+    }
+}
+
+// ---- the player ----
+
+void VehicleController::PollDriver() {
+    if (seated_ && !driver_) {
+        // The seated player was destroyed in its seat: stand the vehicle down.
+        seated_ = false;
+        gameObject().SetTag(restTag_);
+        Park();
+        return;
+    }
+    if (driver_ && !hooks().Input().driving) GetOut();
+}
+
+bool VehicleController::GetIn(GameObject& player) {
+    if (driver_ || player.isDestroying() || gameObject().isDestroying()) return false;
+    if (aiDriver) ThrowOutAIDriver();
+    gameObject().SetTag(drivingTag());
+    auto* entry = player.GetComponent<VehicleEntry>();
+    if (!entry) entry = player.AddComponent<VehicleEntry>();
+    entry->vehicle = this;
+    entry->status = VehicleEntry::Status::InCar;
+    entry->Seat(*this, hideDriver);
+    driver_ = &player;
+    seated_ = true;
+    for (VehicleDoor* d : gameObject().GetComponentsInChildren<VehicleDoor>(true)) d->ForgetPlayer();
+    DriveByPlayer();
+    if (hooks().playerModeChanged) hooks().playerModeChanged(playerMode());
+    return true;
+}
+
+void VehicleController::GetOut() {
+    GameObject* p = driver_.Get();
+    if (!p) return;
+    driver_ = nullptr;
+    seated_ = false;
+    if (auto* entry = p->GetComponent<VehicleEntry>()) {
+        entry->vehicle = this;
+        entry->status = VehicleEntry::Status::OutOfCar;
+        entry->StepOut(0.f);
+    } else {
+        p->transform().SetParent(nullptr, true);
+        p->transform().SetPositionAndRotation(ExitPoint(), ExitRotation());
+    }
+    p->SetTag("Player");
+    gameObject().SetTag(restTag_);
+    Park();
+    if (hooks().playerModeChanged) hooks().playerModeChanged(PlayerMode::Walk);
+}
+
+// ---- AI drivers ----
+
+void VehicleController::SeatAIDriver(GameObject& driver) {
+    auto* entry = driver.GetComponent<VehicleEntry>();
+    if (!entry) entry = driver.AddComponent<VehicleEntry>();
+    entry->vehicle = this;
+    entry->status = VehicleEntry::Status::InCar;
+    entry->Seat(*this, false);
+    aiDriver = &driver;
+}
+
+void VehicleController::ThrowOutAIDriver(float lifetime) {
+    GameObject* d = aiDriver.Get();
+    aiDriver = nullptr;
+    if (!d || d->isDestroying()) return;
+    const float doorSide = transform().InverseTransformPoint(DoorPoint()).x >= 0 ? 1.f : -1.f;
+    const Vector3 side = transform().right() * doorSide;
+    if (auto* entry = d->GetComponent<VehicleEntry>()) {
+        entry->status = VehicleEntry::Status::OutOfCar;
+        entry->ReleaseHeld();
+    }
+    // Out of the door first, so the figure does not start inside the chassis and kick the car.
+    d->transform().SetParent(nullptr, true);
+    d->transform().SetPositionAndRotation(ExitPoint() + vec3::up * 0.5f, ExitRotation());
+
+    auto colliders = d->GetComponentsInChildren<Collider>(true);
+    if (colliders.empty()) {
+        auto* cap = d->AddComponent<CapsuleCollider>();
+        cap->SetRadius(0.25f);
+        cap->SetHeight(1.2f);
+        cap->SetCenter({0, 0.6f, 0});
+        colliders.push_back(cap);
+    }
+    auto bodies = d->GetComponentsInChildren<Rigidbody>(true);
+    if (bodies.empty()) {
+        auto* b = d->AddComponent<Rigidbody>();
+        b->SetMass(75);
+        bodies.push_back(b);
+    }
+    const Vector3 carVelocity = rb_ ? rb_->velocity() : vec3::zero;
+    for (Rigidbody* b : bodies) {
+        b->SetEnabled(true);
+        b->SetIsKinematic(false);
+        b->SetUseGravity(true);
+    }
+    for (Collider* c : colliders) c->SetEnabled(true);
+    for (Rigidbody* b : bodies) {
+        b->SetVelocity(carVelocity + side * 4.f + vec3::up * 2.5f);
+        b->SetAngularVelocity(transform().forward() * Random::Range(-8.f, 8.f) + vec3::up * Random::Range(-3.f, 3.f));
+    }
+    Destroy(d, lifetime);
+    if (hooks().aiDriverThrownOut) hooks().aiDriverThrownOut(*d);
+}
+
+// ---- the door ----
+
+float VehicleController::HalfWidth() const {
+    float w = 0.3f;
+    for (const VehicleWheel& wh : wheels) w = std::max(w, std::abs(wh.mount.x) + 0.15f);
+    return w;
+}
+
+Vector3 VehicleController::DoorPoint() const {
+    if (GameObject* h = handleTrigger.Get()) return h->transform().position();
+    const float z = seat ? transform().InverseTransformPoint(seat->transform().position()).z : 0.f;
+    return transform().TransformPoint({-(HalfWidth() + 0.5f), 0.9f, z});
+}
+
+Vector3 VehicleController::ExitPoint() const {
+    const Vector3 door = transform().InverseTransformPoint(DoorPoint());
+    const float side = door.x >= 0 ? 1.f : -1.f;
+    auto standAt = [&](float s) {
+        // A step out from the door (or from its mirror on the other side), down on the ground.
+        Vector3 p = transform().TransformPoint({door.x * s * side, door.y, door.z}) + transform().right() * (s * 0.25f);
+        RaycastHit hit;
+        if (RaycastIgnoring(p + vec3::up * 1.5f, vec3::down, 5.f, rb_.Get(), hit))
+            p.y = hit.point.y;
+        else
+            p.y = transform().position().y;
+        return p;
+    };
+    // The driver's side first; a wall or another car there sends the driver out the other side.
+    const Vector3 driverSide = standAt(side);
+    if (!Physics::CheckSphere(driverSide + vec3::up, 0.3f, Physics::kDefaultRaycastLayers, QueryTriggerInteraction::Ignore))
+        return driverSide;
+    const Vector3 other = standAt(-side);
+    if (!Physics::CheckSphere(other + vec3::up, 0.3f, Physics::kDefaultRaycastLayers, QueryTriggerInteraction::Ignore))
+        return other;
+    return driverSide;
+}
+
+Quaternion VehicleController::ExitRotation() const {
+    const Vector3 heading = Flattened(transform().forward());
+    return Magnitude(heading) < 0.1f ? kIdentity : LookRotation(Normalized(heading), vec3::up);
+}
+
+}  // namespace sky::kit

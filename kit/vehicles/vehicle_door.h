@@ -1,0 +1,44 @@
+#pragma once
+// The driver's door: a trigger child of a vehicle, tagged "HandleTrigger". When the player (the object
+// tagged "Player", or a child of it) steps into it, the vehicle is reported as the one at hand
+// (hooks().vehicleAtHand). While the player stands there and the shared input's `driving` is true, the
+// player gets in; while the player drives, `driving` turning false gets them out (the controller does
+// that too, and the door only stands in while the controller is disabled).
+#include <vector>
+
+#include "engine/core/object.h"
+
+namespace sky {
+class Collider;
+}
+
+namespace sky::kit {
+
+class VehicleController;
+
+class VehicleDoor : public Behaviour {
+public:
+    // The vehicle this door belongs to; found among the ancestors at Awake when left empty.
+    Ref<VehicleController> vehicle;
+
+    // Return the player standing in the door trigger, or nullptr.
+    GameObject* playerAtDoor() const;
+    // Drop the player standing here (the player got in: its colliders left without an exit event).
+    void ForgetPlayer();
+
+    void Awake() override;
+    void Update() override;
+    void OnTriggerEnter(Collider& other) override;
+    void OnTriggerExit(Collider& other) override;
+
+private:
+    void Prune();
+
+    std::vector<Ref<Collider>> inside_;  // the player's colliders inside the trigger
+    Ref<GameObject> player_;
+};
+
+// Return the object tagged "Player" that `c` belongs to (its own object or an ancestor), or nullptr.
+GameObject* PlayerOwning(const Collider& c);
+
+}  // namespace sky::kit

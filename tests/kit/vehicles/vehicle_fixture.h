@@ -1,0 +1,56 @@
+#pragma once
+// Vehicles on a real physics world: a wide static ground whose top is y = 0, one 0.02 s step per frame,
+// and the shared driving input bound to a value the test writes.
+#include "kit/core/hooks.h"
+#include "kit/vehicles/motorbike_controller.h"
+#include "kit/vehicles/vehicle_controller.h"
+#include "kit/vehicles/vehicle_templates.h"
+#include "support/physics_fixture.h"
+
+namespace sky::test {
+
+class VehicleFixture : public PhysicsFixture {
+protected:
+    void SetUp() override {
+        PhysicsFixture::SetUp();
+        kit::hooks().drivingInput = [this] { return drive; };
+        ground = MakeStaticBox("Ground", {0, -0.5f, 0}, {groundSize, 1, groundSize});
+    }
+
+    // Instantiate a template standing on the ground at `at`, turned `yaw` degrees.
+    GameObject* Spawn(const Template& t, const Vector3& at = {0, 0, 0}, float yaw = 0) {
+        return Instantiate(t, at + Vector3(0, 0.05f, 0), Euler(0, yaw, 0));
+    }
+    kit::VehicleController* Controller(GameObject* v) { return v->GetComponent<kit::VehicleController>(); }
+    // Spawn, let it settle on its springs, and hand it to a test input source.
+    kit::VehicleController* SpawnDriven(const Template& t, kit::VehicleInput* in, const Vector3& at = {0, 0, 0},
+                                        float yaw = 0) {
+        kit::VehicleController* c = Controller(Spawn(t, at, yaw));
+        Steps(50);
+        c->SetInputSource([in] { return *in; });
+        return c;
+    }
+    // A player figure: a kinematic capsule tagged "Player" with a child part, standing at `at`.
+    GameObject* MakePlayer(const Vector3& at) {
+        GameObject* p = Make("Player");
+        p->SetTag("Player");
+        p->transform().SetPosition(at);
+        auto* cap = p->AddComponent<CapsuleCollider>();
+        cap->SetRadius(0.3f);
+        cap->SetHeight(1.8f);
+        cap->SetCenter({0, 0.9f, 0});
+        p->AddComponent<Rigidbody>()->SetIsKinematic(true);
+        Make("Hips", &p->transform());
+        return p;
+    }
+    static float Yaw(const GameObject* v) {
+        const Vector3 f = v->transform().forward();
+        return std::atan2(f.x, f.z) * 57.2958f;
+    }
+
+    float groundSize = 600;
+    kit::DrivingInput drive;
+    GameObject* ground = nullptr;
+};
+
+}  // namespace sky::test
