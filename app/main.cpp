@@ -14,6 +14,12 @@
 #include "engine/core/scene_manager.h"
 #include "engine/store/prefs.h"
 
+#if SKYLINE_HAS_WINDOW
+#include "engine/audio/audio_system.h"
+#include "engine/backends/sdl_audio.h"
+#include "engine/backends/window_runner.h"
+#endif
+
 namespace {
 
 constexpr float kHeadlessFrameTime = 1.f / 60.f;
@@ -31,16 +37,59 @@ bool HasDisplay() {
     return (x && *x) || (w && *w);
 }
 
-int RunHeadless(sky::Engine& engine, const app::Options& o, const std::string& dataDir) {
-    const long frames = o.frames.value_or(kDemoFrames);
-    for (long i = 0; i < frames; ++i) engine.Tick(kHeadlessFrameTime);
+void PrintSummary(const std::string& dataDir) {
     std::printf("frames %llu\n", static_cast<unsigned long long>(sky::Time::frameCount()));
     std::printf("game time %.3f s\n", static_cast<double>(sky::Time::time()));
     std::printf("peak memory %.1f MiB\n", static_cast<double>(PeakMemoryKiB()) / 1024.0);
     std::printf("data folder %s\n", dataDir.c_str());
+}
+
+int RunHeadless(sky::Engine& engine, const app::Options& o, const std::string& dataDir) {
+    if (!o.screenshot.empty()) std::fprintf(stderr, "skyline-heroes: --screenshot needs a window; ignored\n");
+    const long frames = o.frames.value_or(kDemoFrames);
+    for (long i = 0; i < frames; ++i) engine.Tick(kHeadlessFrameTime);
+    PrintSummary(dataDir);
     sky::Prefs::Save();
     return 0;
 }
+
+#if SKYLINE_HAS_WINDOW
+// Returns the exit code, or -1 when no window could be opened.
+int RunWindow(sky::Engine& engine, const app::Options& o, const std::string& dataDir) {
+    sky::WindowRunner runner;
+    sky::WindowOptions wo;
+    wo.width = o.width;
+    wo.height = o.height;
+    if (!runner.Open(wo)) return -1;
+    sky::InstallSdlAudio(engine.GetSystem<sky::AudioSystem>());
+    // A screenshot run steps by a fixed frame time so the picture does not depend on the machine.
+    const bool fixedStep = !o.screenshot.empty();
+    long frame = 0;
+    while (runner.PumpEvents()) {
+        const float dt = runner.FrameTime();
+        if (!runner.paused()) {
+            engine.Tick(fixedStep ? kHeadlessFrameTime : dt);
+            ++frame;
+        }
+        if (o.frames && frame >= *o.frames) break;
+        runner.Render();
+    }
+    int rc = 0;
+    if (!o.screenshot.empty()) {
+        if (runner.Screenshot(o.screenshot)) {
+            std::printf("screenshot %s\n", o.screenshot.c_str());
+        } else {
+            std::fprintf(stderr, "skyline-heroes: could not write the screenshot %s\n", o.screenshot.c_str());
+            rc = 1;
+        }
+    }
+    // Commit the progress before the window and the engine go.
+    sky::Prefs::Save();
+    runner.Close();
+    PrintSummary(dataDir);
+    return rc;
+}
+#endif
 
 }  // namespace
 
@@ -79,5 +128,12 @@ int main(int argc, char** argv) {
     } else {
         sky::SceneManager::LoadScene(0);
     }
+#if SKYLINE_HAS_WINDOW
+    if (!o.headless) {
+        const int rc = RunWindow(engine, o, dataDir);
+        if (rc >= 0) return rc;
+        std::printf("No window could be opened: running the headless demo.\n");
+    }
+#endif
     return RunHeadless(engine, o, dataDir);
 }

@@ -1,12 +1,13 @@
 #include "app/scenes.h"
 
 #include "engine/core/scene_manager.h"
+#include "scenes/showcase/showcase_scene.h"
 
 namespace app {
 
 void RegisterScenes() {
-    // An empty start scene until the real ones are registered here.
-    if (sky::SceneManager::sceneCountInBuildSettings() == 0) sky::SceneManager::RegisterScene("Empty", [] {});
+    // Build order: the first scene registered is where the game starts.
+    sky::RegisterShowcaseScene();
 }
 
 }  // namespace app
