@@ -1,0 +1,305 @@
+#include "kit/hud/hud_icons.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <initializer_list>
+
+namespace sky::kit {
+namespace {
+
+// ---- signed distances in a cell's own square [-1, 1]^2, y up; negative inside ----
+
+float Circle(Vector2 p, Vector2 c, float r) { return glm::length(p - c) - r; }
+
+float Box(Vector2 p, Vector2 c, Vector2 half, float radius) {
+    const Vector2 q = glm::abs(p - c) - half + Vector2(radius);
+    return glm::length(glm::max(q, Vector2(0))) + std::min(std::max(q.x, q.y), 0.f) - radius;
+}
+
+// A capsule: the segment a-b thickened by r.
+float Segment(Vector2 p, Vector2 a, Vector2 b, float r) {
+    const Vector2 pa = p - a, ba = b - a;
+    const float h = Clamp01(glm::dot(pa, ba) / glm::dot(ba, ba));
+    return glm::length(pa - ba * h) - r;
+}
+
+float Ring(Vector2 p, Vector2 c, float r, float width) {
+    return std::abs(glm::length(p - c) - r) - width * 0.5f;
+}
+
+float Polygon(Vector2 p, std::initializer_list<Vector2> pts) {
+    const Vector2* v = pts.begin();
+    const size_t n = pts.size();
+    float d = glm::dot(p - v[0], p - v[0]);
+    float s = 1;
+    for (size_t i = 0, j = n - 1; i < n; j = i++) {
+        const Vector2 e = v[j] - v[i], w = p - v[i];
+        const Vector2 b = w - e * Clamp01(glm::dot(w, e) / glm::dot(e, e));
+        d = std::min(d, glm::dot(b, b));
+        const bool c0 = p.y >= v[i].y, c1 = p.y<v[j].y, c2 = e.x * w.y> e.y * w.x;
+        if ((c0 && c1 && c2) || (!c0 && !c1 && !c2)) s = -s;
+    }
+    return s * std::sqrt(d);
+}
+
+float Cut(float shape, float hole) { return std::max(shape, -hole); }
+
+// ---- the icons ----
+
+float TriangleIcon(Vector2 p) { return Polygon(p, {{0, 0.62f}, {0.62f, -0.5f}, {-0.62f, -0.5f}}) - 0.08f; }
+
+float DoubleChevronIcon(Vector2 p) {
+    auto chevron = [&](float y) {
+        return std::min(Segment(p, {-0.5f, -0.2f + y}, {0, 0.3f + y}, 0.1f),
+                        Segment(p, {0, 0.3f + y}, {0.5f, -0.2f + y}, 0.1f));
+    };
+    return std::min(chevron(0.25f), chevron(-0.3f));
+}
+
+float GasPedalIcon(Vector2 p) {
+    float d = Box(p, {0, 0}, {0.34f, 0.72f}, 0.14f);
+    for (float y : {-0.42f, -0.14f, 0.14f, 0.42f}) d = Cut(d, Segment(p, {-0.18f, y}, {0.18f, y}, 0.035f));
+    return d;
+}
+
+float BrakePedalIcon(Vector2 p) {
+    float d = Box(p, {0, 0}, {0.66f, 0.42f}, 0.14f);
+    for (float y : {-0.18f, 0.f, 0.18f}) d = Cut(d, Segment(p, {-0.46f, y}, {0.46f, y}, 0.035f));
+    return d;
+}
+
+float HandBrakeIcon(Vector2 p) {
+    float d = Ring(p, {0, 0}, 0.5f, 0.1f);
+    d = std::min(d, std::max(Ring(p, {0, 0}, 0.78f, 0.1f), 0.55f - std::abs(p.x)));  // the brackets
+    const float w = 0.07f;
+    float letter = Segment(p, {-0.14f, -0.28f}, {-0.14f, 0.28f}, w);
+    letter = std::min(letter, Segment(p, {-0.14f, 0.28f}, {0.04f, 0.28f}, w));
+    letter = std::min(letter, Segment(p, {-0.14f, 0.f}, {0.04f, 0.f}, w));
+    letter = std::min(letter, std::max(Ring(p, {0.04f, 0.14f}, 0.14f, 2 * w), 0.04f - p.x));
+    return std::min(d, letter);
+}
+
+float DoorIcon(Vector2 p, bool in) {
+    float door =
+        Polygon(p, {{-0.62f, -0.62f}, {-0.62f, 0.1f}, {-0.3f, 0.62f}, {0.3f, 0.62f}, {0.3f, -0.62f}});
+    door = Cut(door, Polygon(p, {{-0.5f, 0.12f}, {-0.24f, 0.5f}, {0.18f, 0.5f}, {0.18f, 0.12f}}));
+    door = Cut(door, Segment(p, {-0.05f, -0.05f}, {0.12f, -0.05f}, 0.04f));
+    float arrow;
+    if (in) {
+        arrow = std::min(Segment(p, {0.38f, -0.3f}, {0.84f, -0.3f}, 0.09f),
+                         Polygon(p, {{0.42f, -0.04f}, {0.0f, -0.3f}, {0.42f, -0.56f}}));
+    } else {
+        arrow = std::min(Segment(p, {0.0f, -0.3f}, {0.52f, -0.3f}, 0.09f),
+                         Polygon(p, {{0.48f, -0.04f}, {0.9f, -0.3f}, {0.48f, -0.56f}}));
+    }
+    // A gap around the arrow keeps it apart from the door.
+    door = Cut(door, arrow - 0.08f);
+    return std::min(door, arrow);
+}
+
+float JumpIcon(Vector2 p) {
+    float d = Polygon(p, {{0, 0.78f}, {0.5f, 0.22f}, {-0.5f, 0.22f}});
+    d = std::min(d, Box(p, {0, -0.05f}, {0.16f, 0.3f}, 0.04f));
+    return std::min(d, Segment(p, {-0.62f, -0.62f}, {0.62f, -0.62f}, 0.08f));
+}
+
+float CameraIcon(Vector2 p) {
+    float d =
+        std::min(Box(p, {0, -0.1f}, {0.7f, 0.42f}, 0.14f), Box(p, {-0.22f, 0.38f}, {0.22f, 0.12f}, 0.05f));
+    d = Cut(d, Circle(p, {0, -0.1f}, 0.3f));
+    d = Cut(d, Circle(p, {0.48f, 0.16f}, 0.07f));
+    return std::min(d, Circle(p, {0, -0.1f}, 0.19f));
+}
+
+float FistIcon(Vector2 p) {
+    float d = Box(p, {0, -0.1f}, {0.52f, 0.34f}, 0.16f);
+    for (float x : {-0.39f, -0.13f, 0.13f, 0.39f})
+        d = std::min(d, Segment(p, {x, 0.32f}, {x, -0.05f}, 0.14f));
+    for (float x : {-0.26f, 0.f, 0.26f}) d = Cut(d, Segment(p, {x, 0.52f}, {x, 0.1f}, 0.025f));
+    const float thumb = Segment(p, {-0.5f, -0.14f}, {0.12f, -0.14f}, 0.13f);
+    d = std::min(Cut(d, thumb - 0.05f), thumb);
+    const float wrist = Box(p, {0.05f, -0.66f}, {0.34f, 0.14f}, 0.05f);
+    return std::min(Cut(d, wrist - 0.05f), wrist);
+}
+
+float BootIcon(Vector2 p) {
+    float d = std::min(Box(p, {-0.18f, 0.25f}, {0.3f, 0.45f}, 0.08f),
+                       Box(p, {0.06f, -0.38f}, {0.56f, 0.22f}, 0.2f));
+    d = Cut(d, Segment(p, {-0.55f, -0.47f}, {0.7f, -0.47f}, 0.03f));
+    d = Cut(d, Segment(p, {-0.55f, 0.52f}, {0.2f, 0.52f}, 0.03f));
+    // Motion lines behind the toe.
+    d = std::min(d, Segment(p, {0.42f, 0.32f}, {0.8f, 0.32f}, 0.05f));
+    return std::min(d, Segment(p, {0.5f, 0.06f}, {0.86f, 0.06f}, 0.05f));
+}
+
+float SwordIcon(Vector2 p) {
+    // Work along the diagonal: u runs from the pommel (lower left) to the tip (upper right).
+    constexpr float k = 0.70710678f;
+    const Vector2 q((p.x - p.y) * k, (p.x + p.y) * k);
+    float d = Polygon(q, {{0, 1.0f}, {0.1f, 0.8f}, {0.1f, -0.35f}, {-0.1f, -0.35f}, {-0.1f, 0.8f}});
+    d = std::min(d, Segment(q, {-0.3f, -0.4f}, {0.3f, -0.4f}, 0.06f));
+    d = std::min(d, Segment(q, {0, -0.42f}, {0, -0.72f}, 0.06f));
+    return std::min(d, Circle(q, {0, -0.8f}, 0.1f));
+}
+
+float WingsIcon(Vector2 p) {
+    float d = Polygon(p, {{0, 0.78f}, {0.22f, 0.38f}, {-0.22f, 0.38f}});
+    d = std::min(d, Segment(p, {0, 0.38f}, {0, -0.5f}, 0.1f));
+    for (float s : {-1.f, 1.f}) {
+        d = std::min(d, Segment(p, {s * 0.12f, 0.05f}, {s * 0.85f, 0.45f}, 0.11f));
+        d = std::min(d, Segment(p, {s * 0.12f, -0.05f}, {s * 0.8f, 0.12f}, 0.1f));
+        d = std::min(d, Segment(p, {s * 0.12f, -0.15f}, {s * 0.68f, -0.2f}, 0.09f));
+    }
+    return d;
+}
+
+float PauseIcon(Vector2 p) {
+    return std::min(Box(p, {-0.25f, 0}, {0.13f, 0.5f}, 0.05f), Box(p, {0.25f, 0}, {0.13f, 0.5f}, 0.05f));
+}
+
+float SkullIcon(Vector2 p) {
+    float d = std::min(Circle(p, {0, 0.15f}, 0.58f), Box(p, {0, -0.38f}, {0.32f, 0.26f}, 0.1f));
+    d = Cut(d, Circle(p, {-0.24f, 0.08f}, 0.16f));
+    d = Cut(d, Circle(p, {0.24f, 0.08f}, 0.16f));
+    d = Cut(d, Polygon(p, {{0, -0.06f}, {0.08f, -0.22f}, {-0.08f, -0.22f}}));
+    for (float x : {-0.11f, 0.11f}) d = Cut(d, Segment(p, {x, -0.7f}, {x, -0.34f}, 0.03f));
+    return d;
+}
+
+float CrosshairIcon(Vector2 p) {
+    float d = Ring(p, {0, 0}, 0.55f, 0.1f);
+    d = std::min(d, Segment(p, {0, 0.3f}, {0, 0.85f}, 0.06f));
+    d = std::min(d, Segment(p, {0, -0.3f}, {0, -0.85f}, 0.06f));
+    d = std::min(d, Segment(p, {0.3f, 0}, {0.85f, 0}, 0.06f));
+    d = std::min(d, Segment(p, {-0.3f, 0}, {-0.85f, 0}, 0.06f));
+    return std::min(d, Circle(p, {0, 0}, 0.08f));
+}
+
+float RingIcon(Vector2 p) { return Ring(p, {0, 0}, 0.93f, 0.05f); }
+
+// ---- painting ----
+
+// Straight colour with coverage alpha.
+struct Layer {
+    Vector3 colour;
+    float alpha;
+};
+
+// Coverage of a distance for a pixel `px` cell units wide: a one-pixel ramp across the edge.
+float Coverage(float d, float px) { return Clamp01(0.5f - d / px); }
+
+// `top` drawn over `under`.
+Layer Over(Layer top, Layer under) {
+    const float a = top.alpha + under.alpha * (1 - top.alpha);
+    if (a <= 0) return {Vector3(1), 0};
+    return {(top.colour * top.alpha + under.colour * under.alpha * (1 - top.alpha)) / a, a};
+}
+
+const Vector3 kWhite(1, 1, 1), kInk(0.05f, 0.06f, 0.09f);
+
+Layer Shade(HudIcon icon, Vector2 p, float px) {
+    auto white = [&](float d) { return Layer{kWhite, Coverage(d, px)}; };
+    switch (icon) {
+        case HudIcon::Triangle:
+            return white(TriangleIcon(p));
+        case HudIcon::DoubleChevron:
+            return white(DoubleChevronIcon(p));
+        case HudIcon::GasPedal:
+            return white(GasPedalIcon(p));
+        case HudIcon::BrakePedal:
+            return white(BrakePedalIcon(p));
+        case HudIcon::HandBrake:
+            return white(HandBrakeIcon(p));
+        case HudIcon::DoorIn:
+            return white(DoorIcon(p, true));
+        case HudIcon::DoorOut:
+            return white(DoorIcon(p, false));
+        case HudIcon::Jump:
+            return white(JumpIcon(p));
+        case HudIcon::Camera:
+            return white(CameraIcon(p));
+        case HudIcon::Fist:
+            return white(FistIcon(p));
+        case HudIcon::Boot:
+            return white(BootIcon(p));
+        case HudIcon::Sword:
+            return white(SwordIcon(p));
+        case HudIcon::Wings:
+            return white(WingsIcon(p));
+        case HudIcon::Pause:
+            return white(PauseIcon(p));
+        case HudIcon::Skull:
+            return white(SkullIcon(p));
+        case HudIcon::Crosshair:
+            return white(CrosshairIcon(p));
+        case HudIcon::Ring:
+            return white(RingIcon(p));
+        case HudIcon::MapArrow: {
+            const float d = Polygon(p, {{0, 0.8f}, {0.58f, -0.62f}, {0, -0.3f}, {-0.58f, -0.62f}});
+            return Over(white(d), {kInk, Coverage(d - 0.14f, px)});
+        }
+        case HudIcon::MapMarker: {
+            const float fill = Cut(Circle(p, {0, 0}, 0.66f), Circle(p, {0, 0}, 0.24f));
+            return Over(white(fill), {kInk, Coverage(Circle(p, {0, 0}, 0.86f), px)});
+        }
+        case HudIcon::Count:
+            break;
+    }
+    return {kWhite, 0};
+}
+
+constexpr int kCell = 128, kColumns = 8;
+constexpr int kRows = (static_cast<int>(HudIcon::Count) + kColumns - 1) / kColumns;
+constexpr int kAtlasW = kCell * kColumns, kAtlasH = kCell * kRows;
+
+void PaintCell(TextureData& img, HudIcon icon) {
+    const int index = static_cast<int>(icon);
+    const int x0 = (index % kColumns) * kCell, y0 = (index / kColumns) * kCell;
+    const float px = 2.f / kCell;
+    for (int y = 0; y < kCell; ++y) {
+        for (int x = 0; x < kCell; ++x) {
+            const Vector2 p((static_cast<float>(x) + 0.5f) * px - 1, 1 - (static_cast<float>(y) + 0.5f) * px);
+            const Layer l = Shade(icon, p, px);
+            uint8_t* out =
+                &img.rgba[(static_cast<size_t>(y0 + y) * kAtlasW + static_cast<size_t>(x0 + x)) * 4];
+            out[0] = static_cast<uint8_t>(std::lround(Clamp01(l.colour.x) * 255));
+            out[1] = static_cast<uint8_t>(std::lround(Clamp01(l.colour.y) * 255));
+            out[2] = static_cast<uint8_t>(std::lround(Clamp01(l.colour.z) * 255));
+            out[3] = static_cast<uint8_t>(std::lround(Clamp01(l.alpha) * 255));
+        }
+    }
+}
+
+struct Atlas {
+    TextureId texture = 0;
+    std::array<const Sprite*, static_cast<size_t>(HudIcon::Count)> sprites{};
+};
+
+const Atlas& GetAtlas() {
+    // Drawn once per process: the texture registry and the sprites outlive every engine.
+    static Atlas atlas;
+    if (atlas.texture && TextureRegistry::Get(atlas.texture)) return atlas;
+    TextureData img;
+    img.width = kAtlasW;
+    img.height = kAtlasH;
+    img.rgba.assign(static_cast<size_t>(kAtlasW) * kAtlasH * 4, 0);
+    for (int i = 0; i < static_cast<int>(HudIcon::Count); ++i) PaintCell(img, static_cast<HudIcon>(i));
+    atlas.texture = TextureRegistry::Add(std::move(img));
+    for (int i = 0; i < static_cast<int>(HudIcon::Count); ++i) {
+        const Rect cell(static_cast<float>((i % kColumns) * kCell),
+                        static_cast<float>((i / kColumns) * kCell), static_cast<float>(kCell),
+                        static_cast<float>(kCell));
+        atlas.sprites[static_cast<size_t>(i)] = Sprite::Create(atlas.texture, cell, {}, 100, "HudIcon");
+    }
+    return atlas;
+}
+
+}  // namespace
+
+const Sprite* HudIconSprite(HudIcon icon) {
+    const size_t i = static_cast<size_t>(icon);
+    return i < static_cast<size_t>(HudIcon::Count) ? GetAtlas().sprites[i] : nullptr;
+}
+
+}  // namespace sky::kit

@@ -1,0 +1,113 @@
+#include "kit/hud/in_game_ui.h"
+
+#include "engine/core/log.h"
+#include "engine/core/statics.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "kit/hud/mini_map.h"
+
+namespace sky::kit {
+namespace {
+
+Ref<InGameUI> g_instance;
+SKY_STATIC_RESET { g_instance = nullptr; }
+
+struct ButtonInfo {
+    std::string_view name;
+    int set;
+};
+
+constexpr ButtonInfo kButtons[kHudButtonCount] = {
+    {"AccelButton", ControlSet::Vehicle},
+    {"BrakeButton", ControlSet::Vehicle},
+    {"LeftButton", ControlSet::Vehicle},
+    {"RightButton", ControlSet::Vehicle},
+    {"HandBrakeButton", ControlSet::Vehicle},
+    {"GetOutButton", ControlSet::Vehicle},
+    {"CameraButton", ControlSet::Vehicle},
+    {"GetInButton", ControlSet::OnFoot},
+    {"JumpButton", ControlSet::OnFoot},
+    {"PunchButton", ControlSet::OnFoot},
+    {"KickButton", ControlSet::OnFoot},
+    {"SwordButton", ControlSet::OnFoot},
+    {"FlyButton", ControlSet::OnFoot},
+    {"BoatForward", ControlSet::Boat},
+    {"BoatBack", ControlSet::Boat},
+    {"BoatLeft", ControlSet::Boat},
+    {"BoatRight", ControlSet::Boat},
+    {"BoatGetOutButton", ControlSet::Boat},
+    {"HeliUp", ControlSet::Helicopter},
+    {"HeliDown", ControlSet::Helicopter},
+    {"HeliForward", ControlSet::Helicopter},
+    {"HeliBack", ControlSet::Helicopter},
+    {"HeliLeft", ControlSet::Helicopter},
+    {"HeliRight", ControlSet::Helicopter},
+    {"HeliGetOutButton", ControlSet::Helicopter},
+    {"PauseButton", ControlSet::None},
+    {"OkButton", ControlSet::None},
+};
+
+}  // namespace
+
+std::string_view HudButtonName(HudButton b) {
+    const size_t i = static_cast<size_t>(b);
+    return i < kHudButtonCount ? kButtons[i].name : std::string_view();
+}
+
+int HudButtonControlSet(HudButton b) {
+    const size_t i = static_cast<size_t>(b);
+    return i < kHudButtonCount ? kButtons[i].set : ControlSet::None;
+}
+
+InGameUI* InGameUI::Instance() { return g_instance.Get(); }
+
+void InGameUI::Awake() { g_instance = this; }
+
+void InGameUI::OnDestroy() {
+    if (g_instance.Get() == this) g_instance = nullptr;
+}
+
+void InGameUI::ShowControlSet(int index) {
+    if (index < ControlSet::None || index >= ControlSet::Count) {
+        Log("InGameUI: no control set ", index);
+        return;
+    }
+    for (int i = 0; i < ControlSet::Count; ++i)
+        if (GameObject* set = controlSets[static_cast<size_t>(i)].Get()) set->SetActive(i == index);
+    if (joystickArea)
+        joystickArea->gameObject().SetActive(index == ControlSet::OnFoot || index == ControlSet::Helicopter);
+    current_ = index;
+}
+
+GameObject* InGameUI::ControlSetObject(int index) const {
+    if (index < 0 || index >= ControlSet::Count) return nullptr;
+    return controlSets[static_cast<size_t>(index)].Get();
+}
+
+Button* InGameUI::button(HudButton b) const {
+    const size_t i = static_cast<size_t>(b);
+    return i < kHudButtonCount ? buttons[i].Get() : nullptr;
+}
+
+Button* InGameUI::FindButton(std::string_view name) const {
+    for (const auto& b : buttons)
+        if (Button* p = b.Get(); p && p->name() == name) return p;
+    return nullptr;
+}
+
+void InGameUI::ShowMiniMap(bool on) {
+    if (miniMapObject) miniMapObject->SetActive(on);
+}
+
+bool InGameUI::miniMapShown() const { return miniMapObject && miniMapObject->activeInHierarchy(); }
+
+void InGameUI::SetMapData(const MiniMapData& data) {
+    if (miniMap) miniMap->SetMapData(data);
+}
+
+void InGameUI::SetViolenceStars(int count) {
+    for (size_t i = 0; i < stars.size(); ++i)
+        if (GameObject* s = stars[i].Get()) s->SetActive(static_cast<int>(i) < count);
+}
+
+}  // namespace sky::kit

@@ -1,0 +1,153 @@
+#pragma once
+// The kit's in-game UI: the HUD canvas "MainCanvas" (tag "MainCanvas") of a level, laid out for a
+// 1280x720 landscape phone screen.
+//
+//   MainCanvas                      InGameUI, Canvas (matches the screen height: wide phones get
+//                                   more room at the sides, never smaller buttons)
+//     GamePlayPanel                 everything of the HUD below; the level shows and hides it
+//       PauseButton, StatsPanel (HealthText, CashText, KillsText), RampageKillImage (RampageKillText),
+//       KillCivilians, MiniMap, Stars (Star1..Star3 on their dim slots)
+//       Controls
+//         JoystickArea              bottom left; the on-screen joystick goes in here
+//         CarControls               set 0: cars and motorbikes
+//         OnFootControls            set 1
+//         BoatControls              set 2
+//         HeliControls              set 3
+//     racingStartTime               the race countdown, with its PopInAnimation
+//     ObjectivePanel                a dimmed screen with the objective card: ObjectiveText, OkButton
+//
+// Exactly one control set shows at a time (or none). The joystick area shows with the on-foot and
+// helicopter sets, whose movement the joystick drives. Every button has a stable object name
+// (HudButtonName) and fires the engine's onPointerDown / onPointerUp (hold-to-act) and onClick, which
+// the game binds to its operations; a button hidden while held reports its release.
+#include <array>
+#include <string_view>
+
+#include "engine/core/object.h"
+
+namespace sky {
+class Button;
+class Canvas;
+class RectTransform;
+class Text;
+}  // namespace sky
+
+namespace sky::kit {
+
+class MiniMap;
+class PopInAnimation;
+struct MiniMapData;
+
+// The control sets by the index the game switches them with.
+struct ControlSet {
+    static constexpr int None = -1;
+    static constexpr int Vehicle = 0;  // cars and motorbikes
+    static constexpr int OnFoot = 1;
+    static constexpr int Boat = 2;
+    static constexpr int Helicopter = 3;
+    static constexpr int Count = 4;
+};
+
+enum class HudButton : uint8_t {
+    // Cars and motorbikes.
+    Accel,
+    Brake,
+    Left,
+    Right,
+    HandBrake,
+    GetOut,
+    Camera,
+    // On foot.
+    GetIn,
+    Jump,
+    Punch,
+    Kick,
+    Sword,
+    Fly,
+    // Boat.
+    BoatForward,
+    BoatBack,
+    BoatLeft,
+    BoatRight,
+    BoatGetOut,
+    // Helicopter: climb and descend always show; the four directions are for the buttons scheme.
+    HeliUp,
+    HeliDown,
+    HeliForward,
+    HeliBack,
+    HeliLeft,
+    HeliRight,
+    HeliGetOut,
+    // Outside the control sets.
+    Pause,
+    Ok,
+    Count
+};
+inline constexpr size_t kHudButtonCount = static_cast<size_t>(HudButton::Count);
+
+// Return the object name of a button ("AccelButton", "BoatForward", "OkButton", ...).
+std::string_view HudButtonName(HudButton b);
+// Return the control set a button belongs to, or ControlSet::None for the pause and OK buttons.
+int HudButtonControlSet(HudButton b);
+
+class InGameUI : public Behaviour {
+public:
+    // Return the in-game UI of the running scene (the last one woken), or nullptr.
+    static InGameUI* Instance();
+
+    // The widgets, wired by BuildInGameUI.
+    Ref<Canvas> canvas;
+    Ref<GameObject> gamePlayPanel;
+    Ref<GameObject> objectivePanel;
+    Ref<Text> objectiveText;
+    Ref<Button> okButton;
+    Ref<Text> racingStartTime;
+    Ref<PopInAnimation> racingStartAnimation;
+    Ref<Text> healthText, killsText, cashText, rampageKillText;
+    Ref<GameObject> rampageKillImage;      // the rampage counter's panel (hidden until a rampage)
+    Ref<GameObject> killCivilians;         // the rampage banner (hidden until a rampage)
+    std::array<Ref<GameObject>, 3> stars;  // the lit violence stars (hidden while not lit)
+    Ref<GameObject> miniMapObject;
+    Ref<MiniMap> miniMap;
+    Ref<RectTransform> joystickArea;
+    std::array<Ref<GameObject>, ControlSet::Count> controlSets;
+    std::array<Ref<Button>, kHudButtonCount> buttons;
+
+    // Show control set `index` (ControlSet) and hide the others; ControlSet::None hides them all.
+    // Another index logs and changes nothing.
+    void ShowControlSet(int index);
+    // Return the index of the set showing, or ControlSet::None.
+    int controlSet() const { return current_; }
+    GameObject* ControlSetObject(int index) const;
+
+    Button* button(HudButton b) const;
+    // Return the button with this object name, or nullptr.
+    Button* FindButton(std::string_view name) const;
+
+    // Show or hide the mini-map (the result and objective screens hide it while they are up).
+    void ShowMiniMap(bool on);
+    bool miniMapShown() const;
+    // Give the mini-map its roads.
+    void SetMapData(const MiniMapData& data);
+
+    // Light the first `count` violence stars (0..3) and hide the rest.
+    void SetViolenceStars(int count);
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    int current_ = ControlSet::None;
+};
+
+struct InGameUIOptions {
+    int sortingOrder = 0;
+    int controlSet = ControlSet::OnFoot;  // shown at the start
+    const MiniMapData* map = nullptr;     // the mini-map's roads; a plain ground until given
+};
+
+// Build the HUD. With `canvasObject` the HUD is built on that object (renamed "MainCanvas", tagged,
+// given a Canvas when it has none); otherwise on a new root object.
+InGameUI* BuildInGameUI(const InGameUIOptions& options = {}, GameObject* canvasObject = nullptr);
+
+}  // namespace sky::kit

@@ -1,0 +1,302 @@
+#include "kit/hud/mini_map.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/ui/rect_transform.h"
+
+namespace sky::kit {
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr float kRadToDeg = 180.f / kPi;
+
+// Map textures that a destroyed mini-map gave back. The registry never forgets a texture, so a new
+// map (the next scene, the next test) reuses one instead of adding another megabyte each time. Kept
+// for the process on purpose, like the registry itself.
+std::vector<TextureId>& FreeTextures() {
+    static std::vector<TextureId> free;
+    return free;
+}
+
+TextureId AcquireTexture(TextureData image) {
+    auto& free = FreeTextures();
+    while (!free.empty()) {
+        const TextureId id = free.back();
+        free.pop_back();
+        if (TextureRegistry::Get(id)) {
+            TextureRegistry::Update(id, std::move(image));
+            return id;
+        }
+    }
+    return TextureRegistry::Add(std::move(image));
+}
+
+struct Canvas8 {
+    TextureData& img;
+    void Blend(int x, int y, const Color& c, float a) {
+        if (a <= 0) return;
+        uint8_t* px =
+            &img.rgba[(static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4];
+        if (a >= 1) {  // most pixels of an area or a road: no blend needed
+            px[0] = Byte(c.r), px[1] = Byte(c.g), px[2] = Byte(c.b), px[3] = 255;
+            return;
+        }
+        auto mix = [a](uint8_t d, float s) { return Byte(static_cast<float>(d) / 255.f * (1 - a) + s * a); };
+        px[0] = mix(px[0], c.r);
+        px[1] = mix(px[1], c.g);
+        px[2] = mix(px[2], c.b);
+        px[3] = 255;
+    }
+    static uint8_t Byte(float v) { return static_cast<uint8_t>(Clamp01(v) * 255.f + 0.5f); }
+};
+
+// Length of the overlap of the pixel [i, i + 1] with [lo, hi].
+float Overlap(int i, float lo, float hi) {
+    const float a = std::max(static_cast<float>(i), lo), b = std::min(static_cast<float>(i + 1), hi);
+    return std::max(0.f, b - a);
+}
+
+const Color& AreaColour(const MiniMapStyle& s, MapAreaKind k) {
+    switch (k) {
+        case MapAreaKind::Park:
+            return s.park;
+        case MapAreaKind::Water:
+            return s.water;
+        case MapAreaKind::Plaza:
+            return s.plaza;
+        case MapAreaKind::Block:
+            break;
+    }
+    return s.block;
+}
+
+}  // namespace
+
+TextureData RenderMiniMapImage(const MiniMapData& d, const MiniMapStyle& style, int maxSize,
+                               float maxPixelsPerMetre) {
+    TextureData img;
+    const float wm = d.maxX - d.minX, hm = d.maxZ - d.minZ;
+    maxSize = std::clamp(maxSize, 16, 4096);
+    if (!(wm > 0) || !(hm > 0)) {
+        Log("MiniMap: empty map rectangle; drawing plain ground");
+        img.width = img.height = 1;
+        img.rgba = {Canvas8::Byte(style.ground.r), Canvas8::Byte(style.ground.g),
+                    Canvas8::Byte(style.ground.b), 255};
+        return img;
+    }
+    const float ppm =
+        std::min(std::max(1e-3f, maxPixelsPerMetre), static_cast<float>(maxSize) / std::max(wm, hm));
+    img.width = std::clamp(static_cast<int>(std::ceil(wm * ppm)), 1, maxSize);
+    img.height = std::clamp(static_cast<int>(std::ceil(hm * ppm)), 1, maxSize);
+    const float sx = static_cast<float>(img.width) / wm, sy = static_cast<float>(img.height) / hm;
+    img.rgba.resize(static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * 4);
+    const uint8_t ground[4] = {Canvas8::Byte(style.ground.r), Canvas8::Byte(style.ground.g),
+                               Canvas8::Byte(style.ground.b), 255};
+    for (size_t i = 0; i < img.rgba.size(); i += 4) std::copy(ground, ground + 4, &img.rgba[i]);
+    Canvas8 c{img};
+
+    // Areas: exact coverage of each edge pixel, so block edges stay crisp but not jagged.
+    for (const MapArea& a : d.areas) {
+        const float x0 = (a.minX - d.minX) * sx, x1 = (a.maxX - d.minX) * sx;
+        const float y0 = (d.maxZ - a.maxZ) * sy, y1 = (d.maxZ - a.minZ) * sy;  // rows run north to south
+        const int ix0 = std::max(0, static_cast<int>(std::floor(x0))),
+                  ix1 = std::min(img.width, static_cast<int>(std::ceil(x1)));
+        const int iy0 = std::max(0, static_cast<int>(std::floor(y0))),
+                  iy1 = std::min(img.height, static_cast<int>(std::ceil(y1)));
+        const Color& colour = AreaColour(style, a.kind);
+        for (int y = iy0; y < iy1; ++y) {
+            const float cy = Overlap(y, y0, y1);
+            for (int x = ix0; x < ix1; ++x) c.Blend(x, y, colour, cy * Overlap(x, x0, x1));
+        }
+    }
+
+    // Roads: distance of each pixel centre to the segment, with a one-pixel ramp at the edge.
+    const float pxPerMetre = 0.5f * (sx + sy);
+    for (const MapRoad& r : d.roads) {
+        const Vector2 a((r.from.x - d.minX) * sx, (d.maxZ - r.from.y) * sy);
+        const Vector2 b((r.to.x - d.minX) * sx, (d.maxZ - r.to.y) * sy);
+        const float half = std::max(0.5f, r.width * 0.5f * pxPerMetre);
+        const int ix0 = std::max(0, static_cast<int>(std::floor(std::min(a.x, b.x) - half - 1)));
+        const int ix1 = std::min(img.width, static_cast<int>(std::ceil(std::max(a.x, b.x) + half + 1)));
+        const int iy0 = std::max(0, static_cast<int>(std::floor(std::min(a.y, b.y) - half - 1)));
+        const int iy1 = std::min(img.height, static_cast<int>(std::ceil(std::max(a.y, b.y) + half + 1)));
+        const Vector2 ab = b - a;
+        const float len2 = std::max(1e-6f, glm::dot(ab, ab));
+        for (int y = iy0; y < iy1; ++y)
+            for (int x = ix0; x < ix1; ++x) {
+                const Vector2 p(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+                const float t = Clamp01(glm::dot(p - a, ab) / len2);
+                const float dist = glm::length(p - (a + ab * t));
+                c.Blend(x, y, style.road, Clamp01(half - dist + 0.5f));
+            }
+    }
+    return img;
+}
+
+// ===== MapGraphic =====
+
+void MapGraphic::Emit(UiEmitter& out, const Rect& rect) {
+    const Vector2 c = rect.center();
+    auto uv = [&](Vector2 p) { return centreUv + uvPerUnit * (p - c); };
+    if (!round) {
+        const Vector2 tl(rect.xMin(), rect.yMax()), tr = rect.max(), br(rect.xMax(), rect.yMin()),
+                                                    bl = rect.min();
+        out.Poly({tl, tr, br, bl}, {uv(tl), uv(tr), uv(br), uv(bl)}, color, texture);
+        return;
+    }
+    const float r = 0.5f * std::min(rect.width, rect.height);
+    const int n = std::clamp(segments, 8, 256);
+    Vector2 prev(c.x + r, c.y);
+    for (int i = 1; i <= n; ++i) {
+        const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
+        const Vector2 next(c.x + r * std::cos(a), c.y + r * std::sin(a));
+        out.Poly({c, prev, next, next}, {uv(c), uv(prev), uv(next), uv(next)}, color, texture);
+        prev = next;
+    }
+}
+
+bool MapGraphic::HitTest(Vector2 local) const {
+    if (!round) return true;
+    RectTransform* rt = RectTransform::Find(gameObject());
+    if (!rt) return true;
+    const Rect r = rt->rect();
+    return glm::length(local - r.center()) <= 0.5f * std::min(r.width, r.height);
+}
+
+// ===== MiniMap =====
+
+void MiniMap::Awake() { nextSearch_ = -1; }
+
+// The level's objects are all there by now: look at once rather than after the first interval.
+void MiniMap::Start() { Search(true); }
+
+void MiniMap::OnDestroy() {
+    if (texture_) FreeTextures().push_back(texture_);
+    texture_ = 0;
+}
+
+void MiniMap::SetMapData(const MiniMapData& data, const MiniMapStyle& style) {
+    data_ = data;
+    TextureData image = RenderMiniMapImage(data_, style);
+    if (texture_)
+        TextureRegistry::Update(texture_, std::move(image));
+    else
+        texture_ = AcquireTexture(std::move(image));
+    if (map) {
+        map->texture = texture_;
+        map->color = Color::White();
+    }
+    Refresh();
+}
+
+Vector2 MiniMap::WorldToUv(Vector2 p) const {
+    const float w = data_.maxX - data_.minX, h = data_.maxZ - data_.minZ;
+    if (!(w > 0) || !(h > 0)) return {0.5f, 0.5f};
+    return {(p.x - data_.minX) / w, (data_.maxZ - p.y) / h};
+}
+
+float MiniMap::DiscRadius() const {
+    if (!map) return 1;
+    const Rect r = map->rectTransform().rect();
+    return std::max(1.f, 0.5f * std::min(r.width, r.height));
+}
+
+float MiniMap::rimRadius() const {
+    const float markerHalf = marker ? 0.5f * marker->rect().width : 0.f;
+    return std::max(0.f, DiscRadius() - markerHalf * 0.6f);
+}
+
+void MiniMap::Search(bool force) {
+    const float now = Time::realtimeSinceStartup();
+    if (!force && now < nextSearch_) return;
+    nextSearch_ = now + std::max(0.f, searchInterval);
+
+    if (!target) {
+        GameObject* found = FindWithTag("Player");
+        for (const char* tag : {"Heli", "Boat", "Driving", "Biker"}) {
+            if (found) break;
+            found = FindWithTag(tag);
+        }
+        // With nothing to follow the map stays where it was.
+        if (found) followed_ = found;
+    }
+    checkpoint_ = FindWithTag(checkpointTag);
+}
+
+bool MiniMap::CheckpointShown() const {
+    return checkpoint_ && checkpoint_->activeInHierarchy() && checkpoint_->CompareTag(checkpointTag);
+}
+
+void MiniMap::LateUpdate() { Refresh(); }
+
+void MiniMap::Refresh() {
+    if (target) followed_ = target;  // the game's choice: nothing to look for
+    // Search at once when what we showed has just gone (the next route point is shown in the same
+    // frame as the last one is hidden); otherwise only now and then, while something is missing or
+    // the map follows a vehicle that a hidden player may have left.
+    const bool targetShown = followed_ && (target || followed_->activeInHierarchy());
+    const bool checkpointShown = CheckpointShown();
+    if ((hadTarget_ && !targetShown) || (hadCheckpoint_ && !checkpointShown))
+        Search(true);
+    else if (!checkpointShown || (!target && (!targetShown || !followed_->CompareTag("Player"))))
+        Search(false);
+    hadTarget_ = followed_ && (target || followed_->activeInHierarchy());
+    hadCheckpoint_ = CheckpointShown();
+
+    if (!map) return;
+    const float radius = DiscRadius();
+    const float metresPerUnit = std::max(1e-3f, viewRadius) / radius;
+
+    Vector2 centre(0.5f * (data_.minX + data_.maxX), 0.5f * (data_.minZ + data_.maxZ));
+    float yaw = 0;
+    if (GameObject* f = followed_.Get()) {
+        const Vector3 p = f->transform().position();
+        centre = {p.x, p.z};
+        const Vector3 fwd = f->transform().forward();
+        if (fwd.x * fwd.x + fwd.z * fwd.z > 1e-8f) yaw = std::atan2(fwd.x, fwd.z);
+    }
+    // World directions (x, z) of the disc's right and up.
+    Vector2 right(1, 0), up(0, 1);
+    if (rotateWithTarget) {
+        right = {std::cos(yaw), -std::sin(yaw)};
+        up = {std::sin(yaw), std::cos(yaw)};
+    }
+    const float w = data_.maxX - data_.minX, h = data_.maxZ - data_.minZ;
+    const float du = w > 0 ? 1 / w : 0, dv = h > 0 ? -1 / h : 0;
+    map->centreUv = WorldToUv(centre);
+    map->uvPerUnit = glm::mat2(Vector2(right.x * du, right.y * dv) * metresPerUnit,
+                               Vector2(up.x * du, up.y * dv) * metresPerUnit);
+
+    if (arrow) {
+        // Turning the UI about +Z goes anticlockwise on screen; a heading goes clockwise from north.
+        const float screenAngle = rotateWithTarget ? 0.f : -yaw * kRadToDeg;
+        arrow->transform().SetLocalRotation(AngleAxis(screenAngle, vec3::forward));
+    }
+
+    clamped_ = false;
+    if (marker) {
+        GameObject* cp = CheckpointShown() ? checkpoint_.Get() : nullptr;
+        GameObject& markerObject = marker->gameObject();
+        if (!cp) {
+            if (markerObject.activeSelf()) markerObject.SetActive(false);
+            return;
+        }
+        const Vector3 p = cp->transform().position();
+        const Vector2 delta = Vector2(p.x, p.z) - centre;
+        Vector2 local(glm::dot(delta, right), glm::dot(delta, up));
+        local /= metresPerUnit;
+        const float rim = rimRadius();
+        const float len = glm::length(local);
+        if (len > rim) {
+            local *= rim / len;
+            clamped_ = true;
+        }
+        marker->SetAnchoredPosition(local);
+        if (!markerObject.activeSelf()) markerObject.SetActive(true);
+    }
+}
+
+}  // namespace sky::kit
