@@ -1,0 +1,444 @@
+#include "game/level/level_manager.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/statics.h"
+#include "engine/core/time.h"
+#include "engine/physics/colliders.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/render_settings.h"
+#include "engine/store/prefs.h"
+#include "engine/ui/text.h"
+#include "game/ads/ads_manager.h"
+#include "game/audio/sound_controller.h"
+#include "game/level/constant.h"
+#include "game/level/kit_bindings.h"
+#include "game/level/pick_up_manager.h"
+#include "game/level/prefs_keys.h"
+
+namespace sky {
+namespace {
+
+SKY_STATIC_RESET {
+    LevelManager::_levelManager.Reset();
+    LevelManager::Instance.Reset();
+}
+
+// Start positions and achievement messages the scene must provide; a random pick uses this many.
+constexpr int kPickCount = 5;
+
+void Show(const Ref<GameObject>& r, bool on) {
+    if (GameObject* go = r.Get()) go->SetActive(on);
+}
+
+// Byte length of the UTF-8 sequence that starts with `lead` (1 for a stray continuation byte).
+size_t Utf8Length(unsigned char lead) {
+    if (lead >= 0xF0) return 4;
+    if (lead >= 0xE0) return 3;
+    if (lead >= 0xC0) return 2;
+    return 1;
+}
+
+// The float's shortest round-trip text: 100 -> "100", 97.5 -> "97.5".
+std::string FloatText(float v) {
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, res.ptr);
+}
+
+void SetText(const Ref<Text>& t, std::string value) {
+    // Assign only on change: a changed text lays out again.
+    if (Text* txt = t.Get(); txt && txt->text != value) txt->text = std::move(value);
+}
+
+// Pick index 0..4 of a scene list; a shorter list is picked from whole instead of failing.
+int PickIndex(size_t available) {
+    return Random::Range(0, std::min(kPickCount, static_cast<int>(available)));
+}
+
+}  // namespace
+
+// ---- engine calls ----
+
+void LevelManager::OnEnable() {
+    Time::SetTimeScale(1);
+    _levelManager = this;
+}
+
+void LevelManager::Start() {
+    // 1. The first controller started stays the one route missions use.
+    if (!Instance) Instance = this;
+    KitBindings::BindKitHooks();
+
+    // 2. Offers, sky, overlays.
+    Show(removeAdsPanel, false);
+    Show(achievementPopupPanel, false);
+    adsTimer = kAdsOfferPeriod;
+    SetSky(0);
+    Show(loadingObj, false);
+    Show(killCivilians, false);
+    Show(rampageKillImg, false);
+
+    // 3. Pick-ups and the player.
+    if (!ref_PickUp) ref_PickUp = FindObjectOfType<PickUpManager>();
+    Player = FindWithTag("Player");
+
+    // 4. Screens.
+    Show(pausePanel, false);
+    Show(okbutton, false);
+    Show(gameOverObj, false);
+    Show(levelCompleteObj, false);
+    Show(playerKilledObj, false);
+    Show(GamePlayPanel, true);
+
+    // 5. Start position.
+    if (!PlayerPos.empty()) {
+        const int a = PickIndex(PlayerPos.size());
+        GameObject* pos = PlayerPos[static_cast<size_t>(a)].Get();
+        if (GameObject* p = Player.Get(); p && pos)
+            p->transform().SetPositionAndRotation(pos->transform().position(), pos->transform().rotation());
+    }
+
+    // 6. Sound and health.
+    sC = SoundController::Find();
+    if (GameObject* p = Player.Get()) playerdmg = p->GetComponentInChildren<PlayerHealth>(true);
+    if (!playerdmg) playerdmg = FindObjectOfType<PlayerHealth>();
+    if (SoundController* s = sC.Get()) s->IngameMusicPlay();
+
+    // 7. Analytics.
+    SendEvents("Start", "Start");
+}
+
+void LevelManager::Update() {
+    const float dt = Time::deltaTime();
+    const bool roaming = levelState == LevelState::Default;
+
+    // 1. Remove-ads offer: only when ads are on and the offer allowed ("false", never merely absent).
+    const bool offerAllowed = roaming && Prefs::GetString(prefs_keys::RemoveAds) == "false";
+    if (adsTimer >= 0 && offerAllowed) {
+        adsTimer -= dt;
+    } else if (adsTimer <= 1 && offerAllowed) {
+        Show(removeAdsPanel, true);
+        FreezeVehicle();
+    }
+
+    // 2. Achievement pop-up.
+    if (achievementTimer > 0 && roaming) {
+        achievementTimer -= dt;
+    } else if (GameObject* popup = achievementPopupPanel.Get();
+               achievementTimer <= 1 && roaming && popup && !popup->activeSelf()) {
+        popup->SetActive(true);
+        if (!achievementMsg.empty())
+            SetText(achievementTxt, achievementMsg[static_cast<size_t>(PickIndex(achievementMsg.size()))]);
+        FreezeVehicle();
+    }
+
+    // 3. Car mission: the third civilian run over while driving a car fails it (exactly 3).
+    if (levelState == LevelState::Start && playerState == PlayerState::CarDrive &&
+        civilianCounter == kCarMissionFailKills) {
+        civilianCounter = 0;
+        levelState = LevelState::Failed;
+        Invoke(&LevelManager::LevelFailed, 3.f);
+    }
+
+    // 4. Rampage.
+    if (levelState == LevelState::RampageStart && playerState != PlayerState::Fly) RampageFrame();
+
+    // 5. Police.
+    if (levelState == LevelState::Default && playerState != PlayerState::Fly &&
+        civilianCounter >= kKillsPerPoliceman)
+        PoliceManSpawner();
+
+    // 6. HUD.
+    UpdateHud();
+}
+
+void LevelManager::RampageFrame() {
+    Show(rampageKillImg, true);
+    Show(killCivilians, true);
+    SetText(rmpgKillTxt, std::to_string(rampage_Counter));
+    // No police during a rampage.
+    if (police)
+        for (GameObject* h : FindGameObjectsWithTag("Human"))
+            if (h->name() == "Police(Clone)") Destroy(h);
+    if (rampage_Counter >= kRampageKills && !rampageComplete) {
+        rampage_Counter = 0;
+        rampageComplete = true;
+        Invoke(&LevelManager::LevelComplete, 3.f);
+    }
+}
+
+void LevelManager::UpdateHud() {
+    if (PlayerHealth* h = playerdmg.Get()) SetText(healthTxt, FloatText(h->playerHealth));
+    SetText(killsTxt, std::to_string(killCounter));
+    SetText(cashTxt, std::to_string(Constant::GetTotalCash()));
+}
+
+// ---- objective ----
+
+void LevelManager::SetObjectiveDescription(int levelNo) {
+    levelObjNo = levelNo;
+    if (levelNo >= 1 && static_cast<size_t>(levelNo) <= LevelObj.size()) {
+        story = LevelObj[static_cast<size_t>(levelNo - 1)];
+    } else {
+        Log("SetObjectiveDescription: no objective text for mission ", levelNo);
+        story.clear();
+    }
+    StopRoutine(typewriter_);
+    typewriter_ = StartRoutine(TypeStory());
+}
+
+Routine LevelManager::TypeStory() {
+    if (Text* t = LevelObjtxt.Get()) t->text.clear();
+    // A copy: a restart replaces `story` while this routine is being stopped.
+    const std::string text = story;
+    for (size_t i = 0; i < text.size();) {
+        // One character at a time, a multi-byte one whole.
+        const size_t len = std::min(Utf8Length(static_cast<unsigned char>(text[i])), text.size() - i);
+        if (Text* t = LevelObjtxt.Get()) t->text.append(text, i, len);
+        i += len;
+        if (SoundController* s = sC.Get()) s->TypeWriterSound();
+        co_await Wait(kTypewriterStep);
+    }
+    Show(okbutton, true);
+}
+
+void LevelManager::Done() {
+    UnfreezeVehicle();
+    if (RouteMission* m = CurrentActiveMission.Get(); m && levelObjNo > 7) {
+        switch (m->missionType) {
+            case MissionType::ATV_Quad: m->StartATVMission(); break;
+            case MissionType::Boat: m->StartBoatMission(); break;
+            case MissionType::Helicopter: m->StartHeliMission(); break;
+        }
+    }
+    Show(ObjectivePanel, false);
+    Show(GamePlayPanel, true);
+    ButtonSound();
+    if (SoundController* s = sC.Get()) s->IngameMusicPlay();
+}
+
+// ---- failing ----
+
+void LevelManager::LevelFailed() {
+    ShowInterstitial();
+    // The mission can be taken again.
+    if (auto* start = gameObject().GetComponentInChildren<MissionStartPointBase>())
+        if (BoxCollider* box = start->startCollider()) box->SetEnabled(true);
+    FreezeVehicle();
+    if (auto* route = gameObject().GetComponentInChildren<LevelPointsBase>()) {
+        const std::vector<Ref<GameObject>>& points = route->routePoints();
+        if (!points.empty()) {
+            StopMusic();
+            for (const Ref<GameObject>& p : points)
+                if (GameObject* go = p.Get(); go && go->activeSelf()) go->SetActive(false);
+        }
+        route->gameObject().SetActive(false);
+    }
+    Show(gameOverObj, true);
+    if (SoundController* s = sC.Get()) s->GameOverSound();
+}
+
+void LevelManager::LevelFailed1() {
+    Show(gameOverObj1, true);
+    if (SoundController* s = sC.Get()) s->GameOverSound();
+    ShowInterstitial();
+    SendEvents("Fail", "Fail");
+}
+
+void LevelManager::GameOverOKButton() {
+    UnfreezeVehicle();
+    Show(gameOverObj, false);
+    levelState = LevelState::Default;
+    SetHealth(100);
+    ButtonSound();
+}
+
+void LevelManager::PlayerGameOverOkButton() {
+    ButtonSound();
+    levelState = LevelState::Default;
+    SetHealth(100);
+    UnfreezeVehicle();
+    civilianCounter = 0;
+    if (PlayerHealth* h = playerdmg.Get()) {
+        if (Animator* anim = h->playerAnimator()) anim->SetInteger("Player", 0);
+        h->isDied = false;
+    }
+    Invoke(&LevelManager::replay, 1.f);
+}
+
+void LevelManager::replay() { Show(playerKilledObj, false); }
+
+// ---- completing ----
+
+void LevelManager::LevelComplete() {
+    ShowInterstitial();
+    FreezeVehicle();
+    // The rampage marker of this mission can be taken again.
+    const char* marker = levelObjNo == 6 ? "Rampage2" : levelObjNo == 5 ? "Rampage1" : nullptr;
+    if (marker)
+        if (GameObject* go = FindGameObject(marker))
+            if (auto* box = go->GetComponent<BoxCollider>()) box->SetEnabled(true);
+    StopMusic();
+    levelState = LevelState::Complete;
+    Show(levelCompleteObj, true);
+    Constant::AddCash(kRampageReward);
+    Show(rampageKillImg, false);
+    Show(killCivilians, false);
+    SetHealth(100);
+    if (SoundController* s = sC.Get()) s->LevelCompleteSound();
+    SendEvents(Concat("GameCompleteMission", levelObjNo), {});
+}
+
+void LevelManager::LevelCompleteOKButton() {
+    ShowInterstitial();
+    rampageComplete = false;
+    ButtonSound();
+    Show(levelCompleteObj, false);
+    levelState = LevelState::Default;
+    UnfreezeVehicle();
+    if (skyBoxMaterials.size() > 1) SetSky(0);
+    ShowInterstitial();
+    SendEvents("Complete", "Complete");
+}
+
+// ---- pause, restart, home ----
+
+void LevelManager::PauseButton() {
+    isPause = true;
+    ButtonSound();
+    Show(pausePanel, true);
+    FreezeVehicle();
+    ShowInterstitial();
+    SendEvents("GamePause", {});
+    SendEvents("Pause", "Pause");
+}
+
+void LevelManager::ResumeButton() {
+    isPause = false;
+    ButtonSound();
+    Show(pausePanel, false);
+    UnfreezeVehicle();
+    Time::SetTimeScale(1);
+}
+
+void LevelManager::RestartButton() {
+    ShowInterstitial();
+    ButtonSound();
+    const SceneInfo now = SceneManager::GetActiveScene();
+    if (now.IsValid()) SceneManager::LoadScene(now.buildIndex);
+    SendEvents("Replay", "Replay");
+}
+
+void LevelManager::BackToMenu() {
+    ShowInterstitial();
+    ButtonSound();
+    SceneManager::LoadScene("MainMenu");
+    Show(loadingObj, true);
+    if (isPause) {
+        ShowInterstitial();
+        SendEvents("AbortGameplay", "AbortGameplay");
+    } else {
+        SendEvents("Home", "Home");
+    }
+}
+
+// ---- remove-ads offer and achievement pop-up ----
+
+void LevelManager::RemoveAdsYes() {
+    Show(removeAdsPanel, false);
+    adsTimer = kAdsOfferPeriod;
+    Prefs::SetString(prefs_keys::BuyAds, prefs_values::Clicked);
+    if (AdsManager* ads = AdsManager::Instance.Get()) {
+        ads->onRewardedVideoCallBack += OnRewardedVideoCallBack(this, &LevelManager::Instance_OnItemPurchased);
+        ads->ShowRewardedAd();
+    }
+    UnfreezeVehicle();
+}
+
+void LevelManager::RemoveAdsNo() {
+    adsTimer = kAdsOfferPeriod;
+    Show(removeAdsPanel, false);
+    ShowInterstitial();
+    UnfreezeVehicle();
+}
+
+void LevelManager::Instance_OnItemPurchased(const AdPlacement&) {
+    Prefs::SetString(prefs_keys::RemoveAds, "true");
+    SendEvents("Remove Ads Purchassed", {});
+    if (AdsManager* ads = AdsManager::Instance.Get())
+        ads->onRewardedVideoCallBack -= OnRewardedVideoCallBack(this, &LevelManager::Instance_OnItemPurchased);
+}
+
+void LevelManager::PopupResume() {
+    ShowInterstitial();
+    UnfreezeVehicle();
+    Time::SetTimeScale(1);
+    achievementTimer = kAchievementPeriod;
+    Show(achievementPopupPanel, false);
+}
+
+// ---- helpers ----
+
+void LevelManager::FreezeVehicle() {
+    if (GameObject* v = tempVehicle.Get())
+        if (auto* rb = v->GetComponent<Rigidbody>()) rb->SetIsKinematic(true);
+}
+
+void LevelManager::UnfreezeVehicle() {
+    if (GameObject* v = tempVehicle.Get())
+        if (auto* rb = v->GetComponent<Rigidbody>()) rb->SetIsKinematic(false);
+}
+
+void LevelManager::ShowCivilianKillImage() {
+    Show(CivilianKillImage, true);
+    RequestHideCivilianKillImage();
+}
+
+void LevelManager::RequestHideCivilianKillImage() {
+    // Every live pedestrian asks each frame; the first pending request is the one that counts, so
+    // one delayed call stands for them all.
+    if (!IsInvoking(&LevelManager::HideCivilianKillImage)) Invoke(&LevelManager::HideCivilianKillImage, 3.f);
+}
+
+void LevelManager::HideCivilianKillImage() { Show(CivilianKillImage, false); }
+
+std::string LevelManager::LevelEventName(std::string_view prefix, int levelNo) {
+    const int n = levelNo + 1;
+    return Concat(prefix, n <= 9 ? "_Level_0" : "_Level_", n);
+}
+
+void LevelManager::SetSky(size_t index) {
+    if (index < skyBoxMaterials.size()) RenderSettings::skybox = skyBoxMaterials[index];
+}
+
+void LevelManager::SetHealth(float hp) {
+    if (PlayerHealth* h = playerdmg.Get()) h->playerHealth = hp;
+}
+
+void LevelManager::StopMusic() {
+    if (SoundController* s = sC.Get())
+        if (auto* src = s->GetComponent<AudioSource>()) src->Stop();
+}
+
+void LevelManager::SendEvents(std::string_view plain, std::string_view prefix) {
+    AdsManager* ads = AdsManager::Instance.Get();
+    if (!ads) return;
+    ads->SetEvent(plain);
+    if (!prefix.empty()) ads->SetEvent(LevelEventName(prefix, levelObjNo));
+}
+
+void LevelManager::ShowInterstitial() {
+    if (AdsManager* ads = AdsManager::Instance.Get()) ads->ShowInterstitial();
+}
+
+void LevelManager::ButtonSound() {
+    if (SoundController* s = sC.Get()) s->ButtonSoundPlay();
+}
+
+}  // namespace sky

@@ -1,0 +1,68 @@
+#pragma once
+// A mission start point. The player arrives in the right way (on a motorbike through the trigger volume
+// for the route missions, on foot against the solid marker for any mission), stands in it while the
+// gauge fills for about a second, and the mission begins: the objective opens, the route's first point
+// shows, the level state changes and chasing policemen are removed. Arriving in the wrong way, or while
+// another mission runs, shows a hint panel of the level controller for 3 s instead.
+//
+// Layout: the marker object carries a solid BoxCollider (the one switched off once the mission starts)
+// and a trigger volume around it; a child SpriteRenderer is the icon; the route's LevelPoints is a
+// descendant. Mission numbers: 1 and 2 start a route (1 under the mission sky), 3 the rampage.
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
+#include "game/level/level_interfaces.h"
+
+namespace sky {
+
+class BoxCollider;
+class Collider;
+class Image;
+class LevelManager;
+struct Collision;
+
+class checkPoint : public MissionStartPointBase {
+public:
+    // Seconds a hint panel stays up.
+    static constexpr float kHintTime = 3.f;
+
+    // Set up in the scene, in declaration order.
+    Ref<GameObject> target;        // not used
+    Ref<Image> SliderImage;        // the gauge; its fill amount is the charge
+    bool playerTriggered = false;  // an accepted arrival is charging the gauge
+    int levelno = 0;               // mission number: 1, 2 route missions, 3 the rampage
+    Ref<GameObject> objPanel;      // the objective panel opened when the mission starts
+    Ref<GameObject> levelPoints;   // the route's point set, hidden until the mission starts
+
+    void Start() override;
+    void Update() override;
+    void OnTriggerEnter(Collider& other) override;
+    void OnTriggerExit(Collider& other) override;
+    void OnCollisionEnter(const Collision& collision) override;
+    void OnCollisionExit(const Collision& collision) override;
+
+    // Delayed, 3 s after a hint: hide every hint panel of the level controller.
+    void Deactivator();
+
+    // The solid box collider of the marker (the first BoxCollider that is not a trigger, else the first).
+    BoxCollider* startCollider() const override;
+    // Return the charge, 0..1.
+    float charge() const { return charge_; }
+
+private:
+    void Accept();
+    void Hint(const Ref<GameObject>& panel);
+    // Add the frame time to the charge; return true in the frame it becomes full.
+    bool Charge();
+    void SetCharge(float c);
+    void ResetCharge();
+    void SetMissionSky(LevelManager& level) const;
+    void OpenObjective();
+    void StartRouteMission(bool missionSky);
+    void StartRampage();
+    static void RemovePolice(const LevelManager& level);
+    static void ShowInterstitial();
+
+    float charge_ = 0;
+};
+
+}  // namespace sky

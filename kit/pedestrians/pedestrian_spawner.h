@@ -1,0 +1,61 @@
+#pragma once
+// Keeps the pavements around the player peopled: holds `maxPedestrians` pedestrians on pavement points
+// between `minSpawnDistance` and `maxSpawnDistance` of the player. New ones appear out of the camera's
+// view (the very first fill excepted, before the player has seen anything); ones left behind beyond
+// `despawnDistance` and out of view are moved to a fresh point rather than rebuilt. The dead are
+// forgotten (they remove themselves) and replaced.
+#include <memory>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/render/frustum.h"
+
+namespace sky {
+class Camera;
+}
+
+namespace sky::kit {
+
+class PavementMap;
+class PedestrianControl;
+
+class PedestrianSpawner : public Behaviour {
+public:
+    // Templates of the pedestrians (each copy needs a PedestrianControl and a NavMeshAgent); the kit's
+    // PedestrianTemplates() when left empty at Awake.
+    std::vector<Template> pedestrianTemplates;
+    // Where they walk; shared with every pedestrian made.
+    std::shared_ptr<const PavementMap> pavements;
+    int maxPedestrians = 60;
+    float minSpawnDistance = 30;
+    float maxSpawnDistance = 110;
+    float despawnDistance = 140;
+    int spawnsPerFrame = 4;
+    int recycleChecksPerFrame = 8;
+    // The player; found by the tag "Player" when empty.
+    Ref<GameObject> player;
+    // The camera whose view people must not pop into; the main camera when empty.
+    Ref<Camera> viewCamera;
+
+    const std::vector<Ref<PedestrianControl>>& pedestrians() const { return people_; }
+    int count() const { return static_cast<int>(people_.size()); }
+    // Try to make one pedestrian now; returns it, or nullptr when no point qualified.
+    PedestrianControl* SpawnOne(bool allowInView = false);
+
+    void Awake() override;
+    void Update() override;
+
+private:
+    bool FindPoint(const Vector3& center, bool allowInView, Vector3& out) const;
+    bool InView(const Vector3& p) const;
+    Transform* Player();
+
+    std::vector<Ref<PedestrianControl>> people_;
+    Frustum view_{};
+    bool haveView_ = false;
+    bool filled_ = false;
+    size_t recycleCursor_ = 0;
+    int playerSearchCooldown_ = 0;
+};
+
+}  // namespace sky::kit

@@ -1,0 +1,405 @@
+// Mission start points: who may arrive how, the hints, the charge, and what each mission start does.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "game/missions/check_point.h"
+#include "kit/vehicles/vehicle_controller.h"
+#include "mission_fixture.h"
+
+using namespace sky;
+using sky::test::MarkerRig;
+using sky::test::MissionFixture;
+
+namespace {
+
+enum class Result { Accepted, PickACar, LeftCar, LeftBike, CompleteSelected, Nothing };
+
+const char* PanelOf(Result r) {
+    switch (r) {
+        case Result::PickACar:
+            return "PickACar";
+        case Result::LeftCar:
+            return "LeftCar";
+        case Result::LeftBike:
+            return "LeftBike";
+        case Result::CompleteSelected:
+            return "CompleteSelectedMission";
+        default:
+            return nullptr;
+    }
+}
+
+struct ArrivalCase {
+    LevelState ls;
+    PlayerState ps;
+    const char* rootTag;
+    const char* ownTag;  // "" puts the collider on the root
+    Result expected;
+};
+
+std::string Describe(const ArrivalCase& c) {
+    return std::to_string(static_cast<int>(c.ls)) + "/" + std::to_string(static_cast<int>(c.ps)) + " root " +
+           c.rootTag + " own " + c.ownTag;
+}
+
+class CheckPointTest : public MissionFixture {
+protected:
+    void Expect(const MarkerRig& m, const ArrivalCase& c) {
+        if (c.expected == Result::Accepted) {
+            EXPECT_TRUE(m.marker->playerTriggered);
+            EXPECT_EQ(level->levelObjNo, m.marker->levelno);
+            EXPECT_TRUE(HintsShowing().empty());
+        } else {
+            EXPECT_FALSE(m.marker->playerTriggered);
+            const char* panel = PanelOf(c.expected);
+            EXPECT_EQ(HintsShowing(), panel ? std::vector<std::string>{panel} : std::vector<std::string>{});
+        }
+    }
+    void Reset(const MarkerRig& m) {
+        m.marker->playerTriggered = false;
+        m.marker->Deactivator();
+        level->levelObjNo = 0;
+    }
+};
+
+TEST_F(CheckPointTest, TriggerArrivalsGoByRootTagAndPlayerState) {
+    const ArrivalCase cases[] = {
+        {LevelState::Default, PlayerState::BikeDrive, "Biker", "Vehicle", Result::Accepted},
+        {LevelState::Default, PlayerState::BikeDrive, "Biker", "", Result::Accepted},
+        {LevelState::Default, PlayerState::CarDrive, "Driving", "Vehicle", Result::PickACar},
+        {LevelState::Default, PlayerState::Walk, "Player", "", Result::PickACar},
+        {LevelState::Default, PlayerState::BikeDrive, "Driving", "", Result::Nothing},
+        {LevelState::Default, PlayerState::Walk, "Biker", "", Result::Nothing},
+        {LevelState::Default, PlayerState::Fly, "Player", "", Result::Nothing},
+        {LevelState::Default, PlayerState::BikeDrive, "Vehicle", "Biker", Result::Nothing},  // own tag only
+        {LevelState::Start, PlayerState::Walk, "Player", "", Result::CompleteSelected},
+        {LevelState::Start, PlayerState::BikeDrive, "Biker", "Vehicle", Result::CompleteSelected},
+        {LevelState::RampageStart, PlayerState::CarDrive, "Driving", "Vehicle", Result::CompleteSelected},
+        {LevelState::RampageStart, PlayerState::Walk, "Player", "", Result::CompleteSelected},
+        {LevelState::Start, PlayerState::Walk, "Biker", "", Result::Nothing},
+        {LevelState::Start, PlayerState::Fly, "Player", "", Result::Nothing},
+        {LevelState::FlyingMission, PlayerState::Walk, "Player", "", Result::Nothing},
+        {LevelState::Complete, PlayerState::BikeDrive, "Biker", "", Result::Nothing},
+        {LevelState::Failed, PlayerState::BikeDrive, "Biker", "", Result::Nothing},
+    };
+    MarkerRig m = MakeMarker(1);
+    for (const ArrivalCase& c : cases) {
+        SCOPED_TRACE(Describe(c));
+        Reset(m);
+        SetStates(c.ls, c.ps);
+        m.marker->OnTriggerEnter(*Arrival(c.rootTag, c.ownTag));
+        Expect(m, c);
+    }
+}
+
+TEST_F(CheckPointTest, CollisionArrivalsGoByOwnTagWhileRoamingAndRootTagDuringAMission) {
+    const ArrivalCase cases[] = {
+        {LevelState::Default, PlayerState::Walk, "Player", "", Result::Accepted},
+        {LevelState::Default, PlayerState::BikeDrive, "Biker", "", Result::LeftBike},
+        {LevelState::Default, PlayerState::CarDrive, "Driving", "", Result::LeftCar},
+        // While roaming the colliding object's own tag counts: a car's chassis is a "Vehicle".
+        {LevelState::Default, PlayerState::CarDrive, "Driving", "Vehicle", Result::Nothing},
+        {LevelState::Default, PlayerState::Walk, "Untagged", "Player", Result::Accepted},
+        {LevelState::Default, PlayerState::Walk, "Player", "Untagged", Result::Nothing},
+        {LevelState::Default, PlayerState::Fly, "Player", "", Result::Nothing},
+        // During a mission the root counts.
+        {LevelState::Start, PlayerState::Walk, "Player", "", Result::CompleteSelected},
+        {LevelState::Start, PlayerState::CarDrive, "Driving", "Vehicle", Result::CompleteSelected},
+        {LevelState::RampageStart, PlayerState::BikeDrive, "Biker", "Vehicle", Result::CompleteSelected},
+        {LevelState::Start, PlayerState::Walk, "Untagged", "Player", Result::Nothing},
+        {LevelState::Complete, PlayerState::Walk, "Player", "", Result::Nothing},
+        {LevelState::FlyingMission, PlayerState::Walk, "Player", "", Result::Nothing},
+    };
+    MarkerRig m = MakeMarker(2);
+    for (const ArrivalCase& c : cases) {
+        SCOPED_TRACE(Describe(c));
+        Reset(m);
+        SetStates(c.ls, c.ps);
+        m.marker->OnCollisionEnter(Touch(Arrival(c.rootTag, c.ownTag)));
+        Expect(m, c);
+    }
+}
+
+TEST_F(CheckPointTest, CarInDefaultGetsPickACarThroughTheTriggerAndLeftCarAgainstTheStand) {
+    MarkerRig m = MakeMarker(1);
+    SetStates(LevelState::Default, PlayerState::CarDrive);
+    Collider* car = Arrival("Driving");
+    m.marker->OnTriggerEnter(*car);
+    m.marker->OnCollisionEnter(Touch(car));
+    EXPECT_EQ(HintsShowing(), (std::vector<std::string>{"PickACar", "LeftCar"}));
+    Seconds(2.9f);
+    EXPECT_EQ(HintsShowing().size(), 2u);
+    Seconds(0.2f);
+    EXPECT_TRUE(HintsShowing().empty());
+    EXPECT_EQ(level->levelState, LevelState::Default);
+}
+
+TEST_F(CheckPointTest, DeactivatorHidesEveryHintPanel) {
+    MarkerRig m = MakeMarker(1);
+    for (auto* p : {&level->pickACar, &level->leftCar, &level->leftBike, &level->completeSelectedMission})
+        (*p)->SetActive(true);
+    m.marker->Deactivator();
+    EXPECT_TRUE(HintsShowing().empty());
+}
+
+TEST_F(CheckPointTest, LevelStartClearsGaugeAndHidesPanelAndRoute) {
+    MarkerRig m = MakeMarker(1);
+    Frames(1);
+    EXPECT_EQ(m.gauge->fillAmount, 0.f);
+    EXPECT_FALSE(m.objPanel->activeSelf());
+    EXPECT_FALSE(m.route->activeSelf());
+}
+
+TEST_F(CheckPointTest, BikeAtMissionOneStartsTheRouteUnderTheMissionSkyAfterAboutASecond) {
+    MarkerRig m = MakeMarker(1);
+    GameObject* bike = MakeVehicleAtHand();
+    Frames(1);
+    level->civilianCounter = 1;
+    SetStates(LevelState::Default, PlayerState::BikeDrive);
+    m.marker->OnTriggerEnter(*Arrival("Biker", "Vehicle"));
+    Seconds(0.9f);
+    EXPECT_EQ(level->levelState, LevelState::Default);
+    EXPECT_NEAR(m.gauge->fillAmount, 0.9f, 0.03f);
+    EXPECT_EQ(RenderSettings::skybox, normalSky);
+    sdk->calls.clear();
+    Seconds(0.15f);
+    EXPECT_EQ(level->levelState, LevelState::Start);
+    EXPECT_EQ(RenderSettings::skybox, missionSky);
+    EXPECT_TRUE(m.route->activeSelf());
+    EXPECT_TRUE(m.routePoints[0]->activeSelf());
+    EXPECT_FALSE(m.routePoints[1]->activeSelf());
+    EXPECT_TRUE(m.objPanel->activeSelf());
+    EXPECT_EQ(level->levelObjNo, 1);
+    EXPECT_EQ(level->story, "Ride the route");
+    EXPECT_FALSE(m.solid->enabled());
+    EXPECT_TRUE(m.volume->enabled());
+    EXPECT_FALSE(m.icon->enabled());
+    EXPECT_EQ(level->civilianCounter, 0);
+    EXPECT_TRUE(bike->GetComponent<Rigidbody>()->isKinematic());
+    EXPECT_FALSE(m.marker->playerTriggered);
+    EXPECT_EQ(m.gauge->fillAmount, 0.f);
+    EXPECT_EQ(sdk->Count("ShowInterstitial"), 1);
+    // Started once: further frames start nothing more.
+    Seconds(2.f);
+    EXPECT_EQ(sdk->Count("ShowInterstitial"), 1);
+}
+
+TEST_F(CheckPointTest, MissionTwoKeepsTheNormalSky) {
+    MarkerRig m = MakeMarker(2);
+    Frames(1);
+    SetStates(LevelState::Default, PlayerState::BikeDrive);
+    m.marker->OnTriggerEnter(*Arrival("Biker"));
+    Seconds(1.1f);
+    EXPECT_EQ(level->levelState, LevelState::Start);
+    EXPECT_EQ(level->story, "Ride again");
+    EXPECT_EQ(RenderSettings::skybox, normalSky);
+    EXPECT_TRUE(m.routePoints[0]->activeSelf());
+}
+
+TEST_F(CheckPointTest, OnlyOneSkyInTheSceneLeavesItAsItIs) {
+    level->skyBoxMaterials = {normalSky};
+    MarkerRig m = MakeMarker(1);
+    Frames(1);
+    SetStates(LevelState::Default, PlayerState::BikeDrive);
+    m.marker->OnTriggerEnter(*Arrival("Biker"));
+    Seconds(1.1f);
+    EXPECT_EQ(level->levelState, LevelState::Start);
+    EXPECT_EQ(RenderSettings::skybox, normalSky);
+}
+
+TEST_F(CheckPointTest, WalkerAgainstAnyMarkerChargesItAndStartsItsMission) {
+    struct Case {
+        int levelno;
+        LevelState started;
+    };
+    for (const Case c :
+         {Case{1, LevelState::Start}, Case{2, LevelState::Start}, Case{3, LevelState::RampageStart}}) {
+        SCOPED_TRACE(c.levelno);
+        SetStates(LevelState::Default, PlayerState::Walk);
+        MarkerRig m = MakeMarker(c.levelno, {50.f * static_cast<float>(c.levelno), 0, 0});
+        Frames(1);
+        m.marker->OnCollisionEnter(Touch(Arrival("Player")));
+        Seconds(1.1f);
+        EXPECT_EQ(level->levelState, c.started);
+        EXPECT_EQ(level->levelObjNo, c.levelno);
+        EXPECT_FALSE(m.solid->enabled());
+        level->levelState = LevelState::Default;
+    }
+}
+
+TEST_F(CheckPointTest, RampageKeepsIconCounterAndVehicleAndShowsNoRoute) {
+    MarkerRig m = MakeMarker(3);
+    GameObject* car = MakeVehicleAtHand();
+    Frames(1);
+    SetStates(LevelState::Default, PlayerState::Walk);
+    level->civilianCounter = 1;
+    m.marker->OnCollisionEnter(Touch(Arrival("Player")));
+    sdk->calls.clear();
+    Seconds(1.1f);
+    EXPECT_EQ(level->levelState, LevelState::RampageStart);
+    EXPECT_EQ(level->story, "Rampage!");
+    EXPECT_EQ(RenderSettings::skybox, missionSky);
+    EXPECT_TRUE(m.objPanel->activeSelf());
+    EXPECT_FALSE(m.solid->enabled());
+    EXPECT_TRUE(m.icon->enabled());
+    EXPECT_EQ(level->civilianCounter, 1);
+    EXPECT_FALSE(car->GetComponent<Rigidbody>()->isKinematic());
+    EXPECT_FALSE(m.route->activeSelf());
+    EXPECT_FALSE(m.routePoints[0]->activeSelf());
+    EXPECT_EQ(sdk->Count("ShowInterstitial"), 1);
+}
+
+TEST_F(CheckPointTest, RiderAtTheRampageMarkerChargesNothing) {
+    MarkerRig m = MakeMarker(3);
+    Frames(1);
+    SetStates(LevelState::Default, PlayerState::BikeDrive);
+    m.marker->OnTriggerEnter(*Arrival("Biker"));
+    ASSERT_TRUE(m.marker->playerTriggered);
+    Seconds(2.f);
+    EXPECT_EQ(m.gauge->fillAmount, 0.f);
+    EXPECT_EQ(level->levelState, LevelState::Default);
+    // Stepping off the bike on the marker lets it charge.
+    level->playerState = PlayerState::Walk;
+    Seconds(1.1f);
+    EXPECT_EQ(level->levelState, LevelState::RampageStart);
+}
+
+TEST_F(CheckPointTest, OtherMissionNumbersChargeNothing) {
+    MarkerRig m = MakeMarker(5);
+    Frames(1);
+    SetStates(LevelState::Default, PlayerState::Walk);
+    m.marker->OnCollisionEnter(Touch(Arrival("Player")));
+    Seconds(2.f);
+    EXPECT_EQ(m.gauge->fillAmount, 0.f);
+    EXPECT_EQ(level->levelState, LevelState::Default);
+}
+
+TEST_F(CheckPointTest, SteppingOffBeforeTheGaugeIsFullResetsIt) {
+    MarkerRig m = MakeMarker(1);
+    Frames(1);
+    SetStates(LevelState::Default, PlayerState::Walk);
+    Collider* player = Arrival("Player");
+    m.marker->OnCollisionEnter(Touch(player));
+    Seconds(0.6f);
+    ASSERT_GT(m.gauge->fillAmount, 0.5f);
+    m.marker->OnCollisionExit(Touch(player));
+    EXPECT_FALSE(m.marker->playerTriggered);
+    EXPECT_EQ(m.gauge->fillAmount, 0.f);
+    Seconds(1.f);
+    EXPECT_EQ(level->levelState, LevelState::Default);
+    // Coming back starts from empty.
+    m.marker->OnCollisionEnter(Touch(player));
+    Seconds(0.6f);
+    EXPECT_EQ(level->levelState, LevelState::Default);
+    Seconds(0.5f);
+    EXPECT_EQ(level->levelState, LevelState::Start);
+}
+
+TEST_F(CheckPointTest, ACarLeavingTheTriggerResetsAndMayDriveOn) {
+    MarkerRig m = MakeMarker(2);
+    Frames(1);
+    GameObject* car = MakeVehicleAtHand();
+    auto* drive = car->AddComponent<kit::CarController>();
+    drive->SetEnabled(false);
+    car->GetComponent<Rigidbody>()->SetIsKinematic(true);
+    m.marker->playerTriggered = true;
+    Seconds(0.4f);
+    m.marker->OnTriggerExit(*Arrival("Driving", "Vehicle"));
+    EXPECT_FALSE(m.marker->playerTriggered);
+    EXPECT_EQ(m.gauge->fillAmount, 0.f);
+    EXPECT_TRUE(drive->enabled());
+    EXPECT_FALSE(car->GetComponent<Rigidbody>()->isKinematic());
+}
+
+TEST_F(CheckPointTest, OnlyTheWalkerLeavingTheStandOrACarLeavingTheTriggerResets) {
+    MarkerRig m = MakeMarker(2);
+    Frames(1);
+    GameObject* bike = MakeVehicleAtHand();
+    bike->GetComponent<Rigidbody>()->SetIsKinematic(true);
+    SetStates(LevelState::Default, PlayerState::BikeDrive);
+    m.marker->OnTriggerEnter(*Arrival("Biker"));
+    Seconds(0.5f);
+    m.marker->OnTriggerExit(*Arrival("Biker"));
+    m.marker->OnTriggerExit(*Arrival("Player"));
+    m.marker->OnCollisionExit(Touch(Arrival("Driving")));
+    EXPECT_TRUE(m.marker->playerTriggered);
+    EXPECT_TRUE(bike->GetComponent<Rigidbody>()->isKinematic());
+    Seconds(0.6f);
+    EXPECT_EQ(level->levelState, LevelState::Start);
+}
+
+TEST_F(CheckPointTest, StartingRemovesPolicemenOnlyWhileThePoliceAreOut) {
+    auto makeHuman = [&](const std::string& name) {
+        GameObject* h = Make(name);
+        h->SetTag("Human");
+        return Ref<GameObject>(h);
+    };
+    MarkerRig m = MakeMarker(1);
+    Frames(1);
+    Ref<GameObject> cop1 = makeHuman("Police(Clone)");
+    Ref<GameObject> cop2 = makeHuman("Police(Clone)");
+    Ref<GameObject> walker = makeHuman("Civilian");
+    GameObject* notHuman = Make("Police(Clone)");  // a police prop, not a policeman on foot
+    Ref<GameObject> prop(notHuman);
+
+    // No policeman spawned yet: nothing is removed.
+    SetStates(LevelState::Default, PlayerState::BikeDrive);
+    m.marker->OnTriggerEnter(*Arrival("Biker"));
+    Seconds(1.1f);
+    ASSERT_EQ(level->levelState, LevelState::Start);
+    EXPECT_TRUE(cop1 && cop2);
+
+    MarkerRig m2 = MakeMarker(2, {60, 0, 0});
+    Frames(1);
+    level->police = cop1.Get();
+    SetStates(LevelState::Default, PlayerState::BikeDrive);
+    m2.marker->OnTriggerEnter(*Arrival("Biker"));
+    Seconds(1.1f);
+    ASSERT_EQ(level->levelState, LevelState::Start);
+    EXPECT_FALSE(cop1);
+    EXPECT_FALSE(cop2);
+    EXPECT_TRUE(walker);
+    EXPECT_TRUE(prop);
+}
+
+TEST_F(CheckPointTest, AFailedRouteReopensTheMarkerAndTakesTheRouteDown) {
+    MarkerRig m = MakeMarker(1);
+    Frames(1);
+    SetStates(LevelState::Default, PlayerState::BikeDrive);
+    m.marker->OnTriggerEnter(*Arrival("Biker"));
+    Seconds(1.1f);
+    ASSERT_EQ(level->levelState, LevelState::Start);
+    ASSERT_FALSE(m.solid->enabled());
+    level->LevelFailed();
+    EXPECT_TRUE(m.solid->enabled());
+    EXPECT_FALSE(m.routePoints[0]->activeSelf());
+    EXPECT_FALSE(m.route->activeSelf());
+    EXPECT_TRUE(level->gameOverObj->activeSelf());
+}
+
+TEST_F(CheckPointTest, RiderThroughRealPhysicsStartsTheRoute) {
+    MakeGround();
+    MarkerRig m = MakeMarker(1, {0, 0.15f, 0});
+    SetStates(LevelState::Default, PlayerState::BikeDrive);
+    GameObject* bike = Make("PlayerBike");
+    bike->SetTag("Biker");
+    bike->transform().SetPosition({-10, 0.6f, 0});
+    GameObject* chassis = Make("Chassis", &bike->transform());
+    chassis->SetTag("Vehicle");
+    chassis->AddComponent<BoxCollider>()->SetSize({0.5f, 1.f, 1.8f});
+    auto* body = bike->AddComponent<Rigidbody>();
+    body->SetIsKinematic(true);
+    for (int i = 0; i < 40 && !m.marker->playerTriggered; ++i) {
+        body->MovePosition(bike->transform().position() + Vector3(0.25f, 0, 0));
+        Steps(1);
+    }
+    ASSERT_TRUE(m.marker->playerTriggered);
+    Seconds(1.1f);
+    EXPECT_EQ(level->levelState, LevelState::Start);
+    EXPECT_TRUE(m.routePoints[0]->activeSelf());
+}
+
+}  // namespace
