@@ -19,9 +19,14 @@ void FillUi(TextureId panel) {
     ui.Clear();
     // A heads-up display's worth of quads: panels along the top and bottom, buttons on the right.
     for (int i = 0; i < 50; ++i) {
-        const float x = 20.f + static_cast<float>(i % 10) * 124.f;
-        const float y = i < 30 ? 16.f + static_cast<float>(i / 10) * 48.f : 560.f + static_cast<float>((i - 30) / 10) * 70.f;
-        ui.Add({.min = {x, y}, .max = {x + 110.f, y + 40.f}, .color = {1, 1, 1, 0.85f}, .texture = i % 5 ? panel : 0});
+        const int col = i % 10, row = i / 10;  // rows 0-2 along the top, 3-4 along the bottom
+        const float x = 20.f + static_cast<float>(col) * 124.f;
+        const float y =
+            row < 3 ? 16.f + static_cast<float>(row) * 48.f : 560.f + static_cast<float>(row - 3) * 70.f;
+        ui.Add({.min = {x, y},
+                .max = {x + 110.f, y + 40.f},
+                .color = {1, 1, 1, 0.85f},
+                .texture = i % 5 ? panel : 0});
     }
 }
 
@@ -29,16 +34,19 @@ void CityFrames(benchmark::State& state, bool overview) {
     SetLogEcho(false);
     Engine engine;
     WindowRunner runner;
-    if (!runner.Open({.width = 1280, .height = 720, .vsync = false, .msaaSamples = static_cast<int>(state.range(0))})) {
+    // The game's own window settings (4x MSAA, none on software rasterisers), without waiting for vsync.
+    if (!runner.Open({.width = 1280, .height = 720, .vsync = false})) {
         state.SkipWithError("no window: run under xvfb-run");
         return;
     }
     BuildShowcase({.cityBoxes = 2000, .movers = 200});
     if (overview) {
-        // High over the street, looking across the blocks: nearly every box is in view.
-        Transform& cam = Camera::main()->transform();
-        cam.SetPosition({0, 140, -140});
-        cam.LookAt({0, 0, 90});
+        // High over the street, looking across the blocks, with the far plane pushed out so that
+        // nearly every box is in view.
+        Camera* cam = Camera::main();
+        cam->farClipPlane = 1000.f;
+        cam->transform().SetPosition({0, 140, -140});
+        cam->transform().LookAt({0, 0, 90});
     }
     const TextureId panel = PatternTexture({.pattern = TexturePattern::Checker, .cells = 2, .size = 32});
     for (int i = 0; i < 10; ++i) {  // warm-up: uploads and caches
@@ -54,7 +62,8 @@ void CityFrames(benchmark::State& state, bool overview) {
         runner.renderer().Finish();
     }
     const RenderStats& s = runner.renderer().stats();
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["drawCalls"] = s.drawCalls;
     state.counters["triangles"] = s.triangles;
     state.counters["visible"] = s.visibleRenderers;
@@ -66,9 +75,8 @@ void CityFrames(benchmark::State& state, bool overview) {
 void BM_RenderShowcaseCityStreet(benchmark::State& state) { CityFrames(state, false); }
 void BM_RenderShowcaseCityOverview(benchmark::State& state) { CityFrames(state, true); }
 
-// Argument: multisample count (0 = off, 4 = what the phone build uses).
-BENCHMARK(BM_RenderShowcaseCityStreet)->Arg(0)->Arg(4)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RenderShowcaseCityOverview)->Arg(0)->Arg(4)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderShowcaseCityStreet)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderShowcaseCityOverview)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 #endif

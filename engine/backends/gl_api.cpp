@@ -11,16 +11,16 @@ bool Load(void* (*getProc)(const char*), const char** missing) {
     bool ok = true;
     // Function pointers come back as void*; copying the bits is the portable way to turn one into a
     // function pointer (a cast is only conditionally supported).
-#define SKY_GL_LOAD(ret, name, params)                                                  \
-    if (ok) {                                                                           \
-        void* p = getProc("gl" #name);                                                  \
-        if (!p) {                                                                       \
-            ok = false;                                                                 \
-            if (missing) *missing = "gl" #name;                                         \
-        } else {                                                                        \
-            static_assert(sizeof(loaded.name) == sizeof(p));                            \
-            std::memcpy(&loaded.name, &p, sizeof(p));                                   \
-        }                                                                               \
+#define SKY_GL_LOAD(ret, name, params)                       \
+    if (ok) {                                                \
+        void* p = getProc("gl" #name);                       \
+        if (!p) {                                            \
+            ok = false;                                      \
+            if (missing) *missing = "gl" #name;              \
+        } else {                                             \
+            static_assert(sizeof(loaded.name) == sizeof(p)); \
+            std::memcpy(&loaded.name, &p, sizeof(p));        \
+        }                                                    \
     }
     SKY_GL_FUNCTIONS(SKY_GL_LOAD)
 #undef SKY_GL_LOAD

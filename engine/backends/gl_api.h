@@ -32,13 +32,16 @@ inline constexpr GLenum ZERO = 0, ONE = 1, SRC_ALPHA = 0x0302, ONE_MINUS_SRC_ALP
 inline constexpr GLenum FRONT = 0x0404, BACK = 0x0405, CW = 0x0900, CCW = 0x0901;
 inline constexpr GLenum CULL_FACE = 0x0B44, DEPTH_TEST = 0x0B71, BLEND = 0x0BE2, SCISSOR_TEST = 0x0C11;
 inline constexpr GLenum LESS = 0x0201, LEQUAL = 0x0203;
-inline constexpr GLenum UNSIGNED_BYTE = 0x1401, UNSIGNED_SHORT = 0x1403, UNSIGNED_INT = 0x1405, FLOAT = 0x1406;
+inline constexpr GLenum UNSIGNED_BYTE = 0x1401, UNSIGNED_SHORT = 0x1403, UNSIGNED_INT = 0x1405,
+                        FLOAT = 0x1406;
 inline constexpr GLenum RGBA = 0x1908, RGBA8 = 0x8058;
-inline constexpr GLenum VENDOR = 0x1F00, RENDERER = 0x1F01, VERSION = 0x1F02, SHADING_LANGUAGE_VERSION = 0x8B8C;
+inline constexpr GLenum VENDOR = 0x1F00, RENDERER = 0x1F01, VERSION = 0x1F02,
+                        SHADING_LANGUAGE_VERSION = 0x8B8C;
 inline constexpr GLenum TEXTURE_2D = 0x0DE1, TEXTURE0 = 0x84C0;
 inline constexpr GLenum TEXTURE_MAG_FILTER = 0x2800, TEXTURE_MIN_FILTER = 0x2801;
 inline constexpr GLenum TEXTURE_WRAP_S = 0x2802, TEXTURE_WRAP_T = 0x2803;
-inline constexpr GLenum NEAREST = 0x2600, LINEAR = 0x2601, LINEAR_MIPMAP_NEAREST = 0x2701, LINEAR_MIPMAP_LINEAR = 0x2703;
+inline constexpr GLenum NEAREST = 0x2600, LINEAR = 0x2601, LINEAR_MIPMAP_NEAREST = 0x2701,
+                        LINEAR_MIPMAP_LINEAR = 0x2703;
 inline constexpr GLenum REPEAT = 0x2901, CLAMP_TO_EDGE = 0x812F;
 inline constexpr GLenum ARRAY_BUFFER = 0x8892, ELEMENT_ARRAY_BUFFER = 0x8893;
 inline constexpr GLenum STATIC_DRAW = 0x88E4, DYNAMIC_DRAW = 0x88E8, STREAM_DRAW = 0x88E0;
@@ -47,6 +50,7 @@ inline constexpr GLenum COMPILE_STATUS = 0x8B81, LINK_STATUS = 0x8B82, INFO_LOG_
 inline constexpr GLenum PACK_ALIGNMENT = 0x0D05, UNPACK_ALIGNMENT = 0x0CF5;
 inline constexpr GLenum MAX_TEXTURE_SIZE = 0x0D33, SAMPLES = 0x80A9;
 
+// clang-format off
 // X(return type, name, parameter list)
 #define SKY_GL_FUNCTIONS(X)                                                                                  \
     X(const GLubyte*, GetString, (GLenum name))                                                              \
@@ -116,8 +120,11 @@ inline constexpr GLenum MAX_TEXTURE_SIZE = 0x0D33, SAMPLES = 0x80A9;
     X(void, PixelStorei, (GLenum pname, GLint v))                                                            \
     X(void, ReadPixels, (GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type, void* out))     \
     X(void, Finish, (void))
+// clang-format on
 
 struct Api {
+// A declarator cannot take parentheses around its parts.
+// NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define SKY_GL_MEMBER(ret, name, params) ret(SKY_GLAPI* name) params = nullptr;
     SKY_GL_FUNCTIONS(SKY_GL_MEMBER)
 #undef SKY_GL_MEMBER

@@ -24,7 +24,10 @@ static_assert(sizeof(QuadVertex) == 24);
 
 constexpr uint64_t kEvictAfterFrames = 600;  // ten seconds at 60 fps
 
-const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+// GL takes buffer offsets as pointers.
+const void* Offset(size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr)
+}
 
 uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.f)); }
 
@@ -34,13 +37,13 @@ void SetVec3(GLint loc, const Vector3& v) { api.Uniform3f(loc, v.x, v.y, v.z); }
 
 }  // namespace
 
-GlRenderer::~GlRenderer() {
-    // The context may already be gone here; Shutdown() is the owner's job while it exists.
-}
+// The context may already be gone here: Shutdown() is the owner's job while it still exists.
+GlRenderer::~GlRenderer() = default;
 
 GLuint GlRenderer::Compile(const char* vertexBody, const char* fragmentBody, const char* what) {
-    const char* header = dialect_ == GlDialect::ES3 ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
-                                                     : "#version 330 core\n";
+    const char* header = dialect_ == GlDialect::ES3
+                             ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                             : "#version 330 core\n";
     auto stage = [&](GLenum type, const char* body) -> GLuint {
         const GLuint s = api.CreateShader(type);
         const char* parts[2] = {header, body};
@@ -127,7 +130,8 @@ bool GlRenderer::Init(GlDialect dialect) {
     api.EnableVertexAttribArray(1);
     api.VertexAttribPointer(1, 2, FLOAT, False, sizeof(QuadVertex), Offset(offsetof(QuadVertex, uv)));
     api.EnableVertexAttribArray(2);
-    api.VertexAttribPointer(2, 4, UNSIGNED_BYTE, True, sizeof(QuadVertex), Offset(offsetof(QuadVertex, color)));
+    api.VertexAttribPointer(2, 4, UNSIGNED_BYTE, True, sizeof(QuadVertex),
+                            Offset(offsetof(QuadVertex, color)));
     api.BindBuffer(ELEMENT_ARRAY_BUFFER, quadIbo_);
     api.BindVertexArray(0);
 
@@ -144,7 +148,8 @@ bool GlRenderer::Init(GlDialect dialect) {
             api.SamplerParameteri(s, TEXTURE_WRAP_S, wrap);
             api.SamplerParameteri(s, TEXTURE_WRAP_T, wrap);
             // Bilinear within the nearest mip level: close to trilinear at half the fetches.
-            api.SamplerParameteri(s, TEXTURE_MIN_FILTER, static_cast<GLint>(filter ? LINEAR_MIPMAP_NEAREST : NEAREST));
+            api.SamplerParameteri(s, TEXTURE_MIN_FILTER,
+                                  static_cast<GLint>(filter ? LINEAR_MIPMAP_NEAREST : NEAREST));
             api.SamplerParameteri(s, TEXTURE_MAG_FILTER, static_cast<GLint>(filter ? LINEAR : NEAREST));
         }
     api.PixelStorei(UNPACK_ALIGNMENT, 1);
@@ -208,7 +213,8 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const Mesh& mesh) {
     }
     api.BindVertexArray(g.vao);
     api.BindBuffer(ARRAY_BUFFER, g.vbo);
-    api.BufferData(ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(GpuVertex)), verts.data(), STATIC_DRAW);
+    api.BufferData(ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(GpuVertex)), verts.data(),
+                   STATIC_DRAW);
     api.EnableVertexAttribArray(0);
     api.VertexAttribPointer(0, 3, FLOAT, False, sizeof(GpuVertex), Offset(offsetof(GpuVertex, position)));
     api.EnableVertexAttribArray(1);
@@ -225,11 +231,12 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const Mesh& mesh) {
     api.BindBuffer(ELEMENT_ARRAY_BUFFER, g.ibo);
     if (mesh.vertexCount() <= 0xffff) {
         std::vector<uint16_t> idx(mesh.indices.begin(), mesh.indices.end());
-        api.BufferData(ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 2), idx.data(), STATIC_DRAW);
+        api.BufferData(ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 2), idx.data(),
+                       STATIC_DRAW);
         g.indexType = UNSIGNED_SHORT;
     } else {
-        api.BufferData(ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * 4), mesh.indices.data(),
-                       STATIC_DRAW);
+        api.BufferData(ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * 4),
+                       mesh.indices.data(), STATIC_DRAW);
         g.indexType = UNSIGNED_INT;
     }
     api.BindVertexArray(0);
@@ -268,7 +275,7 @@ void GlRenderer::UploadStream(GLuint buffer, size_t& capacity, const void* data,
     api.BindBuffer(ARRAY_BUFFER, buffer);
     if (bytes > capacity) {
         capacity = std::max(bytes, capacity * 2);
-        capacity = std::max<size_t>(capacity, 64 * 1024);
+        capacity = std::max<size_t>(capacity, size_t{64} * 1024);
     }
     // Orphan the old storage so the driver need not wait for last frame's draws to finish with it.
     api.BufferData(ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, STREAM_DRAW);
@@ -283,7 +290,7 @@ void GlRenderer::EnsureQuadIndices(size_t quads) {
     for (uint32_t q = 0; q < n; ++q) {
         const uint32_t b = q * 4;
         const uint32_t tri[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
-        std::copy(tri, tri + 6, idx.begin() + q * 6);
+        std::copy(tri, tri + 6, idx.begin() + static_cast<std::ptrdiff_t>(q) * 6);
     }
     api.BindVertexArray(quadVao_);
     api.BufferData(ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), STATIC_DRAW);
@@ -314,7 +321,7 @@ void GlRenderer::Evict() {
 
 // ---- drawing ----
 
-void GlRenderer::DrawMeshes(const RenderFrame& f, const std::vector<MeshBatch>& batches) {
+void GlRenderer::DrawMeshes(const std::vector<MeshBatch>& batches) {
     for (const MeshBatch& b : batches) {
         GpuMesh* g = MeshFor(*b.mesh);
         if (!g) continue;
@@ -331,12 +338,14 @@ void GlRenderer::DrawMeshes(const RenderFrame& f, const std::vector<MeshBatch>& 
         api.BindBuffer(ARRAY_BUFFER, instanceVbo_);
         const size_t base = static_cast<size_t>(b.first) * sizeof(InstanceData);
         for (GLuint col = 0; col < 4; ++col)
-            api.VertexAttribPointer(4 + col, 4, FLOAT, False, sizeof(InstanceData), Offset(base + col * 16));
-        api.VertexAttribPointer(8, 4, FLOAT, False, sizeof(InstanceData), Offset(base + offsetof(InstanceData, color)));
-        api.DrawElementsInstanced(TRIANGLES, g->indexCount, g->indexType, nullptr, static_cast<GLsizei>(b.count));
+            api.VertexAttribPointer(4 + col, 4, FLOAT, False, sizeof(InstanceData),
+                                    Offset(base + size_t{col} * 16));
+        api.VertexAttribPointer(8, 4, FLOAT, False, sizeof(InstanceData),
+                                Offset(base + offsetof(InstanceData, color)));
+        api.DrawElementsInstanced(TRIANGLES, g->indexCount, g->indexType, nullptr,
+                                  static_cast<GLsizei>(b.count));
         ++drawCalls_;
     }
-    (void)f;
 }
 
 void GlRenderer::DrawSky(const RenderFrame& f) {
@@ -375,8 +384,10 @@ void GlRenderer::DrawQuads(const std::vector<QuadVertex>& vertices, const std::v
     for (const QuadBatch& b : batches) {
         if (static_cast<int>(b.additive) != additive) {
             additive = b.additive;
-            if (b.additive) api.BlendFuncSeparate(SRC_ALPHA, ONE, ZERO, ONE);
-            else api.BlendFuncSeparate(SRC_ALPHA, ONE_MINUS_SRC_ALPHA, ONE, ONE_MINUS_SRC_ALPHA);
+            if (b.additive)
+                api.BlendFuncSeparate(SRC_ALPHA, ONE, ZERO, ONE);
+            else
+                api.BlendFuncSeparate(SRC_ALPHA, ONE_MINUS_SRC_ALPHA, ONE, ONE_MINUS_SRC_ALPHA);
             api.Uniform1f(quad_.additive, b.additive ? 1.f : 0.f);
         }
         BindTexture(b.texture, false);
@@ -407,16 +418,18 @@ void GlRenderer::Draw(const RenderFrame& f) {
         api.Enable(CULL_FACE);
         api.CullFace(BACK);
         api.FrontFace(CW);
-        UploadStream(instanceVbo_, instanceCapacity_, f.instances.data(), f.instances.size() * sizeof(InstanceData));
+        UploadStream(instanceVbo_, instanceCapacity_, f.instances.data(),
+                     f.instances.size() * sizeof(InstanceData));
         api.UseProgram(lit_.id);
         api.UniformMatrix4fv(lit_.viewProj, 1, False, &f.viewProjection[0][0]);
         api.Uniform1i(lit_.texture, 0);
         SetVec3(lit_.lightDir, f.lightDirection);
         SetColor3(lit_.lightColor, f.lightColor);
         SetColor3(lit_.ambient, f.ambient);
-        api.Uniform4f(lit_.fog, f.fogColor.r, f.fogColor.g, f.fogColor.b, f.fog ? f.fogDensity * f.fogDensity : 0.f);
+        api.Uniform4f(lit_.fog, f.fogColor.r, f.fogColor.g, f.fogColor.b,
+                      f.fog ? f.fogDensity * f.fogDensity : 0.f);
         SetVec3(lit_.eye, f.cameraPosition);
-        DrawMeshes(f, f.opaque);
+        DrawMeshes(f.opaque);
 
         // 2. The sky fills what is left, at the far plane.
         api.Disable(CULL_FACE);
@@ -433,7 +446,7 @@ void GlRenderer::Draw(const RenderFrame& f) {
             api.Enable(CULL_FACE);
             api.UseProgram(lit_.id);
             boundMaterial_ = nullptr;
-            DrawMeshes(f, f.transparent);
+            DrawMeshes(f.transparent);
             api.Disable(CULL_FACE);
         }
         DrawQuads(f.billboardVertices, f.billboardBatches, f.viewProjection, f, true);
@@ -444,7 +457,8 @@ void GlRenderer::Draw(const RenderFrame& f) {
     api.Disable(CULL_FACE);
     api.Enable(BLEND);
     api.BlendFuncSeparate(SRC_ALPHA, ONE_MINUS_SRC_ALPHA, ONE, ONE_MINUS_SRC_ALPHA);
-    const Matrix4 pixels = glm::ortho(0.f, static_cast<float>(f.width), static_cast<float>(f.height), 0.f, -1.f, 1.f);
+    const Matrix4 pixels =
+        glm::ortho(0.f, static_cast<float>(f.width), static_cast<float>(f.height), 0.f, -1.f, 1.f);
     DrawQuads(f.uiVertices, f.uiBatches, pixels, f, false);
     api.BindVertexArray(0);
     api.DepthMask(True);
@@ -452,7 +466,8 @@ void GlRenderer::Draw(const RenderFrame& f) {
     stats_ = f.stats;
     stats_.drawCalls = drawCalls_;
     if (frameNumber_ % 300 == 0) Evict();
-    if (const GLenum e = api.GetError(); e != NoError && frameNumber_ < 10) Log("GL error ", e, " in frame ", frameNumber_);
+    if (const GLenum e = api.GetError(); e != NoError && frameNumber_ < 10)
+        Log("GL error ", e, " in frame ", frameNumber_);
 }
 
 bool GlRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const {
@@ -464,7 +479,8 @@ bool GlRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) c
     rgba.resize(flipped.size());
     // GL rows run bottom to top.
     for (int y = 0; y < height; ++y)
-        std::memcpy(&rgba[static_cast<size_t>(y) * row], &flipped[static_cast<size_t>(height - 1 - y) * row], row);
+        std::memcpy(&rgba[static_cast<size_t>(y) * row], &flipped[static_cast<size_t>(height - 1 - y) * row],
+                    row);
     return true;
 }
 

@@ -56,13 +56,13 @@ private:
     };
     struct LitProgram {
         gl::GLuint id = 0;
-        gl::GLint viewProj = -1, uv = -1, texture = -1, color = -1, lightDir = -1, lightColor = -1, ambient = -1,
-                  fog = -1, eye = -1, unlit = -1, textured = -1;
+        gl::GLint viewProj = -1, uv = -1, texture = -1, color = -1, lightDir = -1, lightColor = -1,
+                  ambient = -1, fog = -1, eye = -1, unlit = -1, textured = -1;
     };
     struct SkyProgram {
         gl::GLuint id = 0;
-        gl::GLint right = -1, up = -1, forward = -1, top = -1, horizon = -1, ground = -1, exponent = -1, sun = -1,
-                  sunColor = -1, fog = -1;
+        gl::GLint right = -1, up = -1, forward = -1, top = -1, horizon = -1, ground = -1, exponent = -1,
+                  sun = -1, sunColor = -1, fog = -1;
     };
     struct QuadProgram {
         gl::GLuint id = 0;
@@ -73,7 +73,7 @@ private:
     GpuMesh* MeshFor(const Mesh& mesh);
     // Bind a texture of the registry to unit 0; 0 or an unknown id binds plain white.
     void BindTexture(TextureId id, bool repeat);
-    void DrawMeshes(const RenderFrame& f, const std::vector<MeshBatch>& batches);
+    void DrawMeshes(const std::vector<MeshBatch>& batches);
     void DrawSky(const RenderFrame& f);
     void DrawQuads(const std::vector<QuadVertex>& vertices, const std::vector<QuadBatch>& batches,
                    const Matrix4& viewProj, const RenderFrame& f, bool world);

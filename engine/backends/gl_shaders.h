@@ -15,7 +15,11 @@ layout(location = 7) in vec4 i_model3;
 layout(location = 8) in vec4 i_color;
 uniform mat4 u_viewProj;
 uniform vec4 u_uv;  // xy repeats, z > 0.5: repeats per metre of the box face
-out vec3 v_normal;
+uniform vec3 u_lightDir;    // the way the light travels
+uniform vec3 u_lightColor;  // times intensity
+uniform vec3 u_ambient;
+uniform float u_unlit;
+out vec3 v_light;
 out vec2 v_uv;
 out vec4 v_color;
 out vec3 v_world;
@@ -25,7 +29,12 @@ void main() {
     // Squared axis scales: dividing by them is the inverse transpose of a rotation-scale matrix.
     vec3 s2 = max(vec3(dot(model[0].xyz, model[0].xyz), dot(model[1].xyz, model[1].xyz),
                        dot(model[2].xyz, model[2].xyz)), vec3(1e-8));
-    v_normal = mat3(model) * (a_normal / s2);
+    vec3 n = normalize(mat3(model) * (a_normal / s2));
+    // Lit per vertex: exact for the flat faces of boxes, smooth enough on round parts, and it keeps
+    // the per-pixel work (what phones and software rasterisers pay most for) to a texture and fog.
+    // Half-Lambert keeps the shadow side readable; ambient is a touch brighter on upward faces.
+    float wrap = dot(n, -u_lightDir) * 0.5 + 0.5;
+    v_light = mix(u_ambient * (0.8 + 0.2 * n.y) + u_lightColor * (wrap * wrap), vec3(1.0), u_unlit);
     vec2 uv = a_uv;
     if (u_uv.z > 0.5) {
         vec3 s = sqrt(s2);
@@ -40,28 +49,20 @@ void main() {
 )";
 
 inline constexpr const char* kLitFragment = R"(
-in vec3 v_normal;
+in vec3 v_light;
 in vec2 v_uv;
 in vec4 v_color;
 in vec3 v_world;
 uniform sampler2D u_texture;
 uniform vec4 u_color;
-uniform vec3 u_lightDir;    // the way the light travels
-uniform vec3 u_lightColor;  // times intensity
-uniform vec3 u_ambient;
 uniform vec4 u_fog;         // rgb colour, a density squared (0: no fog)
 uniform vec3 u_eye;
-uniform float u_unlit;
 uniform float u_textured;   // 0: skip the texture fetch (most materials are flat colour)
 out vec4 o_color;
 void main() {
     vec4 albedo = v_color * u_color;
     if (u_textured > 0.5) albedo *= texture(u_texture, v_uv);
-    vec3 n = normalize(v_normal);
-    // Half-Lambert keeps the shadow side readable; ambient is a touch brighter on upward faces.
-    float wrap = dot(n, -u_lightDir) * 0.5 + 0.5;
-    vec3 light = u_ambient * (0.8 + 0.2 * n.y) + u_lightColor * (wrap * wrap);
-    vec3 rgb = mix(albedo.rgb * light, albedo.rgb, u_unlit);
+    vec3 rgb = albedo.rgb * v_light;
     // Exponential-squared fog; u_fog.a holds density squared, so no square root is needed.
     vec3 dv = v_world - u_eye;
     o_color = vec4(mix(u_fog.rgb, rgb, exp(-u_fog.a * dot(dv, dv))), albedo.a);
@@ -95,8 +96,9 @@ void main() {
     vec3 d = normalize(v_dir);
     vec3 c = d.y >= 0.0 ? mix(u_horizon, u_top, pow(d.y, u_exponent))
                         : mix(u_horizon, u_ground, sqrt(min(-d.y * 4.0, 1.0)));
-    // With fog on, the horizon melts into the fog so distant streets fade into the sky.
-    if (u_fog.a > 0.0) c = mix(u_fog.rgb, c, smoothstep(0.0, 0.25, abs(d.y)));
+    // With fog on, the horizon melts into the fog so distant streets fade into the sky, and below
+    // the horizon (past the end of the world) there is only fog.
+    if (u_fog.a > 0.0) c = d.y < 0.0 ? u_fog.rgb : mix(u_fog.rgb, c, smoothstep(0.0, 0.25, d.y));
     if (u_sun.w <= 1.0) {
         float s = max(dot(d, u_sun.xyz), 0.0);
         float disc = smoothstep(u_sun.w - (1.0 - u_sun.w) * 0.6, u_sun.w, s);

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <string>
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
@@ -25,34 +26,55 @@ KeyCode MapKey(SDL_Scancode s) {
     if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F12)
         return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (s - SDL_SCANCODE_F1));
     switch (s) {
-        case SDL_SCANCODE_0: return KeyCode::Alpha0;
-        case SDL_SCANCODE_UP: return KeyCode::UpArrow;
-        case SDL_SCANCODE_DOWN: return KeyCode::DownArrow;
-        case SDL_SCANCODE_LEFT: return KeyCode::LeftArrow;
-        case SDL_SCANCODE_RIGHT: return KeyCode::RightArrow;
-        case SDL_SCANCODE_SPACE: return KeyCode::Space;
+        case SDL_SCANCODE_0:
+            return KeyCode::Alpha0;
+        case SDL_SCANCODE_UP:
+            return KeyCode::UpArrow;
+        case SDL_SCANCODE_DOWN:
+            return KeyCode::DownArrow;
+        case SDL_SCANCODE_LEFT:
+            return KeyCode::LeftArrow;
+        case SDL_SCANCODE_RIGHT:
+            return KeyCode::RightArrow;
+        case SDL_SCANCODE_SPACE:
+            return KeyCode::Space;
         case SDL_SCANCODE_RETURN:
-        case SDL_SCANCODE_KP_ENTER: return KeyCode::Return;
+        case SDL_SCANCODE_KP_ENTER:
+            return KeyCode::Return;
         case SDL_SCANCODE_ESCAPE:
-        case SDL_SCANCODE_AC_BACK: return KeyCode::Escape;  // the Android back button
-        case SDL_SCANCODE_TAB: return KeyCode::Tab;
-        case SDL_SCANCODE_BACKSPACE: return KeyCode::Backspace;
-        case SDL_SCANCODE_LSHIFT: return KeyCode::LeftShift;
-        case SDL_SCANCODE_RSHIFT: return KeyCode::RightShift;
-        case SDL_SCANCODE_LCTRL: return KeyCode::LeftControl;
-        case SDL_SCANCODE_RCTRL: return KeyCode::RightControl;
-        case SDL_SCANCODE_LALT: return KeyCode::LeftAlt;
-        case SDL_SCANCODE_RALT: return KeyCode::RightAlt;
-        default: return KeyCode::None;
+        case SDL_SCANCODE_AC_BACK:
+            return KeyCode::Escape;  // the Android back button
+        case SDL_SCANCODE_TAB:
+            return KeyCode::Tab;
+        case SDL_SCANCODE_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDL_SCANCODE_LSHIFT:
+            return KeyCode::LeftShift;
+        case SDL_SCANCODE_RSHIFT:
+            return KeyCode::RightShift;
+        case SDL_SCANCODE_LCTRL:
+            return KeyCode::LeftControl;
+        case SDL_SCANCODE_RCTRL:
+            return KeyCode::RightControl;
+        case SDL_SCANCODE_LALT:
+            return KeyCode::LeftAlt;
+        case SDL_SCANCODE_RALT:
+            return KeyCode::RightAlt;
+        default:
+            return KeyCode::None;
     }
 }
 
 int MapButton(uint8_t b) {
     switch (b) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        default: return -1;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
     }
 }
 
@@ -63,7 +85,8 @@ WindowRunner::~WindowRunner() { Close(); }
 
 bool WindowRunner::CreateWindowAndContext(const WindowOptions& o, bool es, int samples) {
     SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -87,10 +110,23 @@ bool WindowRunner::CreateWindowAndContext(const WindowOptions& o, bool es, int s
     }
     const char* missing = nullptr;
     if (!gl::Load(&SDL_GL_GetProcAddress, &missing)) {
-        Log("GL: ", missing ? missing : "a function", " is missing from the ", es ? "ES 3.0" : "3.3 core", " context");
+        Log("GL: ", missing ? missing : "a function", " is missing from the ", es ? "ES 3.0" : "3.3 core",
+            " context");
         SDL_GL_DeleteContext(ctx);
         SDL_DestroyWindow(w);
         return false;
+    }
+    if (samples > 0) {
+        // Software rasterisers pay for every sample (three times slower under llvmpipe): no MSAA there.
+        const auto* name = reinterpret_cast<const char*>(gl::api.GetString(gl::RENDERER));
+        const std::string renderer = name ? name : "";
+        if (renderer.find("llvmpipe") != std::string::npos ||
+            renderer.find("softpipe") != std::string::npos ||
+            renderer.find("SwiftShader") != std::string::npos) {
+            SDL_GL_DeleteContext(ctx);
+            SDL_DestroyWindow(w);
+            return false;
+        }
     }
     window_ = w;
     context_ = ctx;
@@ -112,7 +148,8 @@ bool WindowRunner::Open(const WindowOptions& o) {
     std::vector<int> sampleTries{0};
     if (o.msaaSamples > 0) sampleTries.insert(sampleTries.begin(), o.msaaSamples);
     bool ok = false;
-    for (bool es : {true, false}) {
+    const bool order[2] = {!o.desktopGlFirst, o.desktopGlFirst};
+    for (bool es : order) {
         for (int samples : sampleTries)
             if ((ok = CreateWindowAndContext(o, es, samples))) break;
         if (ok) break;
@@ -134,10 +171,11 @@ bool WindowRunner::Open(const WindowOptions& o) {
         if (!accelerometer_) SDL_QuitSubSystem(SDL_INIT_SENSOR);
     }
     UpdateScreen();
-    Log("Window: ", drawableW_, "x", drawableH_, " pixels, ", dialect_ == GlDialect::ES3 ? "GLES 3.0" : "GL 3.3 core",
-        ", ", renderer_->description());
+    Log("Window: ", drawableW_, "x", drawableH_, " pixels, ",
+        dialect_ == GlDialect::ES3 ? "GLES 3.0" : "GL 3.3 core", ", ", renderer_->description());
     lastCounter_ = 0;
     paused_ = quit_ = false;
+    pauseInBackground_ = o.pauseInBackground;
     return true;
 }
 
@@ -179,7 +217,7 @@ void WindowRunner::UpdateScreen() {
 }
 
 void WindowRunner::SetPaused(bool p) {
-    if (p == paused_) return;
+    if (p == paused_ || (p && !pauseInBackground_)) return;
     paused_ = p;
     Input::FeedFocus(!p);
     if (Engine* e = Engine::TryGet())
@@ -258,8 +296,9 @@ void WindowRunner::HandleEvent(const void* raw) {
                                   : e.type == SDL_FINGERUP ? TouchAction::Up
                                                            : TouchAction::Move;
             // Finger positions come normalised to the window.
-            Input::FeedTouch(static_cast<int64_t>(e.tfinger.fingerId), a,
-                             {e.tfinger.x * static_cast<float>(drawableW_), e.tfinger.y * static_cast<float>(drawableH_)});
+            Input::FeedTouch(
+                static_cast<int64_t>(e.tfinger.fingerId), a,
+                {e.tfinger.x * static_cast<float>(drawableW_), e.tfinger.y * static_cast<float>(drawableH_)});
             break;
         }
         case SDL_SENSORUPDATE: {
@@ -290,7 +329,8 @@ float WindowRunner::FrameTime() {
     const uint64_t last = lastCounter_;
     lastCounter_ = now;
     if (last == 0 || now < last) return 0.f;
-    return static_cast<float>(static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency()));
+    return static_cast<float>(static_cast<double>(now - last) /
+                              static_cast<double>(SDL_GetPerformanceFrequency()));
 }
 
 void WindowRunner::Render() {

@@ -24,8 +24,13 @@ struct WindowOptions {
     bool resizable = true;
     bool fullscreen = false;
     bool vsync = true;
-    int msaaSamples = 4;             // 0 turns multisampling off; falls back to 0 when refused
+    int msaaSamples = 4;  // 0 turns it off; 0 when refused and on software rasterisers
     bool hidden = false;
+    // Pause when the window loses the focus or is minimised. Scripted runs (--frames, screenshots
+    // under Xvfb, where any new window takes the focus) turn it off.
+    bool pauseInBackground = true;
+    // Try desktop GL 3.3 core before OpenGL ES 3.0 (drivers whose ES path is poor; tests of both).
+    bool desktopGlFirst = false;
 };
 
 class WindowRunner {
@@ -75,14 +80,14 @@ private:
     void SetPaused(bool p);
     void HandleEvent(const void* sdlEvent);
 
-    void* window_ = nullptr;   // SDL_Window
-    void* context_ = nullptr;  // SDL_GLContext
+    void* window_ = nullptr;         // SDL_Window
+    void* context_ = nullptr;        // SDL_GLContext
     void* accelerometer_ = nullptr;  // SDL_Sensor
     std::unique_ptr<GlRenderer> renderer_;
     GlDialect dialect_ = GlDialect::ES3;
     int drawableW_ = 0, drawableH_ = 0, windowW_ = 0, windowH_ = 0;
     uint64_t lastCounter_ = 0;
-    bool paused_ = false, quit_ = false, ownsVideo_ = false;
+    bool paused_ = false, quit_ = false, ownsVideo_ = false, pauseInBackground_ = true;
 };
 
 // Write RGBA8 pixels (rows top to bottom) as a PNG file. False when the file cannot be written.

@@ -27,7 +27,9 @@ struct Bounds {
     // Grow to include a point.
     void Encapsulate(const Vector3& p) { *this = FromMinMax(glm::min(min(), p), glm::max(max(), p)); }
     // Grow to include another box.
-    void Encapsulate(const Bounds& b) { *this = FromMinMax(glm::min(min(), b.min()), glm::max(max(), b.max())); }
+    void Encapsulate(const Bounds& b) {
+        *this = FromMinMax(glm::min(min(), b.min()), glm::max(max(), b.max()));
+    }
     // Return true when the point lies inside or on the box.
     bool Contains(const Vector3& p) const {
         const Vector3 d = glm::abs(p - center);

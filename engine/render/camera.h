@@ -23,7 +23,7 @@ public:
     float farClipPlane = 1000.f;  // metres
     CameraClear clearFlags = CameraClear::Skybox;
     Color backgroundColor = {0.19f, 0.3f, 0.47f, 1.f};  // used when clearing to a colour or with no sky
-    float depth = 0;              // with no main camera, the enabled camera of highest depth renders
+    float depth = 0;  // with no main camera, the enabled camera of highest depth renders
 
     // Return the enabled camera on an active object tagged "MainCamera", or nullptr.
     static Camera* main();

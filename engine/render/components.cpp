@@ -66,7 +66,9 @@ std::vector<Camera*> Camera::allCameras() {
 
 int Camera::pixelWidth() const { return Screen::width(); }
 int Camera::pixelHeight() const { return Screen::height(); }
-float Camera::aspect() const { return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()); }
+float Camera::aspect() const {
+    return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+}
 
 Matrix4 Camera::worldToCameraMatrix() const {
     // The view ignores scale: a scaled camera object must not distort the picture.
@@ -80,7 +82,8 @@ Matrix4 Camera::projectionMatrix(float aspectRatio) const {
     const float n = std::max(nearClipPlane, 1e-4f);
     const float f = std::max(farClipPlane, n * 1.001f);
     // View space is left-handed with +Z ahead, which is what the LH projection expects.
-    return glm::perspectiveLH_NO(glm::radians(Clamp(fieldOfView, 1e-3f, 179.f)), std::max(aspectRatio, 1e-4f), n, f);
+    return glm::perspectiveLH_NO(glm::radians(Clamp(fieldOfView, 1e-3f, 179.f)), std::max(aspectRatio, 1e-4f),
+                                 n, f);
 }
 
 Matrix4 Camera::viewProjectionMatrix() const { return projectionMatrix() * worldToCameraMatrix(); }

@@ -28,7 +28,9 @@ uint32_t Hash(uint32_t x, uint32_t y, uint32_t seed) {
     h ^= h >> 15;
     return h;
 }
-float Hash01(uint32_t x, uint32_t y, uint32_t seed) { return static_cast<float>(Hash(x, y, seed) & 0xffffu) / 65535.f; }
+float Hash01(uint32_t x, uint32_t y, uint32_t seed) {
+    return static_cast<float>(Hash(x, y, seed) & 0xffffu) / 65535.f;
+}
 
 Color Scale(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
@@ -50,7 +52,8 @@ float TiledNoise(float x, float y, int period, uint32_t seed) {
 void FillWindows(TextureData& t, const TextureDesc& d, int cells) {
     const int cell = t.width / cells;
     // Frame widths as fractions of a cell: walls between windows, a thicker sill below.
-    const int side = std::max(1, cell * 3 / 16), top = std::max(1, cell * 3 / 16), bottom = std::max(1, cell / 4);
+    const int side = std::max(1, cell * 3 / 16), top = std::max(1, cell * 3 / 16),
+              bottom = std::max(1, cell / 4);
     const Color lit = {1.f, 0.86f, 0.55f, 1.f};
     for (int cy = 0; cy < cells; ++cy)
         for (int cx = 0; cx < cells; ++cx) {
@@ -63,7 +66,8 @@ void FillWindows(TextureData& t, const TextureDesc& d, int cells) {
                     Color c = d.a;
                     if (inside) {
                         // Lighter towards the top of the pane: a cheap sky reflection.
-                        const float k = static_cast<float>(y - top) / static_cast<float>(std::max(1, cell - top - bottom));
+                        const float k = static_cast<float>(y - top) /
+                                        static_cast<float>(std::max(1, cell - top - bottom));
                         c = Scale(glass, 1.15f - 0.3f * k);
                         c.a = 1.f;
                     } else if (y >= cell - bottom && y < cell - bottom + std::max(1, bottom / 3)) {
@@ -96,7 +100,8 @@ TextureData MakePatternImage(const TextureDesc& d) {
     switch (d.pattern) {
         case TexturePattern::Checker:
             for (int y = 0; y < size; ++y)
-                for (int x = 0; x < size; ++x) Put(t, x, y, ((x * cells / size + y * cells / size) % 2) ? d.b : d.a);
+                for (int x = 0; x < size; ++x)
+                    Put(t, x, y, ((x * cells / size + y * cells / size) % 2) ? d.b : d.a);
             break;
         case TexturePattern::Stripes:
             for (int y = 0; y < size; ++y)
@@ -111,8 +116,10 @@ TextureData MakePatternImage(const TextureDesc& d) {
                     float v = 0, amp = 0.5f, norm = 0;
                     int period = cells;
                     for (int o = 0; o < 3; ++o, amp *= 0.5f, period *= 2) {
-                        const float fx = static_cast<float>(x) * static_cast<float>(period) / static_cast<float>(size);
-                        const float fy = static_cast<float>(y) * static_cast<float>(period) / static_cast<float>(size);
+                        const float fx =
+                            static_cast<float>(x) * static_cast<float>(period) / static_cast<float>(size);
+                        const float fy =
+                            static_cast<float>(y) * static_cast<float>(period) / static_cast<float>(size);
                         v += amp * TiledNoise(fx, fy, period, d.seed + static_cast<uint32_t>(o));
                         norm += amp;
                     }
@@ -182,8 +189,8 @@ std::shared_ptr<Material> Material::Create(const Color& color, std::string name)
     return m;
 }
 
-std::shared_ptr<Material> Material::Textured(const Color& color, const TextureDesc& desc, const Vector2& scale,
-                                             std::string name) {
+std::shared_ptr<Material> Material::Textured(const Color& color, const TextureDesc& desc,
+                                             const Vector2& scale, std::string name) {
     auto m = Create(color, std::move(name));
     m->texture = PatternTexture(desc);
     m->textureScale = scale;

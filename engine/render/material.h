@@ -21,11 +21,11 @@ enum class TexturePattern { Checker, Stripes, Windows, Noise };
 // A generated texture. Equal descriptions share one registered texture.
 struct TextureDesc {
     TexturePattern pattern = TexturePattern::Checker;
-    Color a = Color::White();                 // checker/stripe colour, wall colour, noise low
-    Color b = {0.6f, 0.6f, 0.6f, 1.f};        // second colour, window glass, noise high
-    int cells = 8;                            // checker cells / stripes / windows per row and column
-    int size = 128;                           // width and height in pixels (power of two, 8..1024)
-    uint32_t seed = 1;                        // lit windows and noise
+    Color a = Color::White();           // checker/stripe colour, wall colour, noise low
+    Color b = {0.6f, 0.6f, 0.6f, 1.f};  // second colour, window glass, noise high
+    int cells = 8;                      // checker cells / stripes / windows per row and column
+    int size = 128;                     // width and height in pixels (power of two, 8..1024)
+    uint32_t seed = 1;                  // lit windows and noise
     bool operator==(const TextureDesc&) const = default;
 };
 
@@ -48,19 +48,19 @@ public:
     std::string name;
     Shading shading = Shading::Lit;
     Color color = Color::White();
-    TextureId texture = 0;          // 0: untextured
-    Vector2 textureScale{1, 1};     // repeats of the texture per unit of texture coordinate
+    TextureId texture = 0;       // 0: untextured
+    Vector2 textureScale{1, 1};  // repeats of the texture per unit of texture coordinate
     // Scale texture coordinates by the world size of each box face, so one facade material tiles
     // windows evenly over buildings of any size (textureScale is then repeats per metre).
     bool worldScaleUV = false;
-    bool transparent = false;       // alpha blended after opaque geometry, back to front
+    bool transparent = false;  // alpha blended after opaque geometry, back to front
 
     // Sky gradient (Shading::Sky): colour straight up, at the horizon and straight down.
     Color skyTop = {0.25f, 0.5f, 0.9f, 1.f};
     Color skyHorizon = {0.75f, 0.85f, 0.95f, 1.f};
     Color skyGround = {0.45f, 0.45f, 0.45f, 1.f};
-    float skyExponent = 0.6f;       // < 1 widens the horizon band
-    float sunSize = 0.02f;          // 0: no sun disc; drawn where the main light comes from
+    float skyExponent = 0.6f;  // < 1 widens the horizon band
+    float sunSize = 0.02f;     // 0: no sun disc; drawn where the main light comes from
 
     // Return an id unique among all materials of the process (batching order, GPU caches).
     uint32_t id() const { return id_; }

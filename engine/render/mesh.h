@@ -20,10 +20,10 @@ public:
 
     std::string name;
     std::vector<Vector3> positions;
-    std::vector<Vector3> normals;  // unit length; filled by Apply() when left empty
-    std::vector<Vector2> uvs;      // filled with zeros by Apply() when left empty
-    std::vector<Color> colors;     // filled with white by Apply() when left empty
-    std::vector<uint32_t> indices; // three per triangle
+    std::vector<Vector3> normals;   // unit length; filled by Apply() when left empty
+    std::vector<Vector2> uvs;       // filled with zeros by Apply() when left empty
+    std::vector<Color> colors;      // filled with white by Apply() when left empty
+    std::vector<uint32_t> indices;  // three per triangle
 
     // Fill missing attributes, recompute the bounds and bump the version. Call after editing the arrays;
     // the renderer re-uploads a mesh whose version changed.

@@ -50,7 +50,7 @@ struct Writer {
     }
 };
 
-void WriteBox(Mesh& mesh, const Vector3& size, const MeshPart& part, BoxUv uvMode) {
+void WriteBox(Mesh& mesh, const Vector3& size, const MeshPart& part, BoxUv uvMode, bool withBottom) {
     Writer w(mesh, part);
     const Vector3 h = size * 0.5f;
     // Outward normal, then the face's right and up as seen from outside (right x up = -normal).
@@ -58,11 +58,12 @@ void WriteBox(Mesh& mesh, const Vector3& size, const MeshPart& part, BoxUv uvMod
         Vector3 n, right, up;
     };
     static const Face faces[6] = {
-        {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},   {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
-        {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
-        {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},   {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
+        {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+        {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
+        {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
     };
     for (const Face& f : faces) {
+        if (f.n.y < 0 && !withBottom) continue;
         const Vector3 c = f.n * h, r = f.right * h, u = f.up * h;
         const bool cap = f.n.y != 0 && uvMode == BoxUv::SidesOnly;
         // Texture rows run top to bottom, so the top edge of a face reads v = 0.
@@ -88,15 +89,16 @@ void WriteRound(Mesh& mesh, float radius, float stretch, int segments, int rings
         cur.clear();
         for (int j = 0; j <= segments; ++j) {
             const float phi = 2.f * kPi * static_cast<float>(j) / static_cast<float>(segments);
-            const Vector3 n(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
+            const Vector3 n(std::sin(theta) * std::cos(phi), std::cos(theta),
+                            std::sin(theta) * std::sin(phi));
             const Vector3 p = n * radius + Vector3(0, offset, 0);
             const float v = totalV > 0 ? (radius + stretch - p.y) / totalV : 0.f;
             cur.push_back(w.Vertex(p, n, {static_cast<float>(j) / static_cast<float>(segments), v}));
         }
         if (!prev.empty())
             for (int j = 0; j < segments; ++j)
-                w.Quad(prev[static_cast<size_t>(j)], prev[static_cast<size_t>(j) + 1], cur[static_cast<size_t>(j) + 1],
-                       cur[static_cast<size_t>(j)]);
+                w.Quad(prev[static_cast<size_t>(j)], prev[static_cast<size_t>(j) + 1],
+                       cur[static_cast<size_t>(j) + 1], cur[static_cast<size_t>(j)]);
         prev.swap(cur);
     };
     for (int i = 0; i <= rings / 2; ++i) ring(i, stretch);
@@ -104,7 +106,8 @@ void WriteRound(Mesh& mesh, float radius, float stretch, int segments, int rings
 }
 
 // A side wall between two radii (a cylinder when equal, a cone when the top is 0) with flat caps.
-void WriteLathe(Mesh& mesh, float bottomRadius, float topRadius, float height, int segments, const MeshPart& part) {
+void WriteLathe(Mesh& mesh, float bottomRadius, float topRadius, float height, int segments,
+                const MeshPart& part) {
     segments = std::max(segments, 3);
     Writer w(mesh, part);
     const float hy = height * 0.5f;
@@ -119,7 +122,8 @@ void WriteLathe(Mesh& mesh, float bottomRadius, float topRadius, float height, i
         bottom.push_back(w.Vertex(d * bottomRadius + Vector3(0, -hy, 0), n, {u, 1}));
         top.push_back(w.Vertex(d * topRadius + Vector3(0, hy, 0), n, {u, 0}));
     }
-    for (size_t j = 0; j < static_cast<size_t>(segments); ++j) w.Quad(bottom[j], top[j], top[j + 1], bottom[j + 1]);
+    for (size_t j = 0; j < static_cast<size_t>(segments); ++j)
+        w.Quad(bottom[j], top[j], top[j + 1], bottom[j + 1]);
     auto cap = [&](float y, float r, const Vector3& n) {
         if (r <= 0) return;
         const uint32_t centre = w.Vertex({0, y, 0}, n, {0.5f, 0.5f});
@@ -153,11 +157,13 @@ MeshPtr Single(const char* name, const Color& color, auto&& write) {
 
 }  // namespace
 
-MeshPtr MeshBuilder::Box(const Vector3& size, const Color& color, BoxUv uv) {
-    return Single("Box", color, [&](MeshBuilder& b, const MeshPart& p) { b.AddBox(size, p, uv); });
+MeshPtr MeshBuilder::Box(const Vector3& size, const Color& color, BoxUv uv, bool withBottom) {
+    return Single("Box", color,
+                  [&](MeshBuilder& b, const MeshPart& p) { b.AddBox(size, p, uv, withBottom); });
 }
 MeshPtr MeshBuilder::Sphere(float radius, int segments, int rings, const Color& color) {
-    return Single("Sphere", color, [&](MeshBuilder& b, const MeshPart& p) { b.AddSphere(radius, p, segments, rings); });
+    return Single("Sphere", color,
+                  [&](MeshBuilder& b, const MeshPart& p) { b.AddSphere(radius, p, segments, rings); });
 }
 MeshPtr MeshBuilder::Capsule(float radius, float height, int segments, const Color& color) {
     return Single("Capsule", color,
@@ -168,14 +174,16 @@ MeshPtr MeshBuilder::Cylinder(float radius, float height, int segments, const Co
                   [&](MeshBuilder& b, const MeshPart& p) { b.AddCylinder(radius, height, p, segments); });
 }
 MeshPtr MeshBuilder::Cone(float radius, float height, int segments, const Color& color) {
-    return Single("Cone", color, [&](MeshBuilder& b, const MeshPart& p) { b.AddCone(radius, height, p, segments); });
+    return Single("Cone", color,
+                  [&](MeshBuilder& b, const MeshPart& p) { b.AddCone(radius, height, p, segments); });
 }
 MeshPtr MeshBuilder::Plane(float width, float depth, const Vector2& tiles, const Color& color) {
-    return Single("Plane", color, [&](MeshBuilder& b, const MeshPart& p) { b.AddPlane(width, depth, p, tiles); });
+    return Single("Plane", color,
+                  [&](MeshBuilder& b, const MeshPart& p) { b.AddPlane(width, depth, p, tiles); });
 }
 
-MeshBuilder& MeshBuilder::AddBox(const Vector3& size, const MeshPart& part, BoxUv uv) {
-    WriteBox(*mesh_, size, part, uv);
+MeshBuilder& MeshBuilder::AddBox(const Vector3& size, const MeshPart& part, BoxUv uv, bool withBottom) {
+    WriteBox(*mesh_, size, part, uv, withBottom);
     return *this;
 }
 MeshBuilder& MeshBuilder::AddSphere(float radius, const MeshPart& part, int segments, int rings) {

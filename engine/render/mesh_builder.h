@@ -26,11 +26,13 @@ enum class BoxUv { AllFaces, SidesOnly };
 
 class MeshBuilder {
 public:
-    // Return a box of `size`; each face maps the whole texture, upright seen from outside.
+    // Return a box of `size`; each face maps the whole texture, upright seen from outside. Boxes that
+    // stand on the ground (buildings) may leave out their never-seen bottom face.
     static MeshPtr Box(const Vector3& size = {1, 1, 1}, const Color& color = Color::White(),
-                       BoxUv uv = BoxUv::AllFaces);
+                       BoxUv uv = BoxUv::AllFaces, bool withBottom = true);
     // Return a UV sphere; segments around (>= 3) and rings from pole to pole (>= 2).
-    static MeshPtr Sphere(float radius = 0.5f, int segments = 16, int rings = 12, const Color& color = Color::White());
+    static MeshPtr Sphere(float radius = 0.5f, int segments = 16, int rings = 12,
+                          const Color& color = Color::White());
     // Return a capsule standing along Y; `height` is the full height including both caps (>= 2 * radius).
     static MeshPtr Capsule(float radius = 0.5f, float height = 2.f, int segments = 16,
                            const Color& color = Color::White());
@@ -41,10 +43,12 @@ public:
     static MeshPtr Plane(float width = 10.f, float depth = 10.f, const Vector2& tiles = {1, 1},
                          const Color& color = Color::White());
     // Return a cone standing along Y with its tip up.
-    static MeshPtr Cone(float radius = 0.5f, float height = 1.f, int segments = 16, const Color& color = Color::White());
+    static MeshPtr Cone(float radius = 0.5f, float height = 1.f, int segments = 16,
+                        const Color& color = Color::White());
 
     // Append parts to the combined mesh.
-    MeshBuilder& AddBox(const Vector3& size, const MeshPart& part = {}, BoxUv uv = BoxUv::AllFaces);
+    MeshBuilder& AddBox(const Vector3& size, const MeshPart& part = {}, BoxUv uv = BoxUv::AllFaces,
+                        bool withBottom = true);
     MeshBuilder& AddSphere(float radius, const MeshPart& part = {}, int segments = 12, int rings = 8);
     MeshBuilder& AddCapsule(float radius, float height, const MeshPart& part = {}, int segments = 12);
     MeshBuilder& AddCylinder(float radius, float height, const MeshPart& part = {}, int segments = 12);

@@ -17,6 +17,10 @@ public:
     MeshPtr mesh;
     MaterialPtr material;
     Color color = Color::White();  // this renderer's tint, multiplied with the material colour
+    // A cheaper mesh drawn instead when the renderer's centre is farther than lodDistance metres in
+    // front of the camera (0 or no lodMesh: always the full mesh). Culling uses the full mesh's bounds.
+    MeshPtr lodMesh;
+    float lodDistance = 0;
 
     // Return the world-space box around the mesh (empty at the object's position without a mesh).
     Bounds bounds() const;

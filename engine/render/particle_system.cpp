@@ -13,7 +13,8 @@ constexpr float kGravity = 9.81f;
 uint32_t SeedFromPosition(const Vector3& p) {
     uint32_t h = 0x9e3779b9u;
     for (int i = 0; i < 3; ++i) {
-        h ^= static_cast<uint32_t>(static_cast<int32_t>(std::lround(p[i] * 100.f))) + 0x7f4a7c15u + (h << 6) + (h >> 2);
+        h ^= static_cast<uint32_t>(static_cast<int32_t>(std::lround(p[i] * 100.f))) + 0x7f4a7c15u + (h << 6) +
+             (h >> 2);
     }
     return h ? h : 1u;
 }

@@ -31,31 +31,31 @@ struct Particle {
 class ParticleSystem : public Component {
 public:
     // Main.
-    float duration = 5.f;                 // seconds per cycle
+    float duration = 5.f;  // seconds per cycle
     bool loop = true;
-    bool playOnAwake = true;              // start playing when first enabled
-    FloatRange startLifetime{2.f, 2.f};   // seconds
-    FloatRange startSpeed{5.f, 5.f};      // metres per second
-    FloatRange startSize{0.3f, 0.3f};     // metres
+    bool playOnAwake = true;             // start playing when first enabled
+    FloatRange startLifetime{2.f, 2.f};  // seconds
+    FloatRange startSpeed{5.f, 5.f};     // metres per second
+    FloatRange startSize{0.3f, 0.3f};    // metres
     Color startColor = Color::White();
-    float gravityModifier = 0;            // multiples of 9.81 m/s^2, downwards
-    float drag = 0;                       // share of speed lost per second
+    float gravityModifier = 0;  // multiples of 9.81 m/s^2, downwards
+    float drag = 0;             // share of speed lost per second
     int maxParticles = 1000;
-    bool worldSpace = true;               // false: particles move with the emitter
+    bool worldSpace = true;  // false: particles move with the emitter
     // Emission.
-    float emissionRate = 10.f;            // particles per second while playing
+    float emissionRate = 10.f;  // particles per second while playing
     std::vector<ParticleBurst> bursts;
     // Shape: a cone around the object's up axis, from a disc of `shapeRadius`.
-    float coneAngle = 25.f;               // degrees from the axis
+    float coneAngle = 25.f;  // degrees from the axis
     float shapeRadius = 0;
     // Over the lifetime: colour and size at the end of life, blended from the start values.
     Color colorOverLifetimeStart = Color::White();  // multiplies startColor
     Color colorOverLifetimeEnd = {1, 1, 1, 0};
-    float sizeOverLifetimeEnd = 1.f;      // multiplies the start size
+    float sizeOverLifetimeEnd = 1.f;  // multiplies the start size
     // Look.
-    TextureId texture = 0;                // 0: a soft round dot
+    TextureId texture = 0;  // 0: a soft round dot
     bool additive = false;
-    uint32_t seed = 0;                    // 0: derived from the emitter's start position
+    uint32_t seed = 0;  // 0: derived from the emitter's start position
 
     // Start emitting; a finished non-looping system starts a new cycle.
     void Play();

@@ -30,7 +30,8 @@ struct UiPoint {
 };
 
 // Clip a convex polygon to lo <= p <= hi (Sutherland-Hodgman), carrying the texture coordinates.
-void ClipPolygon(std::vector<UiPoint>& poly, const Vector2& lo, const Vector2& hi, std::vector<UiPoint>& scratch) {
+void ClipPolygon(std::vector<UiPoint>& poly, const Vector2& lo, const Vector2& hi,
+                 std::vector<UiPoint>& scratch) {
     for (int axis = 0; axis < 2 && !poly.empty(); ++axis)
         for (int side = 0; side < 2 && !poly.empty(); ++side) {
             const float limit = side ? hi[axis] : lo[axis];
@@ -69,7 +70,8 @@ uint32_t EmitFan(RenderFrame& f, const std::vector<UiPoint>& poly, uint32_t colo
         const UiPoint& a = poly[i];
         const UiPoint& b = poly[i + 1];
         const UiPoint& c = i + 2 < poly.size() ? poly[i + 2] : poly[i + 1];  // odd count: repeat the last
-        for (const UiPoint* v : {&poly[0], &a, &b, &c}) f.uiVertices.push_back({{v->p.x, v->p.y, 0}, v->uv, color});
+        for (const UiPoint* v : {&poly[0], &a, &b, &c})
+            f.uiVertices.push_back({{v->p.x, v->p.y, 0}, v->uv, color});
         ++quads;
     }
     return quads;
@@ -90,10 +92,12 @@ void BuildUiBatches(const UiDrawList& list, RenderFrame& f) {
         if (const UiCorners* corners = list.CornersOf(q)) {
             // Free corners (rotated images, radial fills): each triangle is clipped on its own, where
             // texture coordinates are affine.
-            const bool inside = q.min.x >= clipLo.x && q.min.y >= clipLo.y && q.max.x <= clipHi.x && q.max.y <= clipHi.y;
+            const bool inside =
+                q.min.x >= clipLo.x && q.min.y >= clipLo.y && q.max.x <= clipHi.x && q.max.y <= clipHi.y;
             if (inside) {
                 for (int i = 0; i < 4; ++i)
-                    f.uiVertices.push_back({{corners->position[i].x, corners->position[i].y, 0}, corners->uv[i], c});
+                    f.uiVertices.push_back(
+                        {{corners->position[i].x, corners->position[i].y, 0}, corners->uv[i], c});
                 CountQuads(f, q.texture, firstQuad, 1);
                 continue;
             }
@@ -113,7 +117,8 @@ void BuildUiBatches(const UiDrawList& list, RenderFrame& f) {
         if (hi.x <= lo.x || hi.y <= lo.y) continue;
         const Vector2 span = q.max - q.min;
         auto uvAt = [&](const Vector2& p) {
-            const Vector2 t((span.x != 0 ? (p.x - q.min.x) / span.x : 0.f), (span.y != 0 ? (p.y - q.min.y) / span.y : 0.f));
+            const Vector2 t((span.x != 0 ? (p.x - q.min.x) / span.x : 0.f),
+                            (span.y != 0 ? (p.y - q.min.y) / span.y : 0.f));
             return q.uvMin + (q.uvMax - q.uvMin) * t;
         };
         const Vector2 uvLo = uvAt(lo), uvHi = uvAt(hi);

@@ -12,7 +12,7 @@
 namespace sky {
 
 struct RenderStats {
-    int drawCalls = 0;         // draw calls issued (or planned, for a renderer that draws nothing)
+    int drawCalls = 0;  // draw calls issued (or planned, for a renderer that draws nothing)
     int triangles = 0;
     int visibleRenderers = 0;  // mesh renderers inside the view
     int culledRenderers = 0;   // mesh renderers skipped as outside the view
@@ -62,7 +62,7 @@ struct RenderFrame {
     const Material* sky = nullptr;  // a Shading::Sky material, or null to clear to clearColor
 
     Vector3 lightDirection = Normalized(Vector3(0.4f, -1.f, 0.6f));  // the way light travels
-    Color lightColor = Color::White();                                // already times intensity
+    Color lightColor = Color::White();                               // already times intensity
     Color ambient = {0.4f, 0.4f, 0.4f, 1.f};
     bool fog = false;
     Color fogColor = Color::White();
@@ -74,7 +74,7 @@ struct RenderFrame {
     std::vector<QuadVertex> billboardVertices;
     std::vector<QuadBatch> billboardBatches;  // back to front
     std::vector<QuadVertex> uiVertices;
-    std::vector<QuadBatch> uiBatches;         // in the UI's draw order
+    std::vector<QuadBatch> uiBatches;  // in the UI's draw order
 
     // Draw calls and triangles this frame needs; a renderer that draws reports its own count.
     RenderStats stats;

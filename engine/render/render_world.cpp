@@ -112,8 +112,10 @@ void RenderWorld::PrepareRenderers() {
     renderersUnsorted_ = false;
 }
 
-void RenderWorld::CollectMeshes(RenderFrame& out, const Frustum& frustum, const Vector3& eye, const Vector3& forward) {
+void RenderWorld::CollectMeshes(RenderFrame& out, const Frustum& frustum, const Vector3& eye,
+                                const Vector3& forward) {
     transparentScratch_.clear();
+    lodScratch_.clear();
     for (MeshRenderer* r : renderers_) {
         r->visible_ = false;
         const Mesh* mesh = r->mesh.get();
@@ -126,8 +128,13 @@ void RenderWorld::CollectMeshes(RenderFrame& out, const Frustum& frustum, const 
         }
         r->visible_ = true;
         ++out.stats.visibleRenderers;
+        const float depth = glm::dot(b.center - eye, forward);
         if (mat->transparent) {
-            transparentScratch_.push_back({glm::dot(b.center - eye, forward), r});
+            transparentScratch_.push_back({depth, r});
+            continue;
+        }
+        if (r->lodMesh && r->lodDistance > 0 && depth > r->lodDistance && !r->lodMesh->indices.empty()) {
+            lodScratch_.push_back({(static_cast<uint64_t>(mat->id()) << 32) | r->lodMesh->id(), r});
             continue;
         }
         // The list is in batch order, so equal mesh and material pairs are neighbours.
@@ -136,12 +143,24 @@ void RenderWorld::CollectMeshes(RenderFrame& out, const Frustum& frustum, const 
         out.instances.push_back({r->transform().localToWorldMatrix(), r->color});
         ++out.opaque.back().count;
     }
+    // Far renderers with a cheaper mesh, grouped by that mesh and their material.
+    std::stable_sort(lodScratch_.begin(), lodScratch_.end(),
+                     [](const Far& a, const Far& b) { return a.key < b.key; });
+    for (const Far& l : lodScratch_) {
+        const Mesh* mesh = l.renderer->lodMesh.get();
+        const Material* mat = l.renderer->material.get();
+        if (out.opaque.empty() || out.opaque.back().mesh != mesh || out.opaque.back().material != mat)
+            out.opaque.push_back({mesh, mat, static_cast<uint32_t>(out.instances.size()), 0});
+        out.instances.push_back({l.renderer->transform().localToWorldMatrix(), l.renderer->color});
+        ++out.opaque.back().count;
+    }
     std::stable_sort(transparentScratch_.begin(), transparentScratch_.end(),
                      [](const Transparent& a, const Transparent& b) { return a.depth > b.depth; });
     for (const Transparent& t : transparentScratch_) {
         const Mesh* mesh = t.renderer->mesh.get();
         const Material* mat = t.renderer->material.get();
-        if (out.transparent.empty() || out.transparent.back().mesh != mesh || out.transparent.back().material != mat)
+        if (out.transparent.empty() || out.transparent.back().mesh != mesh ||
+            out.transparent.back().material != mat)
             out.transparent.push_back({mesh, mat, static_cast<uint32_t>(out.instances.size()), 0});
         out.instances.push_back({t.renderer->transform().localToWorldMatrix(), t.renderer->color});
         ++out.transparent.back().count;
@@ -158,8 +177,8 @@ void RenderWorld::CollectBillboards(RenderFrame& out, const Frustum& frustum, co
         const Vector2 half = s->size * 0.5f * std::max(sc.x, std::max(sc.y, sc.z));
         const Vector3 c = t.position();
         if (!frustum.IntersectsSphere(c, glm::length(half))) continue;
-        billboardScratch_.push_back(
-            {glm::dot(c - eye, forward), c, half, s->uvMin, s->uvMax, PackColor(s->color), s->texture, s->additive});
+        billboardScratch_.push_back({glm::dot(c - eye, forward), c, half, s->uvMin, s->uvMax,
+                                     PackColor(s->color), s->texture, s->additive});
     }
     for (ParticleSystem* ps : particles_) {
         if (ps->particles_.empty()) continue;
@@ -170,8 +189,14 @@ void RenderWorld::CollectBillboards(RenderFrame& out, const Frustum& frustum, co
             const float half = ps->SizeOf(p) * 0.5f;
             const Vector3 c = ps->WorldPosition(p);
             if (half <= 0 || !frustum.IntersectsSphere(c, half * 1.4143f)) continue;
-            billboardScratch_.push_back(
-                {glm::dot(c - eye, forward), c, {half, half}, {0, 0}, {1, 1}, PackColor(col), tex, ps->additive});
+            billboardScratch_.push_back({glm::dot(c - eye, forward),
+                                         c,
+                                         {half, half},
+                                         {0, 0},
+                                         {1, 1},
+                                         PackColor(col),
+                                         tex,
+                                         ps->additive});
         }
     }
     std::stable_sort(billboardScratch_.begin(), billboardScratch_.end(),

@@ -54,8 +54,8 @@ public:
 private:
     void PrepareRenderers();
     void CollectMeshes(RenderFrame& out, const Frustum& frustum, const Vector3& eye, const Vector3& forward);
-    void CollectBillboards(RenderFrame& out, const Frustum& frustum, const Vector3& eye, const Vector3& forward,
-                           const Vector3& right, const Vector3& up);
+    void CollectBillboards(RenderFrame& out, const Frustum& frustum, const Vector3& eye,
+                           const Vector3& forward, const Vector3& right, const Vector3& up);
 
     struct Billboard {
         float depth;
@@ -70,6 +70,10 @@ private:
         float depth;
         MeshRenderer* renderer;
     };
+    struct Far {
+        uint64_t key;
+        MeshRenderer* renderer;
+    };
 
     std::vector<MeshRenderer*> renderers_;
     std::vector<Camera*> cameras_;
@@ -78,6 +82,7 @@ private:
     std::vector<ParticleSystem*> particles_;
     std::vector<Billboard> billboardScratch_;
     std::vector<Transparent> transparentScratch_;
+    std::vector<Far> lodScratch_;
     size_t rendererHoles_ = 0;
     bool renderersUnsorted_ = false;
 };

@@ -8,11 +8,11 @@ namespace sky {
 
 class SpriteRenderer : public Component {
 public:
-    TextureId texture = 0;        // 0: a plain square of `color`
+    TextureId texture = 0;  // 0: a plain square of `color`
     Color color = Color::White();
-    Vector2 size{1, 1};           // world units, multiplied by the object's largest scale axis
+    Vector2 size{1, 1};  // world units, multiplied by the object's largest scale axis
     Vector2 uvMin{0, 0}, uvMax{1, 1};
-    bool additive = false;        // glow instead of cover
+    bool additive = false;  // glow instead of cover
 
     void OnEnable() override;
     void OnDisable() override;

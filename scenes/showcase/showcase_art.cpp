@@ -6,15 +6,25 @@
 
 namespace sky {
 
-MeshPtr MakeCarMesh(const Color& paint) {
+MeshPtr MakeCarMesh(const Color& paint, bool far) {
     const Color glass{0.16f, 0.22f, 0.3f, 1}, tyre{0.07f, 0.07f, 0.08f, 1}, trim{0.22f, 0.22f, 0.24f, 1};
     const Color hub{0.72f, 0.72f, 0.75f, 1}, head{1.f, 0.97f, 0.82f, 1}, tail{0.85f, 0.08f, 0.06f, 1};
     MeshBuilder b;
+    if (far) {
+        // Far away: body, glasshouse and one dark block per axle, 48 triangles.
+        b.AddBox({1.8f, 0.6f, 4.2f}, {.position = {0, 0.6f, 0}, .color = paint});
+        b.AddBox({1.62f, 0.55f, 2.1f}, {.position = {0, 1.12f, -0.25f}, .color = glass});
+        for (float z : {-1.35f, 1.35f})
+            b.AddBox({1.98f, 0.62f, 0.62f}, {.position = {0, 0.33f, z}, .color = tyre});
+        return b.Build("Car Far");
+    }
     b.AddBox({1.8f, 0.55f, 4.2f}, {.position = {0, 0.58f, 0}, .color = paint});
     b.AddBox({1.62f, 0.5f, 2.1f}, {.position = {0, 1.1f, -0.25f}, .color = glass});
     b.AddBox({1.5f, 0.07f, 1.9f}, {.position = {0, 1.38f, -0.25f}, .color = paint});
-    b.AddBox({1.66f, 0.12f, 2.16f}, {.position = {0, 0.88f, -0.25f}, .color = paint});  // waist under the windows
-    for (float z : {-2.12f, 2.12f}) b.AddBox({1.86f, 0.2f, 0.16f}, {.position = {0, 0.38f, z}, .color = trim});
+    b.AddBox({1.66f, 0.12f, 2.16f},
+             {.position = {0, 0.88f, -0.25f}, .color = paint});  // waist under the windows
+    for (float z : {-2.12f, 2.12f})
+        b.AddBox({1.86f, 0.2f, 0.16f}, {.position = {0, 0.38f, z}, .color = trim});
     for (float x : {-0.6f, 0.6f}) {
         b.AddBox({0.38f, 0.14f, 0.04f}, {.position = {x, 0.7f, 2.11f}, .color = head});
         b.AddBox({0.34f, 0.12f, 0.04f}, {.position = {x, 0.72f, -2.11f}, .color = tail});
@@ -22,8 +32,8 @@ MeshPtr MakeCarMesh(const Color& paint) {
     for (float x : {-0.86f, 0.86f})
         for (float z : {-1.35f, 1.35f}) {
             const Quaternion side = Euler(0, 0, 90);
-            b.AddCylinder(0.34f, 0.26f, {.position = {x, 0.34f, z}, .rotation = side, .color = tyre}, 16);
-            b.AddCylinder(0.17f, 0.28f, {.position = {x, 0.34f, z}, .rotation = side, .color = hub}, 10);
+            b.AddCylinder(0.34f, 0.26f, {.position = {x, 0.34f, z}, .rotation = side, .color = tyre}, 10);
+            b.AddBox({0.28f, 0.2f, 0.2f}, {.position = {x, 0.34f, z}, .color = hub});
         }
     return b.Build("Car");
 }
@@ -38,18 +48,25 @@ MeshPtr MakeCharacterMesh() {
     }
     b.AddBox({0.58f, 0.62f, 0.3f}, {.position = {0, 1.2f, 0}, .color = shirt});
     for (float s : {-1.f, 1.f}) {
-        b.AddCapsule(0.085f, 0.74f, {.position = {s * 0.38f, 1.1f, 0}, .rotation = Euler(0, 0, s * 7.f), .color = skin});
+        b.AddCapsule(0.085f, 0.74f,
+                     {.position = {s * 0.38f, 1.1f, 0}, .rotation = Euler(0, 0, s * 7.f), .color = skin});
         b.AddBox({0.2f, 0.24f, 0.24f}, {.position = {s * 0.37f, 1.38f, 0}, .color = shirt});
     }
     b.AddCylinder(0.07f, 0.12f, {.position = {0, 1.56f, 0}, .color = skin}, 10);
     b.AddSphere(0.17f, {.position = {0, 1.74f, 0}, .color = skin}, 16, 12);
     b.AddSphere(0.175f, {.position = {0, 1.8f, -0.025f}, .scale = {1.f, 0.72f, 1.f}, .color = hair}, 16, 12);
-    for (float x : {-0.06f, 0.06f}) b.AddBox({0.04f, 0.05f, 0.02f}, {.position = {x, 1.76f, 0.162f}, .color = eyes});
+    for (float x : {-0.06f, 0.06f})
+        b.AddBox({0.04f, 0.05f, 0.02f}, {.position = {x, 1.76f, 0.162f}, .color = eyes});
     return b.Build("Character");
 }
 
-MeshPtr MakeTreeMesh() {
+MeshPtr MakeTreeMesh(bool far) {
     MeshBuilder b;
+    if (far) {
+        b.AddBox({0.24f, 2.4f, 0.24f}, {.position = {0, 1.2f, 0}, .color = {0.45f, 0.31f, 0.2f, 1}});
+        b.AddSphere(1.3f, {.position = {0, 3.3f, 0}, .color = {0.32f, 0.58f, 0.26f, 1}}, 6, 4);
+        return b.Build("Tree Far");
+    }
     b.AddCylinder(0.13f, 2.4f, {.position = {0, 1.2f, 0}, .color = {0.45f, 0.31f, 0.2f, 1}}, 8);
     b.AddSphere(1.15f, {.position = {0, 3.1f, 0}, .color = {0.3f, 0.55f, 0.24f, 1}}, 12, 8);
     b.AddSphere(0.8f, {.position = {0.45f, 3.75f, 0.2f}, .color = {0.38f, 0.64f, 0.3f, 1}}, 10, 8);
@@ -91,7 +108,8 @@ bool InStar(float x, float y, float outer, float inner) {
     }
     bool in = false;
     for (int i = 0, j = 9; i < 10; j = i++)
-        if ((py[i] > y) != (py[j] > y) && x < (px[j] - px[i]) * (y - py[i]) / (py[j] - py[i]) + px[i]) in = !in;
+        if ((py[i] > y) != (py[j] > y) && x < (px[j] - px[i]) * (y - py[i]) / (py[j] - py[i]) + px[i])
+            in = !in;
     return in;
 }
 
@@ -103,16 +121,19 @@ TextureId MarkerIconTexture() {
     const int size = 128, ss = 4;
     TextureData t;
     t.width = t.height = size;
-    t.rgba.resize(static_cast<size_t>(size * size * 4));
-    const Color outline{0.2f, 0.12f, 0.04f, 0.85f}, ring{1, 1, 1, 1}, disc{1.f, 0.68f, 0.12f, 1}, star{1, 1, 1, 1};
+    t.rgba.resize(static_cast<size_t>(size) * size * 4);
+    const Color outline{0.2f, 0.12f, 0.04f, 0.85f}, ring{1, 1, 1, 1}, disc{1.f, 0.68f, 0.12f, 1},
+        star{1, 1, 1, 1};
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             float r = 0, g = 0, bl = 0, a = 0;
             for (int sy = 0; sy < ss; ++sy)
                 for (int sx = 0; sx < ss; ++sx) {
                     // Sample position in -1..1 with y up.
-                    const float u = ((static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / ss) / size) * 2.f - 1.f;
-                    const float v = 1.f - ((static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / ss) / size) * 2.f;
+                    const float u =
+                        ((static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / ss) / size) * 2.f - 1.f;
+                    const float v =
+                        1.f - ((static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / ss) / size) * 2.f;
                     const float d = std::sqrt(u * u + v * v);
                     Color c = Color::Clear();
                     if (d <= 0.98f) c = outline;
@@ -125,7 +146,9 @@ TextureId MarkerIconTexture() {
             const float n = static_cast<float>(ss * ss);
             const size_t i = (static_cast<size_t>(y) * size + static_cast<size_t>(x)) * 4;
             const float alpha = a / n;
-            auto byte = [](float f) { return static_cast<uint8_t>(std::lround(std::fmin(std::fmax(f, 0.f), 1.f) * 255.f)); };
+            auto byte = [](float f) {
+                return static_cast<uint8_t>(std::lround(std::fmin(std::fmax(f, 0.f), 1.f) * 255.f));
+            };
             t.rgba[i] = byte(alpha > 0 ? r / a : 0);
             t.rgba[i + 1] = byte(alpha > 0 ? g / a : 0);
             t.rgba[i + 2] = byte(alpha > 0 ? bl / a : 0);

@@ -5,9 +5,10 @@
 
 namespace sky {
 
-MeshPtr MakeCarMesh(const Color& paint);
+// `far`: the cheap version drawn beyond the level-of-detail distance.
+MeshPtr MakeCarMesh(const Color& paint, bool far = false);
 MeshPtr MakeCharacterMesh();
-MeshPtr MakeTreeMesh();
+MeshPtr MakeTreeMesh(bool far = false);
 MeshPtr MakeStreetLampMesh();
 MeshPtr MakeFountainMesh();
 // Return the registered marker icon: an amber disc with a white ring and star (made once).

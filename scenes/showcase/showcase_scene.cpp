@@ -38,6 +38,7 @@ constexpr float kRoadHalfWidth = 6.f;
 constexpr float kWalkWidth = 4.f;
 constexpr float kWalkHeight = 0.15f;
 constexpr float kStreetStart = -60.f, kStreetEnd = 320.f;
+constexpr float kLodDistance = 35.f;  // metres: beyond it cars and trees draw their cheap meshes
 
 const Color kFacadeTints[] = {
     {0.96f, 0.86f, 0.70f, 1}, {0.80f, 0.86f, 0.96f, 1}, {0.92f, 0.62f, 0.50f, 1},
@@ -114,37 +115,62 @@ MaterialPtr Facade(MaterialPtr m) {
 
 struct Kit {
     MeshPtr box = MeshBuilder::Box();
-    MeshPtr facadeBox = MeshBuilder::Box({1, 1, 1}, Color::White(), BoxUv::SidesOnly);
+    MeshPtr facadeBox = MeshBuilder::Box({1, 1, 1}, Color::White(), BoxUv::SidesOnly, false);
     MeshPtr tree = MakeTreeMesh();
     MeshPtr lamp = MakeStreetLampMesh();
     MaterialPtr facade = Facade(Material::Textured(Color::White(),
-                                            {.pattern = TexturePattern::Windows, .a = {0.93f, 0.91f, 0.87f, 1},
-                                             .b = {0.36f, 0.52f, 0.68f, 1}, .cells = 4, .size = 128, .seed = 11},
-                                            {1.f / 7.f, 1.f / 7.f}, "Facade"));
+                                                   {.pattern = TexturePattern::Windows,
+                                                    .a = {0.93f, 0.91f, 0.87f, 1},
+                                                    .b = {0.36f, 0.52f, 0.68f, 1},
+                                                    .cells = 4,
+                                                    .size = 128,
+                                                    .seed = 11},
+                                                   {1.f / 7.f, 1.f / 7.f}, "Facade"));
     MaterialPtr facadeB = Facade(Material::Textured(Color::White(),
-                                             {.pattern = TexturePattern::Windows, .a = {0.85f, 0.84f, 0.82f, 1},
-                                              .b = {0.30f, 0.40f, 0.52f, 1}, .cells = 2, .size = 128, .seed = 5},
-                                             {1.f / 6.f, 1.f / 8.f}, "FacadeTall"));
+                                                    {.pattern = TexturePattern::Windows,
+                                                     .a = {0.85f, 0.84f, 0.82f, 1},
+                                                     .b = {0.30f, 0.40f, 0.52f, 1},
+                                                     .cells = 2,
+                                                     .size = 128,
+                                                     .seed = 5},
+                                                    {1.f / 6.f, 1.f / 8.f}, "FacadeTall"));
     MaterialPtr asphalt = Material::Textured({0.34f, 0.35f, 0.38f, 1},
-                                             {.pattern = TexturePattern::Noise, .a = {0.82f, 0.82f, 0.82f, 1},
-                                              .b = {1, 1, 1, 1}, .cells = 8, .size = 128, .seed = 3},
+                                             {.pattern = TexturePattern::Noise,
+                                              .a = {0.82f, 0.82f, 0.82f, 1},
+                                              .b = {1, 1, 1, 1},
+                                              .cells = 8,
+                                              .size = 128,
+                                              .seed = 3},
                                              {1, 1}, "Asphalt");
     MaterialPtr grass = Material::Textured({0.46f, 0.62f, 0.36f, 1},
-                                           {.pattern = TexturePattern::Noise, .a = {0.8f, 0.85f, 0.8f, 1},
-                                            .b = {1, 1, 1, 1}, .cells = 16, .size = 128, .seed = 9},
+                                           {.pattern = TexturePattern::Noise,
+                                            .a = {0.8f, 0.85f, 0.8f, 1},
+                                            .b = {1, 1, 1, 1},
+                                            .cells = 16,
+                                            .size = 128,
+                                            .seed = 9},
                                            {1, 1}, "Grass");
     MaterialPtr concrete = Material::Textured({0.78f, 0.77f, 0.74f, 1},
-                                              {.pattern = TexturePattern::Checker, .a = {1, 1, 1, 1},
-                                               .b = {0.9f, 0.9f, 0.9f, 1}, .cells = 2, .size = 64},
+                                              {.pattern = TexturePattern::Checker,
+                                               .a = {1, 1, 1, 1},
+                                               .b = {0.9f, 0.9f, 0.9f, 1},
+                                               .cells = 2,
+                                               .size = 64},
                                               {0.5f, 0.5f}, "Pavement");
     MaterialPtr paint = Material::Unlit({0.95f, 0.95f, 0.9f, 1}, "RoadPaint");
     MaterialPtr solid = Material::Create(Color::White(), "Solid");
     MaterialPtr markerGlow = Material::Create({1.f, 0.8f, 0.2f, 0.45f}, "MarkerRing");
     MaterialPtr water = Material::Create({0.35f, 0.6f, 0.85f, 0.8f}, "Water");
-    std::vector<std::pair<Color, MeshPtr>> cars;
+    struct CarLook {
+        Color paint;
+        MeshPtr near, far;
+    };
+    std::vector<CarLook> cars;
+    MeshPtr treeFar = MakeTreeMesh(true);
 };
 
-void Renderable(GameObject* go, const MeshPtr& mesh, const MaterialPtr& mat, const Color& tint = Color::White()) {
+void Renderable(GameObject* go, const MeshPtr& mesh, const MaterialPtr& mat,
+                const Color& tint = Color::White()) {
     go->AddComponent<MeshRenderer>(mesh, mat, tint);
 }
 
@@ -158,7 +184,8 @@ GameObject* Prop(const char* name, const Vector3& pos, const Vector3& scale, con
 }
 
 void BuildLook() {
-    RenderSettings::skybox = Material::GradientSky(kLook.skyTop, kLook.skyHorizon, kLook.skyGround, "Day Sky");
+    RenderSettings::skybox =
+        Material::GradientSky(kLook.skyTop, kLook.skyHorizon, kLook.skyGround, "Day Sky");
     RenderSettings::skybox->sunSize = 0.035f;
     RenderSettings::fog = true;
     RenderSettings::fogColor = kLook.skyHorizon;
@@ -178,7 +205,7 @@ void BuildLook() {
     Camera* c = cam->AddComponent<Camera>();
     c->fieldOfView = kLook.cameraFov;
     c->nearClipPlane = 0.2f;
-    c->farClipPlane = 600.f;
+    c->farClipPlane = 300.f;  // the fog has swallowed everything beyond
 }
 
 void BuildStreet(Kit& k) {
@@ -194,23 +221,28 @@ void BuildStreet(Kit& k) {
     road->transform().SetPosition({0, 0, mid});
 
     // Centre dashes and edge lines: one shared box, so all of them are one draw.
-    for (float z = kStreetStart; z < kStreetEnd; z += 6.f) Prop("Dash", {0, 0.01f, z}, {0.18f, 0.02f, 2.6f}, k.box, k.paint);
+    for (float z = kStreetStart; z < kStreetEnd; z += 6.f)
+        Prop("Dash", {0, 0.01f, z}, {0.18f, 0.02f, 2.6f}, k.box, k.paint);
     for (float x : {-kRoadHalfWidth + 0.35f, kRoadHalfWidth - 0.35f})
         Prop("Edge Line", {x, 0.01f, mid}, {0.14f, 0.02f, length}, k.box, k.paint);
 
     for (float side : {-1.f, 1.f}) {
         const float x = side * (kRoadHalfWidth + kWalkWidth * 0.5f);
         Prop("Pavement", {x, kWalkHeight * 0.5f, mid}, {kWalkWidth, kWalkHeight, length}, k.box, k.concrete);
-        Prop("Kerb", {side * (kRoadHalfWidth + 0.1f), kWalkHeight * 0.5f + 0.01f, mid}, {0.2f, kWalkHeight + 0.02f, length},
-             k.box, k.solid, {0.62f, 0.62f, 0.62f, 1});
+        Prop("Kerb", {side * (kRoadHalfWidth + 0.1f), kWalkHeight * 0.5f + 0.01f, mid},
+             {0.2f, kWalkHeight + 0.02f, length}, k.box, k.solid, {0.62f, 0.62f, 0.62f, 1});
         for (float z = kStreetStart + 8.f; z < kStreetEnd; z += 16.f) {
-            GameObject* t = Prop("Tree", {side * (kRoadHalfWidth + 1.2f), kWalkHeight, z + (side > 0 ? 0.f : 8.f)},
-                                 {1, 1, 1}, k.tree, k.solid);
+            GameObject* t =
+                Prop("Tree", {side * (kRoadHalfWidth + 1.2f), kWalkHeight, z + (side > 0 ? 0.f : 8.f)},
+                     {1, 1, 1}, k.tree, k.solid);
             t->transform().SetLocalEulerAngles({0, z * 37.f, 0});
+            auto* r = t->GetComponent<MeshRenderer>();
+            r->lodMesh = k.treeFar;
+            r->lodDistance = kLodDistance;
         }
         for (float z = kStreetStart + 4.f; z < kStreetEnd; z += 32.f) {
-            GameObject* lamp = Prop("Street Lamp", {side * (kRoadHalfWidth + 0.5f), kWalkHeight, z}, {1, 1, 1}, k.lamp,
-                                    k.solid);
+            GameObject* lamp = Prop("Street Lamp", {side * (kRoadHalfWidth + 0.5f), kWalkHeight, z},
+                                    {1, 1, 1}, k.lamp, k.solid);
             lamp->transform().SetLocalEulerAngles({0, side > 0 ? -90.f : 90.f, 0});
         }
     }
@@ -250,7 +282,8 @@ void BuildCityBlocks(Kit& k, int count) {
         const int row = i / perRow, col = i % perRow;
         const float side = (row % 2) ? 1.f : -1.f;
         const float x = side * (48.f + static_cast<float>(col) * 9.f);
-        const float z = kStreetStart + static_cast<float>(row / 2) * 9.f;
+        const int rank = row / 2;  // rows alternate sides, so each side moves back every second row
+        const float z = kStreetStart + static_cast<float>(rank) * 9.f;
         const float h = rng.Range(6.f, 30.f);
         Prop("Block", {x, h * 0.5f, z}, {7.f, h, 7.f}, k.facadeBox, (i % 3) ? k.facade : k.facadeB,
              kFacadeTints[i % 6]);
@@ -259,15 +292,17 @@ void BuildCityBlocks(Kit& k, int count) {
 
 GameObject* MakeCar(Kit& k, const char* name, const Vector3& pos, float yaw, const Color& paint) {
     // One mesh per paint (glass, tyres and lights keep their colours); cars of a paint batch together.
-    MeshPtr* mesh = nullptr;
-    for (auto& [c, m] : k.cars)
-        if (c == paint) mesh = &m;
-    if (!mesh) mesh = &k.cars.emplace_back(paint, MakeCarMesh(paint)).second;
+    Kit::CarLook* look = nullptr;
+    for (Kit::CarLook& c : k.cars)
+        if (c.paint == paint) look = &c;
+    if (!look) look = &k.cars.emplace_back(Kit::CarLook{paint, MakeCarMesh(paint), MakeCarMesh(paint, true)});
     GameObject* car = CreateGameObject(name);
     car->SetTag("Vehicle");
     car->transform().SetPosition(pos);
     car->transform().SetEulerAngles({0, yaw, 0});
-    Renderable(car, *mesh, k.solid);
+    auto* r = car->AddComponent<MeshRenderer>(look->near, k.solid);
+    r->lodMesh = look->far;
+    r->lodDistance = kLodDistance;
     return car;
 }
 
@@ -275,8 +310,11 @@ void BuildVehicles(Kit& k, const ShowcaseOptions& o) {
     MakeCar(k, "Hero Car", {2.6f, 0, 3.f}, -8.f, {0.86f, 0.16f, 0.14f, 1});
     MakeCar(k, "Parked Car", {-4.4f, 0, 14.f}, 180.f, {0.2f, 0.42f, 0.82f, 1});
     MakeCar(k, "Parked Car", {4.6f, 0, 26.f}, 0.f, {0.95f, 0.8f, 0.2f, 1});
-    const Color paints[] = {{0.9f, 0.9f, 0.92f, 1}, {0.15f, 0.15f, 0.18f, 1}, {0.2f, 0.6f, 0.35f, 1},
-                            {0.95f, 0.5f, 0.15f, 1}, {0.5f, 0.25f, 0.6f, 1}};
+    const Color paints[] = {{0.9f, 0.9f, 0.92f, 1},
+                            {0.15f, 0.15f, 0.18f, 1},
+                            {0.2f, 0.6f, 0.35f, 1},
+                            {0.95f, 0.5f, 0.15f, 1},
+                            {0.5f, 0.25f, 0.6f, 1}};
     for (int i = 0; i < o.trafficCars; ++i) {
         const bool away = i % 2 == 0;
         GameObject* car = MakeCar(k, "Traffic Car", {0, 0, 0}, 0, paints[i % 5]);
@@ -293,7 +331,8 @@ void BuildVehicles(Kit& k, const ShowcaseOptions& o) {
         auto* m = car->AddComponent<ShowcaseMover>();
         // Rings of traffic over the city blocks and the street.
         m->centre = {0, 0.f, 40.f + static_cast<float>(i % 10) * 12.f};
-        m->radius = 8.f + static_cast<float>(i / 10) * 1.5f;
+        const int ring = i / 10;
+        m->radius = 8.f + static_cast<float>(ring) * 1.5f;
         m->speed = 6.f + static_cast<float>(i % 7);
         m->phase = static_cast<float>(i) * 5.f;
         m->Place();
@@ -313,8 +352,8 @@ void BuildFountain(Kit& k) {
     GameObject* f = CreateGameObject("Fountain");
     f->transform().SetPosition({-8.f, kWalkHeight, 12.5f});
     Renderable(f, MakeFountainMesh(), k.solid);
-    Prop("Fountain Water", {0, 0.54f, 0}, {1, 1, 1}, MeshBuilder::Cylinder(1.05f, 0.06f, 24), k.water, Color::White(),
-         &f->transform());
+    Prop("Fountain Water", {0, 0.54f, 0}, {1, 1, 1}, MeshBuilder::Cylinder(1.05f, 0.06f, 24), k.water,
+         Color::White(), &f->transform());
     GameObject* jet = CreateGameObject("Fountain Jet", &f->transform());
     jet->transform().SetLocalPosition({0, 1.35f, 0});
     auto* ps = jet->AddComponent<ParticleSystem>();
@@ -337,8 +376,8 @@ void BuildFountain(Kit& k) {
 void BuildMarker(Kit& k) {
     GameObject* marker = CreateGameObject("Mission Marker");
     marker->transform().SetPosition({-1.5f, 0, 30.f});
-    Prop("Marker Ring", {0, 0.05f, 0}, {1, 1, 1}, MeshBuilder::Cylinder(2.2f, 0.08f, 32), k.markerGlow, Color::White(),
-         &marker->transform());
+    Prop("Marker Ring", {0, 0.05f, 0}, {1, 1, 1}, MeshBuilder::Cylinder(2.2f, 0.08f, 32), k.markerGlow,
+         Color::White(), &marker->transform());
     GameObject* icon = CreateGameObject("Marker Icon", &marker->transform());
     icon->transform().SetLocalPosition({0, 3.2f, 0});
     auto* s = icon->AddComponent<SpriteRenderer>();
@@ -362,7 +401,9 @@ void BuildMarker(Kit& k) {
 
 }  // namespace
 
-void SetShowcaseUiBuilder(std::function<void(GameObject& canvasParent)> build) { UiBuilder() = std::move(build); }
+void SetShowcaseUiBuilder(std::function<void(GameObject& canvasParent)> build) {
+    UiBuilder() = std::move(build);
+}
 
 void BuildShowcase(const ShowcaseOptions& o) {
     Engine::BuildScope scope;

@@ -9,9 +9,9 @@
 namespace sky {
 
 struct ShowcaseOptions {
-    int cityBoxes = 0;     // extra static boxes in a grid of blocks behind the street
-    int movers = 0;        // extra cars driving loops through the view
-    int trafficCars = 3;   // cars driving along the street
+    int cityBoxes = 0;    // extra static boxes in a grid of blocks behind the street
+    int movers = 0;       // extra cars driving loops through the view
+    int trafficCars = 3;  // cars driving along the street
 };
 
 // Register the "Showcase" scene by name. Call once at start-up (no static registration).

@@ -6,8 +6,12 @@
 #include <cstdlib>
 #include <fstream>
 
+#include <SDL.h>
+
+#include "engine/audio/audio_system.h"
 #include "engine/backends/window_runner.h"
 #include "engine/core/scene_manager.h"
+#include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/screen.h"
@@ -67,6 +71,83 @@ TEST_F(WindowTest, OpensWithTheDrawableSizeOnScreen) {
     EXPECT_FALSE(runner.paused());
 }
 
+// Let the X server's own start-up events (focus, pointer enter) arrive first, so the pushed ones come last.
+void Settle(WindowRunner& runner) {
+    for (int i = 0; i < 5; ++i) {
+        runner.PumpEvents();
+        SDL_Delay(20);
+    }
+}
+
+// Events as the platform would deliver them, pushed into SDL's own queue.
+void PushWindowEvent(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    SDL_PushEvent(&e);
+}
+
+TEST_F(WindowTest, LosingFocusPausesLikeAPhoneAppInTheBackground) {
+    AudioSystem& audio = AudioSystem::Get();
+    std::vector<bool> calls;
+    Settle(runner);
+    runner.onPause = [&](bool p) { calls.push_back(p); };
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_TRUE(runner.PumpEvents());
+    EXPECT_TRUE(runner.paused());
+    EXPECT_TRUE(audio.isFocusPaused());
+    EXPECT_TRUE(Input::paused());
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_TRUE(runner.PumpEvents());
+    EXPECT_FALSE(runner.paused());
+    EXPECT_FALSE(audio.isFocusPaused());
+    EXPECT_EQ(calls, (std::vector<bool>{true, false}));
+    // The time spent in the background is not handed out as one long frame.
+    runner.FrameTime();
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    runner.PumpEvents();
+    SDL_Delay(200);
+    PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    runner.PumpEvents();
+    EXPECT_LT(runner.FrameTime(), 0.1f);
+}
+
+TEST_F(WindowTest, ScriptedRunsKeepRunningWithoutTheFocus) {
+    runner.Close();
+    ASSERT_TRUE(runner.Open(
+        {.width = 640, .height = 360, .vsync = false, .msaaSamples = 0, .pauseInBackground = false}));
+    Settle(runner);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_TRUE(runner.PumpEvents());
+    EXPECT_FALSE(runner.paused());
+}
+
+TEST_F(WindowTest, KeysAndMouseReachInputAndQuitEndsThePump) {
+    Settle(runner);
+    engine->Tick(1.f / 60.f);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_W;
+    SDL_PushEvent(&key);
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = 100;
+    move.motion.y = 50;
+    SDL_PushEvent(&move);
+    ASSERT_TRUE(runner.PumpEvents());
+    engine->Tick(1.f / 60.f);
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::W));
+    const float scale =
+        static_cast<float>(runner.drawableWidth()) / 640.f;  // drawable pixels per window unit
+    EXPECT_FLOAT_EQ(Input::mousePosition().x, 100.f * scale);
+    EXPECT_FLOAT_EQ(Input::mousePosition().y, 50.f * scale);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(runner.PumpEvents());
+    EXPECT_TRUE(runner.quitRequested());
+}
+
 TEST_F(WindowTest, ShowcaseShowsSkyAboveAndTheStreetBelow) {
     LoadShowcase();
     ASSERT_EQ(width, Screen::width());
@@ -93,6 +174,22 @@ TEST_F(WindowTest, ShowcaseShowsSkyAboveAndTheStreetBelow) {
     EXPECT_GT(amber.r, 0.7f);
     EXPECT_GT(amber.r, amber.b + 0.3f);
     EXPECT_LE(runner.renderer().stats().drawCalls, 40) << "the street batches into a few dozen draws";
+}
+
+TEST_F(WindowTest, DesktopGlDrawsTheSamePictureAsGles) {
+    LoadShowcase();
+    ASSERT_EQ(runner.dialect(), GlDialect::ES3);
+    const std::vector<uint8_t> es = pixels;
+    runner.Close();
+    ASSERT_TRUE(
+        runner.Open({.width = 640, .height = 360, .vsync = false, .msaaSamples = 0, .desktopGlFirst = true}));
+    if (runner.dialect() != GlDialect::Core33) GTEST_SKIP() << "no desktop GL 3.3 core context here";
+    ASSERT_TRUE(runner.Capture(pixels, width, height));
+    ASSERT_EQ(pixels.size(), es.size());
+    // One shader dialect: the two pictures agree but for rounding.
+    size_t off = 0;
+    for (size_t i = 0; i < es.size(); ++i) off += std::abs(int{es[i]} - int{pixels[i]}) > 8;
+    EXPECT_LT(off, es.size() / 200) << off << " channel values differ";
 }
 
 TEST_F(WindowTest, UiQuadsDrawOnTopWithTheOriginAtTheTopLeft) {

@@ -10,7 +10,8 @@ namespace {
 
 class CameraTest : public test::EngineFixture {
 protected:
-    Camera* MakeCamera(const Vector3& pos, const Vector3& euler, float fov = 90.f, const char* tag = "MainCamera") {
+    Camera* MakeCamera(const Vector3& pos, const Vector3& euler, float fov = 90.f,
+                       const char* tag = "MainCamera") {
         GameObject* go = Make("Camera");
         go->SetTag(tag);
         go->transform().SetPosition(pos);
@@ -37,12 +38,9 @@ TEST_F(CameraTest, WorldToScreenPointOfKnownPoints) {
     };
     // fov 90: tan(45) = 1, so at distance 10 the view spans +-10 vertically, +-10 * aspect across.
     const Case cases[] = {
-        {{0, 0, 10}, {640, 360, 10}},
-        {{0, 10, 10}, {640, 0, 10}},           // top edge: y grows downwards
-        {{0, -10, 10}, {640, 720, 10}},
-        {{10 * aspect, 0, 10}, {1280, 360, 10}},  // +X is screen right
-        {{-5 * aspect, 2.5f, 5}, {0, 180, 5}},
-        {{5, -5, 10}, {820, 540, 10}},
+        {{0, 0, 10}, {640, 360, 10}},          {{0, 10, 10}, {640, 0, 10}},  // top edge: y grows downwards
+        {{0, -10, 10}, {640, 720, 10}},        {{10 * aspect, 0, 10}, {1280, 360, 10}},  // +X is screen right
+        {{-5 * aspect, 2.5f, 5}, {0, 180, 5}}, {{5, -5, 10}, {820, 540, 10}},
     };
     for (const Case& c : cases) ExpectNear(cam->WorldToScreenPoint(c.world), c.screen);
 }

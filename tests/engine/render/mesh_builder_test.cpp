@@ -44,7 +44,10 @@ TEST(MeshBuilderTest, PrimitivesHaveTheirSizeAndFaceOutwards) {
         {"sphere", MeshBuilder::Sphere(1.5f, 16, 12), {3, 3, 3}, 0},
         {"capsule", MeshBuilder::Capsule(0.5f, 3.f, 12), {1, 3, 1}, 0},
         {"cylinder", MeshBuilder::Cylinder(0.7f, 2.f, 16), {1.4f, 2, 1.4f}, 16 * 2 + 16 * 2},
-        {"cone", MeshBuilder::Cone(1.f, 2.f, 16), {2, 2, 2}, 16 + 16},  // the tip folds the side to one triangle each
+        {"cone",
+         MeshBuilder::Cone(1.f, 2.f, 16),
+         {2, 2, 2},
+         16 + 16},  // the tip folds the side to one triangle each
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,7 +82,10 @@ TEST(MeshBuilderTest, BoxFacesShowTheTextureUpright) {
         if (b->normals[v].y != 0) continue;
         EXPECT_FLOAT_EQ(b->uvs[v].y, b->positions[v].y > 0 ? 0.f : 1.f);
     }
-    MeshPtr sides = MeshBuilder::Box({1, 1, 1}, Color::White(), BoxUv::SidesOnly);
+    MeshPtr sides = MeshBuilder::Box({1, 1, 1}, Color::White(), BoxUv::SidesOnly, false);
+    EXPECT_EQ(sides->triangleCount(), 10u) << "no bottom face";
+    for (const Vector3& n : sides->normals) EXPECT_GE(n.y, 0.f);
+    EXPECT_FLOAT_EQ(sides->bounds().min().y, -0.5f);
     for (size_t v = 0; v < sides->positions.size(); ++v)
         if (sides->normals[v].y != 0) {
             EXPECT_EQ(sides->uvs[v], Vector2(0, 0)) << "caps read the corner texel";
@@ -91,7 +97,8 @@ TEST(MeshBuilderTest, PartsAreCombinedWithTheirPlacementAndColour) {
     MeshBuilder car;
     car.AddBox({2, 1, 4}, {.position = {0, 1, 0}, .color = red});
     // A wheel: a cylinder turned onto its side.
-    car.AddCylinder(0.5f, 0.4f, {.position = {1.2f, 0.5f, 1.5f}, .rotation = Euler(0, 0, 90), .color = blue}, 16);
+    car.AddCylinder(0.5f, 0.4f, {.position = {1.2f, 0.5f, 1.5f}, .rotation = Euler(0, 0, 90), .color = blue},
+                    16);
     const size_t boxVerts = 24;
     MeshPtr m = car.Build("Car");
     ASSERT_TRUE(m->IsValid());

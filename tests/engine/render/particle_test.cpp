@@ -35,7 +35,7 @@ TEST_F(ParticleTest, BurstsFireOncePerCycleAtTheirTime) {
     EXPECT_EQ(ps->particleCount(), 5);
     ps->Simulate(0.5f);
     EXPECT_EQ(ps->particleCount(), 0);
-    ps->Simulate(0.5f);   // 1.65 s + 0.5: the loop wraps at 2 s and the t = 0 burst fires again
+    ps->Simulate(0.5f);  // 1.65 s + 0.5: the loop wraps at 2 s and the t = 0 burst fires again
     EXPECT_EQ(ps->particleCount(), 30);
     EXPECT_TRUE(ps->isPlaying());
 }

@@ -42,8 +42,10 @@ TEST_F(RenderWorldTest, InstancesGroupByMaterialAndMesh) {
     const MaterialPtr mats[2] = {Material::Create({1, 0, 0, 1}), Material::Create({0, 1, 0, 1})};
     // Created interleaved, so grouping must come from sorting, not from creation order.
     std::vector<MeshRenderer*> rs;
+    rs.reserve(60);
     for (int i = 0; i < 60; ++i)
-        rs.push_back(Place(meshes[i % 3], mats[(i / 3) % 2], {static_cast<float>(i % 10) - 5.f, 0, 20.f + i}));
+        rs.push_back(
+            Place(meshes[i % 3], mats[(i / 3) % 2], {static_cast<float>(i % 10) - 5.f, 0, 20.f + i}));
     const RenderFrame& f = Build();
     ASSERT_EQ(f.opaque.size(), 6u);
     EXPECT_EQ(f.instances.size(), 60u);
@@ -56,16 +58,18 @@ TEST_F(RenderWorldTest, InstancesGroupByMaterialAndMesh) {
         for (uint32_t i = b.first; i < b.first + b.count; ++i) {
             // The instance's matrix belongs to a renderer with this batch's mesh and material.
             const Vector3 p(f.instances[i].model[3]);
-            const auto it = std::find_if(rs.begin(), rs.end(), [&](MeshRenderer* r) {
-                return r->transform().position() == p;
-            });
+            const auto it = std::find_if(rs.begin(), rs.end(),
+                                         [&](MeshRenderer* r) { return r->transform().position() == p; });
             ASSERT_NE(it, rs.end());
             EXPECT_EQ((*it)->mesh.get(), b.mesh);
             EXPECT_EQ((*it)->material.get(), b.material);
         }
     }
-    EXPECT_EQ(f.stats.triangles, 10 * static_cast<int>(meshes[0]->triangleCount() + meshes[1]->triangleCount() +
-                                                       meshes[2]->triangleCount()) * 2);
+    EXPECT_EQ(f.stats.triangles,
+              10 *
+                  static_cast<int>(meshes[0]->triangleCount() + meshes[1]->triangleCount() +
+                                   meshes[2]->triangleCount()) *
+                  2);
 
     // Swapping a material at run time moves the renderer to another batch.
     rs[0]->material = Material::Create({0, 0, 1, 1});
@@ -85,7 +89,9 @@ TEST_F(RenderWorldTest, ACityOfBoxesDrawsInAFewCalls) {
     camera->transform().SetPosition({0, 80, -60});
     camera->transform().LookAt({0, 0, 60});
     for (int i = 0; i < 2000; ++i) {
-        MeshRenderer* r = Place(box, mats[i % 4], {static_cast<float>(i % 50) * 4.f - 100.f, 0, static_cast<float>(i / 50) * 4.f});
+        const int row = i / 50, col = i % 50;
+        MeshRenderer* r = Place(box, mats[i % 4],
+                                {static_cast<float>(col) * 4.f - 100.f, 0, static_cast<float>(row) * 4.f});
         r->color = {1, 1, 1 - 0.0004f * static_cast<float>(i), 1};  // per-instance colour keeps the batch
     }
     const RenderFrame& f = Build();
@@ -93,6 +99,28 @@ TEST_F(RenderWorldTest, ACityOfBoxesDrawsInAFewCalls) {
     EXPECT_EQ(f.stats.visibleRenderers + f.stats.culledRenderers, 2000);
     EXPECT_GT(f.stats.visibleRenderers, 500);
     EXPECT_LE(f.stats.drawCalls, 4);
+}
+
+TEST_F(RenderWorldTest, FarRenderersDrawTheirCheaperMeshTogether) {
+    const MeshPtr fine = MeshBuilder::Sphere(1.f, 24, 16), coarse = MeshBuilder::Box({2, 2, 2});
+    const MaterialPtr mat = Material::Create(Color::White());
+    std::vector<MeshRenderer*> rs;
+    for (int i = 0; i < 6; ++i) {
+        MeshRenderer* r = Place(fine, mat, {0, 0, 10.f + 20.f * static_cast<float>(i)});  // 10, 30, ... 110
+        r->lodMesh = coarse;
+        r->lodDistance = 50;
+        rs.push_back(r);
+    }
+    const RenderFrame& f = Build();
+    ASSERT_EQ(f.opaque.size(), 2u);
+    EXPECT_EQ(f.opaque[0].mesh, fine.get());
+    EXPECT_EQ(f.opaque[0].count, 3u) << "10, 30 and 50 m are near enough";
+    EXPECT_EQ(f.opaque[1].mesh, coarse.get());
+    EXPECT_EQ(f.opaque[1].count, 3u);
+    EXPECT_EQ(f.stats.triangles, static_cast<int>(3 * fine->triangleCount() + 3 * coarse->triangleCount()));
+    // Coming closer switches back to the full mesh.
+    rs[5]->transform().SetPosition({0, 0, 20});
+    EXPECT_EQ(Build().opaque[0].count, 4u);
 }
 
 TEST_F(RenderWorldTest, RenderersOutsideTheViewAreCulled) {
@@ -238,22 +266,27 @@ TEST_F(RenderWorldTest, UiQuadsBatchByTextureAndClipOnTheCpu) {
     ui.Add({.min = {100, 0}, .max = {200, 100}, .texture = 3});
     ui.Add({.min = {0, 100}, .max = {100, 200}, .texture = 4});
     // Clipped to its right half: the texture coordinates follow.
-    ui.Add({.min = {0, 0}, .max = {100, 50}, .uvMin = {0, 0}, .uvMax = {1, 1}, .texture = 4,
-            .clipMin = {50, -1e9f}, .clipMax = {1e9f, 1e9f}});
+    ui.Add({.min = {0, 0},
+            .max = {100, 50},
+            .uvMin = {0, 0},
+            .uvMax = {1, 1},
+            .texture = 4,
+            .clipMin = {50, -1e9f},
+            .clipMax = {1e9f, 1e9f}});
     ui.Add({.min = {0, 0}, .max = {10, 10}, .texture = 3, .clipMin = {20, 20}, .clipMax = {30, 30}});  // gone
-    ui.Add({.min = {0, 0}, .max = {10, 10}, .color = Color::Clear()});                                  // invisible
-    ui.Add({.min = {1200, 700}, .max = {1400, 800}, .texture = 3});  // cut at the screen edge
+    ui.Add({.min = {0, 0}, .max = {10, 10}, .color = Color::Clear()});  // invisible
+    ui.Add({.min = {1200, 700}, .max = {1400, 800}, .texture = 3});     // cut at the screen edge
     const RenderFrame& f = Build();
     ASSERT_EQ(f.uiBatches.size(), 3u);
     EXPECT_EQ(f.uiBatches[0].quadCount, 2u);
     EXPECT_EQ(f.uiBatches[1].quadCount, 2u);
     EXPECT_EQ(f.uiBatches[2].quadCount, 1u);
     EXPECT_EQ(f.stats.uiQuads, 5);
-    const QuadVertex* clipped = &f.uiVertices[3 * 4];
+    const QuadVertex* clipped = &f.uiVertices[size_t{3} * 4];
     EXPECT_FLOAT_EQ(clipped[0].position.x, 50);
     EXPECT_FLOAT_EQ(clipped[0].uv.x, 0.5f);
     EXPECT_FLOAT_EQ(clipped[2].uv.x, 1.f);
-    const QuadVertex* edge = &f.uiVertices[4 * 4];
+    const QuadVertex* edge = &f.uiVertices[size_t{4} * 4];
     EXPECT_FLOAT_EQ(edge[2].position.x, 1280);
     EXPECT_FLOAT_EQ(edge[2].position.y, 720);
     EXPECT_FLOAT_EQ(edge[2].uv.x, 0.4f);
@@ -266,10 +299,16 @@ TEST_F(RenderWorldTest, UiFreeCornersAreDrawnAndClippedPerTriangle) {
     // A diamond (a square turned 45 degrees) around (100, 100); uv is an affine map of position.
     const UiCorners diamond{{Vector2{100, 50}, Vector2{150, 100}, Vector2{100, 150}, Vector2{50, 100}},
                             {Vector2{0, 0}, Vector2{1, 0}, Vector2{1, 1}, Vector2{0, 1}}};
-    auto uvOf = [](const Vector3& p) { return Vector2((p.x - 100 + p.y - 50) / 100, (p.y - 50 - p.x + 100) / 100); };
+    auto uvOf = [](const Vector3& p) {
+        return Vector2((p.x - 100 + p.y - 50) / 100, (p.y - 50 - p.x + 100) / 100);
+    };
     ui.corners = {diamond, diamond};
     ui.Add({.min = {50, 50}, .max = {150, 150}, .texture = 2, .cornersIndex = 0});
-    ui.Add({.min = {50, 50}, .max = {150, 150}, .texture = 2, .clipMin = {-1e9f, -1e9f}, .clipMax = {100, 1e9f},
+    ui.Add({.min = {50, 50},
+            .max = {150, 150},
+            .texture = 2,
+            .clipMin = {-1e9f, -1e9f},
+            .clipMax = {100, 1e9f},
             .cornersIndex = 1});
     const RenderFrame& f = Build();
     ASSERT_EQ(f.uiBatches.size(), 1u) << "both share a texture";
@@ -287,7 +326,8 @@ TEST_F(RenderWorldTest, UiFreeCornersAreDrawnAndClippedPerTriangle) {
         auto tri = [](const Vector3& a, const Vector3& b, const Vector3& c) {
             return std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
         };
-        area += tri(q[0].position, q[1].position, q[2].position) + tri(q[0].position, q[2].position, q[3].position);
+        area += tri(q[0].position, q[1].position, q[2].position) +
+                tri(q[0].position, q[2].position, q[3].position);
     }
     EXPECT_NEAR(area, 2500.f, 1e-2f) << "the left half of a diamond of area 5000";
     ui.Clear();
