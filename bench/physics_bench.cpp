@@ -2,6 +2,8 @@
 // some of them. Measured both as Bullet's stepSimulation alone and as our full step (sync, step,
 // write-back, contact pairs and events); awake (sleeping disabled) or asleep; each box on the corner of
 // four tiles (2,000 box-on-tile contacts, the hard case) or in the middle of one (500).
+// Ray casts: 1,000 rays straight down onto a city of 2,000 static boxes, through Physics::Raycast and
+// through Bullet's own ray test for comparison.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -10,7 +12,9 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/physics/colliders.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 
@@ -119,5 +123,77 @@ BENCHMARK(BM_PhysicsEventLayerShare)
     ->ArgNames({"awake", "corners"})
     ->ArgsProduct({{1, 0}, {1, 0}})
     ->Unit(benchmark::kMicrosecond);
+
+// A city block grid: one 1 km x 800 m ground box and 1,999 buildings of 8-18 m footprint, 4-80 m tall,
+// some turned; 1,000 ray origins 150 m up, spread over the ground.
+struct City {
+    std::unique_ptr<Engine> engine;
+    PhysicsWorld* world = nullptr;
+    std::vector<Vector3> origins;
+};
+
+City BuildCity() {
+    SetLogEcho(false);
+    City c;
+    c.engine = std::make_unique<Engine>();
+    c.world = &PhysicsWorld::Get();
+    Random::InitState(7);
+    GameObject* ground = CreateGameObject("Ground");
+    ground->transform().SetPosition({0, -0.5f, 0});
+    ground->AddComponent<BoxCollider>()->SetSize({1000, 1, 800});
+    for (int n = 0; n < 1999; ++n) {
+        const int i = n % 50, j = n / 50;  // 50 x 40 blocks of 20 x 20 m
+        const float w = Random::Range(8.f, 18.f), d = Random::Range(8.f, 18.f), h = Random::Range(4.f, 80.f);
+        GameObject* b = CreateGameObject("Building");
+        b->transform().SetPosition(
+            {-490.f + 20.f * static_cast<float>(i), h * 0.5f, -390.f + 20.f * static_cast<float>(j)});
+        if (n % 5 == 0) b->transform().SetRotation(Euler(0, Random::Range(0.f, 90.f), 0));
+        b->AddComponent<BoxCollider>()->SetSize({w, h, d});
+    }
+    for (int k = 0; k < 1000; ++k)
+        c.origins.push_back({Random::Range(-495.f, 495.f), 150.f, Random::Range(-395.f, 395.f)});
+    c.world->FixedStep(kStep);
+    return c;
+}
+
+void BM_PhysicsRaycastCity(benchmark::State& state) {
+    City c = BuildCity();
+    int misses = 0;
+    for (auto _ : state) {
+        misses = 0;
+        for (const Vector3& o : c.origins) {
+            RaycastHit hit;
+            if (!Physics::Raycast(o, vec3::down, hit, 200.f)) ++misses;
+            benchmark::DoNotOptimize(hit);
+        }
+    }
+    const auto rays = static_cast<double>(state.iterations()) * static_cast<double>(c.origins.size());
+    state.counters["per_ray"] =
+        benchmark::Counter(rays, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["misses"] = misses;
+}
+BENCHMARK(BM_PhysicsRaycastCity)->Unit(benchmark::kMicrosecond);
+
+// Bullet's own closest-hit ray test on the same world (convex cast against every box).
+void BM_PhysicsRaycastCityBulletOnly(benchmark::State& state) {
+    City c = BuildCity();
+    btDiscreteDynamicsWorld* w = c.world->bulletWorld();
+    int misses = 0;
+    for (auto _ : state) {
+        misses = 0;
+        for (const Vector3& o : c.origins) {
+            const btVector3 from(o.x, o.y, o.z), to(o.x, o.y - 200.f, o.z);
+            btCollisionWorld::ClosestRayResultCallback cb(from, to);
+            w->rayTest(from, to, cb);
+            if (!cb.hasHit()) ++misses;
+            benchmark::DoNotOptimize(cb.m_hitPointWorld);
+        }
+    }
+    const auto rays = static_cast<double>(state.iterations()) * static_cast<double>(c.origins.size());
+    state.counters["per_ray"] =
+        benchmark::Counter(rays, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["misses"] = misses;
+}
+BENCHMARK(BM_PhysicsRaycastCityBulletOnly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -6,6 +6,11 @@
 // Queries see the world as of the last physics step, plus colliders added or changed since (they enter
 // the world with their transform at that moment). A transform moved by a script after the last step
 // reaches the world at the next step, or at SyncTransforms(); autoSyncTransforms makes every query sync.
+//
+// Casts against box, sphere and capsule colliders are exact (closed form, also as parts of a rigid body),
+// however large the collider; triangle meshes use Bullet's triangle test. A ray or swept sphere that
+// starts inside a collider does not report that collider (it may still hit others). Every cast can
+// look past one rigid body: `ignore` skips all colliders that move with it, triggers included.
 #include <cstdint>
 #include <limits>
 #include <span>
@@ -44,26 +49,33 @@ public:
     // Cast a ray; on a hit fill `hit` with the closest one. `direction` need not be unit; zero hits nothing.
     static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
                         float maxDistance = kInfinity, uint32_t layerMask = kDefaultRaycastLayers,
-                        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+                        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal,
+                        const Rigidbody* ignore = nullptr);
     static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = kInfinity,
                         uint32_t layerMask = kDefaultRaycastLayers,
-                        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+                        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal,
+                        const Rigidbody* ignore = nullptr);
     // Return true when something lies on the segment from start to end; `hit` is the one nearest start.
     static bool Linecast(const Vector3& start, const Vector3& end, RaycastHit& hit,
                          uint32_t layerMask = kDefaultRaycastLayers,
-                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal,
+                         const Rigidbody* ignore = nullptr);
     static bool Linecast(const Vector3& start, const Vector3& end, uint32_t layerMask = kDefaultRaycastLayers,
-                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal,
+                         const Rigidbody* ignore = nullptr);
     // Return every collider the ray passes through (one hit each), nearest first.
     static std::vector<RaycastHit> RaycastAll(
         const Vector3& origin, const Vector3& direction, float maxDistance = kInfinity,
         uint32_t layerMask = kDefaultRaycastLayers,
-        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
-    // Sweep a sphere of `radius` from origin along direction; fill `hit` with the first contact.
-    // A sphere that starts inside a collider does not report it.
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal,
+        const Rigidbody* ignore = nullptr);
+    // Sweep a sphere of `radius` from origin along direction; fill `hit` with the first contact: `point`
+    // is where the sphere touches the collider, `distance` how far the sphere travelled. A sphere that
+    // starts overlapping a collider does not report it.
     static bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
                            float maxDistance = kInfinity, uint32_t layerMask = kDefaultRaycastLayers,
-                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal,
+                           const Rigidbody* ignore = nullptr);
     // Return the colliders touching or inside the sphere, each once, in no particular order.
     static std::vector<Collider*> OverlapSphere(
         const Vector3& center, float radius, uint32_t layerMask = kAllLayers,

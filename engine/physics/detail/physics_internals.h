@@ -74,6 +74,8 @@ struct PhysicsInternals {
     static Collider* Resolve(const PhysicsWorld& w, const btCollisionObject* o, int childIndex) {
         return w.ResolveCollider(o, childIndex);
     }
+    // Return the uid a body's Bullet objects carry (getUserIndex3), or 0 while it is not in the world.
+    static int BodyUid(const Rigidbody& rb) { return rb.registered_ ? rb.bodyUid_ : 0; }
     static bool IsMulti(const btCollisionObject* o) { return (o->getUserIndex2() & kMultiBit) != 0; }
     static Vector3 PreStepVelocity(const Rigidbody& rb) { return rb.preStepVelocity_; }
     static void PrepareQuery(PhysicsWorld& w, bool syncTransforms) {
