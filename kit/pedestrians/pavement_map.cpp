@@ -46,8 +46,10 @@ void PavementMap::Gather(float minX, float minZ, float maxX, float maxZ, std::ve
         sorted_ = true;
     }
     out.clear();
-    const int x0 = static_cast<int>(std::floor(minX / kCell)), x1 = static_cast<int>(std::floor(maxX / kCell));
-    const int z0 = static_cast<int>(std::floor(minZ / kCell)), z1 = static_cast<int>(std::floor(maxZ / kCell));
+    const int x0 = static_cast<int>(std::floor(minX / kCell)),
+              x1 = static_cast<int>(std::floor(maxX / kCell));
+    const int z0 = static_cast<int>(std::floor(minZ / kCell)),
+              z1 = static_cast<int>(std::floor(maxZ / kCell));
     for (int cz = z0; cz <= z1; ++cz) {
         for (int cx = x0; cx <= x1; ++cx) {
             const int64_t k = Key(cx, cz);

@@ -23,17 +23,17 @@
 namespace sky::kit {
 namespace {
 
-constexpr float kResyncDistance = 2.f;   // m between body and agent before the agent is put back
-constexpr float kFollowGain = 4.f;       // 1/s: how hard the body closes the gap to its agent
-constexpr float kTurnRate = 360.f;       // deg/s the body turns towards where it walks
-constexpr float kRigWalkSpeed = 2.f;     // m/s the rig's walk cycle ("Forward" 0.5) is made for
-constexpr float kStuckTime = 6.f;        // s without progress before it gives up on a destination
-constexpr float kTipTime = 0.6f;         // s the hand-made fall takes
-constexpr float kKerbCheckEvery = 0.25f; // s between looks at the traffic while at a kerb
-constexpr float kKerbLook = 1.5f;        // m ahead that tells a step off the pavement
-constexpr float kKerbPatience = 10.f;    // s at most waiting at one kerb
-constexpr float kTrafficLook = 35.f;     // m around that are looked at for vehicles
-constexpr float kTrafficSeconds = 4.f;   // a vehicle this close in time is too close to cross
+constexpr float kResyncDistance = 2.f;    // m between body and agent before the agent is put back
+constexpr float kFollowGain = 4.f;        // 1/s: how hard the body closes the gap to its agent
+constexpr float kTurnRate = 360.f;        // deg/s the body turns towards where it walks
+constexpr float kRigWalkSpeed = 2.f;      // m/s the rig's walk cycle ("Forward" 0.5) is made for
+constexpr float kStuckTime = 6.f;         // s without progress before it gives up on a destination
+constexpr float kTipTime = 0.6f;          // s the hand-made fall takes
+constexpr float kKerbCheckEvery = 0.25f;  // s between looks at the traffic while at a kerb
+constexpr float kKerbLook = 1.5f;         // m ahead that tells a step off the pavement
+constexpr float kKerbPatience = 10.f;     // s at most waiting at one kerb
+constexpr float kTrafficLook = 70.f;      // m around that are looked at for vehicles
+constexpr float kCrossMargin = 3.f;       // m past a vehicle's line of travel that a crossing must reach
 
 Vector3 Flat(const Vector3& v) { return {v.x, 0, v.z}; }
 
@@ -86,13 +86,17 @@ void PedestrianControl::PickDestination() {
             }
         }
     }
-    if (found) {
-        a->speed = walkSpeed;
-        found = a->SetDestination(p);
-    }
-    walking_ = found;
-    if (found) destination_ = p;
-    pause_ = found ? kStuckTime : 1.f;  // while walking, the pause counts down as the stuck timer
+    if (!found || !WalkTo(p)) pause_ = 1.f;
+}
+
+bool PedestrianControl::WalkTo(const Vector3& p) {
+    NavMeshAgent* a = agent_.Get();
+    if (dead_ || !a || !a->isActiveAndEnabled()) return false;
+    a->speed = walkSpeed;
+    walking_ = a->SetDestination(p);
+    if (walking_) destination_ = p;
+    pause_ = kStuckTime;  // while walking, the pause counts down as the stuck timer
+    return walking_;
 }
 
 void PedestrianControl::Relocate(const Vector3& p) {
@@ -132,7 +136,7 @@ void PedestrianControl::Update() {
     NavMeshAgent* a = agent_.Get();
     const float dt = Time::deltaTime();
     // A stopped agent is held by someone else (a stunning blow): neither give up nor set off.
-    if (wander && a && a->isActiveAndEnabled() && (kerbWait_ >= 0 || !a->isStopped())) {
+    if (a && a->isActiveAndEnabled() && (kerbWait_ >= 0 || !a->isStopped())) {
         if (walking_ && pavements && WatchTheKerb(*a, dt)) {
             // Waiting for a gap in the traffic.
         } else if (walking_) {
@@ -144,7 +148,7 @@ void PedestrianControl::Update() {
             } else if (Magnitude(Flat(a->velocity())) > 0.3f) {
                 pause_ = kStuckTime;  // making progress
             }
-        } else if ((pause_ -= dt) <= 0) {
+        } else if (wander && (pause_ -= dt) <= 0) {
             PickDestination();
         }
     }
@@ -178,7 +182,8 @@ void PedestrianControl::FixedUpdate() {
         const float speed = Magnitude(want);
         const bool run = speed > motor->walkSpeed * 1.15f;
         const float top = run ? motor->runSpeed : motor->walkSpeed;
-        motor->Move(speed > 0.05f ? want / speed * std::min(1.f, speed / std::max(top, 0.1f)) : vec3::zero, run, false);
+        motor->Move(speed > 0.05f ? want / speed * std::min(1.f, speed / std::max(top, 0.1f)) : vec3::zero,
+                    run, false);
         return;
     }
 
@@ -188,8 +193,9 @@ void PedestrianControl::FixedUpdate() {
     const float s = Magnitude(v);
     if (s > cap) v *= cap / s;
     v.y = Clamp(gap.y * 8.f, -4.f, 4.f);
-    rb->SetVelocity(v);
     commanded_ = v;
+    if (Magnitude(v) < 0.01f && rb->IsSleeping()) return;  // standing about: let the body sleep
+    rb->SetVelocity(v);
 
     const Vector3 heading = Flat(a->velocity());
     if (Magnitude(heading) > 0.2f) {
@@ -239,7 +245,9 @@ bool PedestrianControl::TrafficComing(const Vector3& pos) const {
         const Vector3 heading = v / speed;
         const float ahead = glm::dot(rel, heading);
         const float aside = Magnitude(rel - heading * ahead);
-        if (ahead > -3.f && ahead / speed < kTrafficSeconds && aside < 10.f) return true;
+        // Too close when it gets here before we are across its path (and a little past it).
+        const float across = (aside + kCrossMargin) / std::max(walkSpeed, 0.5f) + 1.f;
+        if (ahead > -3.f && ahead / speed < across && aside < 12.f) return true;
     }
     return false;
 }
@@ -249,6 +257,8 @@ bool PedestrianControl::TrafficComing(const Vector3& pos) const {
 void PedestrianControl::StopNavigating() {
     walking_ = false;
     kerbWait_ = -1;
+    // A rig switched off while nobody looked must play the fall.
+    if (CharacterRig* rig = gameObject().GetComponentInChildren<CharacterRig>(true)) rig->SetEnabled(true);
     if (NavMeshAgent* a = agent_.Get()) {
         a->SetStopped(true);
         a->ResetPath();
@@ -268,7 +278,8 @@ void PedestrianControl::StopNavigating() {
 
 void PedestrianControl::PlayDeathSound() {
     if (!hooks().SoundOn() || deathSounds.empty()) return;
-    const AudioClipPtr& clip = deathSounds[static_cast<size_t>(Random::Range(0, static_cast<int>(deathSounds.size())))];
+    const AudioClipPtr& clip =
+        deathSounds[static_cast<size_t>(Random::Range(0, static_cast<int>(deathSounds.size())))];
     if (!clip) return;
     AudioSource* src = GetComponent<AudioSource>();
     if (!src) {
@@ -330,8 +341,8 @@ Routine PedestrianControl::Fling(Vector3 velocity) {
     float reach = Magnitude(h) * 1.2f;
     if (reach > 0.01f) {
         RaycastHit hit;
-        if (Physics::Raycast(start + vec3::up * 1.f, Normalized(h), hit, reach, Physics::kDefaultRaycastLayers,
-                             QueryTriggerInteraction::Ignore) &&
+        if (Physics::Raycast(start + vec3::up * 1.f, Normalized(h), hit, reach,
+                             Physics::kDefaultRaycastLayers, QueryTriggerInteraction::Ignore) &&
             !hit.rigidbody)
             reach = std::max(0.f, hit.distance - 0.4f);
     }

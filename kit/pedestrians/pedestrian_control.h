@@ -43,13 +43,13 @@ public:
     // Where to wander; without it destinations are random navmesh points nearby.
     std::shared_ptr<const PavementMap> pavements;
     bool wander = true;
-    float walkSpeed = 1.8f;         // m/s
-    float wanderRadius = 45.f;      // m: the next destination lies this far at most
-    float minWalk = 12.f;           // m: and at least this far
-    float maxPause = 3.f;           // s of standing about between walks
-    float runOverSpeed = 10.f;      // m/s a vehicle must exceed to kill
-    float limpDelay = 4.f;          // s after death until the body turns non-colliding and kinematic
-    float removeDelay = 10.f;       // s after death until the body is removed
+    float walkSpeed = 1.8f;     // m/s
+    float wanderRadius = 45.f;  // m: the next destination lies this far at most
+    float minWalk = 12.f;       // m: and at least this far
+    float maxPause = 3.f;       // s of standing about between walks
+    float runOverSpeed = 10.f;  // m/s a vehicle must exceed to kill
+    float limpDelay = 4.f;      // s after death until the body turns non-colliding and kinematic
+    float removeDelay = 10.f;   // s after death until the body is removed
     // Played one at random on death; the built-in "death" clip when left empty at Awake.
     std::vector<AudioClipPtr> deathSounds;
 
@@ -64,6 +64,8 @@ public:
     Vector3 destination() const { return destination_; }
     // Send it to a new random destination now (also after a move by the spawner).
     void PickDestination();
+    // Walk to `p` (snapped to the navmesh), minding the traffic at kerbs. False when it cannot go there.
+    bool WalkTo(const Vector3& p);
     // Put the body at `p` (on the mesh) with its agent, still and alive, and send it on.
     void Relocate(const Vector3& p);
 
@@ -89,14 +91,14 @@ private:
     Ref<Rigidbody> rb_;
     Ref<Collider> collider_;
     Ref<ThirdPersonCharacter> motor_;
-    Ref<GameObject> model_;   // tipped by hand when no rig does it
+    Ref<GameObject> model_;  // tipped by hand when no rig does it
     bool hasRig_ = false;
     Vector3 destination_{0, 0, 0};
     Vector3 commanded_{0, 0, 0};  // body velocity asked for in the last step
     float pause_ = 0;
-    float kerbWait_ = -1;         // s waited at a kerb, -1 when not waiting
+    float kerbWait_ = -1;  // s waited at a kerb, -1 when not waiting
     float kerbCheck_ = 0;
-    float tip_ = -1;              // 0..1 while the model tips over by hand, -1 when not
+    float tip_ = -1;  // 0..1 while the model tips over by hand, -1 when not
     Vector3 tipAxis_{1, 0, 0};
     bool walking_ = false;
     bool dead_ = false, runOver_ = false;

@@ -6,6 +6,7 @@
 #include "engine/core/random.h"
 #include "engine/nav/navigation_system.h"
 #include "engine/render/camera.h"
+#include "kit/character/character_rig.h"
 #include "kit/pedestrians/pavement_map.h"
 #include "kit/pedestrians/pedestrian_control.h"
 #include "kit/pedestrians/pedestrian_templates.h"
@@ -57,8 +58,8 @@ PedestrianControl* PedestrianSpawner::SpawnOne(bool allowInView) {
     if (!pl || pedestrianTemplates.empty()) return nullptr;
     Vector3 p;
     if (!FindPoint(pl->position(), allowInView, p)) return nullptr;
-    const Template& t =
-        pedestrianTemplates[static_cast<size_t>(Random::Range(0, static_cast<int>(pedestrianTemplates.size())))];
+    const Template& t = pedestrianTemplates[static_cast<size_t>(
+        Random::Range(0, static_cast<int>(pedestrianTemplates.size())))];
     GameObject* go;
     {
         // The map goes in before the copy wakes, so its first destination already keeps to the pavements.
@@ -111,6 +112,24 @@ void PedestrianSpawner::Update() {
 
     // 4. Top up.
     for (int i = 0; i < spawnsPerFrame && count() < maxPedestrians; ++i) SpawnOne(false);
+
+    // 5. Animate only who can be seen.
+    CullRigs(cam);
+}
+
+void PedestrianSpawner::CullRigs(const Camera* cam) {
+    if (!cam) return;
+    const Vector3 eye = cam->transform().position();
+    const float far2 = rigCullDistance * rigCullDistance;
+    for (const Ref<PedestrianControl>& r : people_) {
+        PedestrianControl* p = r.Get();
+        CharacterRig* rig = p->GetComponent<CharacterRig>();
+        if (!rig) continue;
+        const Vector3 at = p->transform().position();
+        const Vector3 d = at - eye;
+        const bool seen = glm::dot(d, d) <= far2 && InView(at);
+        if (rig->enabled() != seen) rig->SetEnabled(seen);
+    }
 }
 
 }  // namespace sky::kit

@@ -30,6 +30,9 @@ public:
     float minSpawnDistance = 30;
     float maxSpawnDistance = 110;
     float despawnDistance = 140;
+    // Beyond this distance from the camera, or out of its view, a pedestrian's rig (its walking
+    // animation) is switched off: nobody sees it, and the rigs are most of what a crowd costs.
+    float rigCullDistance = 80;
     int spawnsPerFrame = 4;
     int recycleChecksPerFrame = 8;
     // The player; found by the tag "Player" when empty.
@@ -48,6 +51,7 @@ public:
 private:
     bool FindPoint(const Vector3& center, bool allowInView, Vector3& out) const;
     bool InView(const Vector3& p) const;
+    void CullRigs(const Camera* cam);
     Transform* Player();
 
     std::vector<Ref<PedestrianControl>> people_;

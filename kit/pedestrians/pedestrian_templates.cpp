@@ -42,6 +42,7 @@ Template PedestrianTemplate(int variant) {
 
 std::vector<Template> PedestrianTemplates() {
     std::vector<Template> out;
+    out.reserve(static_cast<size_t>(CharacterLook::pedestrianVariants()));
     for (int i = 0; i < CharacterLook::pedestrianVariants(); ++i) out.push_back(PedestrianTemplate(i));
     return out;
 }

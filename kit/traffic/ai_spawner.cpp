@@ -28,14 +28,17 @@ void AISpawner::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
-GameObject* AISpawner::CreatePoliceCar(RoadNode& node, const std::vector<Template>& policeCars, GameObject* player) {
+GameObject* AISpawner::CreatePoliceCar(RoadNode& node, const std::vector<Template>& policeCars,
+                                       GameObject* player) {
     if (policeCars.empty()) return nullptr;
     // The node floats above the road: find the road surface under it (past the node's own trigger).
     RaycastHit hit;
     const uint32_t mask = Physics::kDefaultRaycastLayers & ~nodeMask;
-    if (!Physics::Raycast(node.position(), vec3::down, hit, Physics::kInfinity, mask, QueryTriggerInteraction::Ignore))
+    if (!Physics::Raycast(node.position(), vec3::down, hit, Physics::kInfinity, mask,
+                          QueryTriggerInteraction::Ignore))
         return nullptr;
-    const Template& t = policeCars[static_cast<size_t>(Random::Range(0, static_cast<int>(policeCars.size())))];
+    const Template& t =
+        policeCars[static_cast<size_t>(Random::Range(0, static_cast<int>(policeCars.size())))];
     GameObject* car = Instantiate(t, hit.point + vec3::up, kIdentity);
     if (!car) return nullptr;
     car->SetName("PoliceCar");
@@ -62,8 +65,10 @@ GameObject* AISpawner::CreateATV(RoadNode& node, const Template& quad, GameObjec
             break;
         }
     along.y = 0;
-    const Quaternion facing = Magnitude(along) > 1e-3f ? LookRotation(Normalized(along), vec3::up) : kIdentity;
-    GameObject* atv = Instantiate(quad, node.position() + vec3::up, facing, owner ? &owner->transform() : nullptr);
+    const Quaternion facing =
+        Magnitude(along) > 1e-3f ? LookRotation(Normalized(along), vec3::up) : kIdentity;
+    GameObject* atv =
+        Instantiate(quad, node.position() + vec3::up, facing, owner ? &owner->transform() : nullptr);
     if (!atv) return nullptr;
     atv->SetName("QuadVehicleAI");
     AIVehicle& ai = AIOf(*atv);

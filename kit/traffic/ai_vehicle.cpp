@@ -17,9 +17,9 @@ namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kRadToDeg = 57.2957795f;
-constexpr int kSenseEvery = 3;        // physics steps between sphere casts
-constexpr float kLostDistance = 30.f; // m off the lane before the route is looked for again
-constexpr float kPathHalfWidth = 1.7f; // m from the lane's middle that something must be within to block it
+constexpr int kSenseEvery = 3;          // physics steps between sphere casts
+constexpr float kLostDistance = 30.f;   // m off the lane before the route is looked for again
+constexpr float kPathHalfWidth = 1.7f;  // m from the lane's middle that something must be within to block it
 
 int g_senseStagger = 0;
 SKY_STATIC_RESET { g_senseStagger = 0; }
@@ -37,8 +37,8 @@ Vector3 FlatDir(const Vector3& v, const Vector3& fallback) {
 Vector3 RightOf(const Vector3& d) { return {d.z, 0, -d.x}; }
 
 bool IsTrafficTag(const GameObject& go) {
-    return go.CompareTag("Vehicle") || go.CompareTag("Human") || go.CompareTag("Player") || go.CompareTag("Driving") ||
-           go.CompareTag("Biker");
+    return go.CompareTag("Vehicle") || go.CompareTag("Human") || go.CompareTag("Player") ||
+           go.CompareTag("Driving") || go.CompareTag("Biker");
 }
 
 }  // namespace
@@ -80,8 +80,8 @@ void AIVehicle::OnModeChanged(DriveMode m) {
 
 void AIVehicle::OnEnable() {
     VehicleController* vc = controller_.Get();
-    if (vc && vc->driveMode() == DriveMode::Parked && (status == Status::Driving || status == Status::Waiting) &&
-        currentWaypoint)
+    if (vc && vc->driveMode() == DriveMode::Parked &&
+        (status == Status::Driving || status == Status::Waiting) && currentWaypoint)
         vc->DriveByAI();
 }
 
@@ -110,7 +110,8 @@ void AIVehicle::BeginRoute(RoadNode* from, RoadNode& to, GameObject* chase, cons
     status = Status::Driving;
     stuckTime_ = reverseTime_ = 0;
     obstacleDist_ = kInf;
-    if (VehicleController* vc = controller_.Get(); vc && isActiveAndEnabled() && vc->driveMode() == DriveMode::Parked)
+    if (VehicleController* vc = controller_.Get();
+        vc && isActiveAndEnabled() && vc->driveMode() == DriveMode::Parked)
         vc->DriveByAI();
 }
 
@@ -145,7 +146,8 @@ void AIVehicle::MeasureBody() {
             const Matrix4 m = toRoot * c->transform().localToWorldMatrix();
             const Vector3 h = box->size() * 0.5f;
             for (int i = 0; i < 8; ++i) {
-                const Vector3 corner = box->center() + Vector3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z);
+                const Vector3 corner =
+                    box->center() + Vector3(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z);
                 front = std::max(front, Vector3(m * Vector4(corner, 1.f)).z);
             }
         } else if (c->isInWorld()) {
@@ -339,7 +341,8 @@ void AIVehicle::Sense(const Path& p, const Vector3& pos, const Vector3& dir, flo
     RaycastHit hit;
     obstacleDist_ = kInf;
     obstacleSpeed_ = 0;
-    if (!Physics::SphereCast(origin, sensorRadius, dir, hit, range, senseMask_, QueryTriggerInteraction::Ignore))
+    if (!Physics::SphereCast(origin, sensorRadius, dir, hit, range, senseMask_,
+                             QueryTriggerInteraction::Ignore))
         return;
     if (hit.rigidbody && hit.rigidbody == vc->body()) return;
     // Only what moves or can be hurt counts; kerbs and walls are the lanes' business.
@@ -360,10 +363,12 @@ bool AIVehicle::ClearBehind(const Vector3& pos, const Vector3& fwd) const {
     // Backing out of a jam must not back into the car queued behind.
     const Vector3 origin = pos + vec3::up * sensorHeight - fwd * (frontZ_ + sensorRadius + 0.15f);
     RaycastHit hit;
-    if (!Physics::SphereCast(origin, sensorRadius, -fwd, hit, 5.f, senseMask_, QueryTriggerInteraction::Ignore))
+    if (!Physics::SphereCast(origin, sensorRadius, -fwd, hit, 5.f, senseMask_,
+                             QueryTriggerInteraction::Ignore))
         return true;
     const VehicleController* vc = controller_.Get();
-    return hit.rigidbody == vc->body() || (!hit.rigidbody && !(hit.collider && IsTrafficTag(hit.collider->gameObject())));
+    return hit.rigidbody == vc->body() ||
+           (!hit.rigidbody && !(hit.collider && IsTrafficTag(hit.collider->gameObject())));
 }
 
 float AIVehicle::JunctionLimit(const Path& p, const Vector3& pos, float v) {
@@ -454,7 +459,8 @@ void AIVehicle::Drive(float dt) {
     }
     if (const GameObject* tgt = target.Get()) {
         const float d = Magnitude(Flat(tgt->transform().position() - pos));
-        desired = std::min(desired, d <= stopDistance ? 0.f : std::sqrt(2.f * deceleration * (d - stopDistance)));
+        desired =
+            std::min(desired, d <= stopDistance ? 0.f : std::sqrt(2.f * deceleration * (d - stopDistance)));
     }
 
     // 4. Steering: pure pursuit of the steer point with the lock the controller allows at this speed,
@@ -471,7 +477,8 @@ void AIVehicle::Drive(float dt) {
         const float wheel = std::atan(wheelBase_ * curvature) * kRadToDeg;
         steer = Clamp(wheel / Lock(v), -1.f, 1.f);
         // No faster than the turn it is making allows.
-        if (std::abs(curvature) > 1e-3f) desired = std::min(desired, std::sqrt(lateralAccel / std::abs(curvature)));
+        if (std::abs(curvature) > 1e-3f)
+            desired = std::min(desired, std::sqrt(lateralAccel / std::abs(curvature)));
     }
     desired_ = desired;
     status = desired < 0.5f && std::abs(v) < 1.f ? Status::Waiting : Status::Driving;

@@ -38,8 +38,8 @@ public:
     Ref<RoadNode> previousWaypoint;
     // Lane counted from the centre line (0 = the inner lane).
     int lane = 0;
-    float stopDistance = 12;   // m from the target
-    bool obeyJunctions = true; // wait for a free junction (police on a call do not)
+    float stopDistance = 12;    // m from the target
+    bool obeyJunctions = true;  // wait for a free junction (police on a call do not)
 
     // Tuning.
     float turnRadius = 8;      // m of the arc it drives round a right-angle corner (wider for gentle bends)
@@ -80,14 +80,15 @@ public:
 private:
     // The lanes round the current waypoint: a straight leg a-b, an arc round the corner b, a leg on to c.
     struct Path {
-        Vector3 a, b, c;     // lane start, corner at the current waypoint, lane point past it
-        Vector3 d1, d2;      // directions of the two legs
-        float lenAB = 0;     // along d1
-        float s = 0;         // the vehicle's progress from a along d1
-        float turn = 0;      // degrees between the legs
-        float radius = 0;    // of the arc (0: a sharp corner)
-        float cut = 0;       // the arc starts this far before b and ends this far after it
-        Vector3 arcCenter{0, 0, 0}, inward{0, 0, 0};  // centre, and the unit vector from the arc's start to it
+        Vector3 a, b, c;   // lane start, corner at the current waypoint, lane point past it
+        Vector3 d1, d2;    // directions of the two legs
+        float lenAB = 0;   // along d1
+        float s = 0;       // the vehicle's progress from a along d1
+        float turn = 0;    // degrees between the legs
+        float radius = 0;  // of the arc (0: a sharp corner)
+        float cut = 0;     // the arc starts this far before b and ends this far after it
+        Vector3 arcCenter{0, 0, 0},
+            inward{0, 0, 0};  // centre, and the unit vector from the arc's start to it
         bool hasNext = false;
         bool uTurn = false;
         // Return the point `t` metres along the path from a.
@@ -111,8 +112,8 @@ private:
     Ref<RoadNode> next_;
     Ref<RoadNode> heldJunction_;
     Ref<RoadNode> askedJunction_;  // the junction last asked for
-    float frontZ_ = 2.2f;      // bumper ahead of the origin, m
-    float wheelBase_ = 2.6f;   // m
+    float frontZ_ = 2.2f;          // bumper ahead of the origin, m
+    float wheelBase_ = 2.6f;       // m
     float desired_ = 0;
     Vector3 steerPoint_{0, 0, 0};
     float obstacleDist_ = 0;

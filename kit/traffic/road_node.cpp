@@ -99,7 +99,8 @@ RoadNode* RoadNode::NextHop(const RoadNode& from, const RoadNode* prev, const Ro
     std::vector<RoadNode*> outs;
     for (const Ref<RoadNode>& l : from.links)
         if (RoadNode* r = l.Get(); r && r->index_ >= 0 && r != prev) outs.push_back(r);
-    if (outs.empty() && prev && prev->index_ >= 0 && from.LinksTo(*prev)) outs.push_back(const_cast<RoadNode*>(prev));
+    if (outs.empty() && prev && prev->index_ >= 0 && from.LinksTo(*prev))
+        outs.push_back(const_cast<RoadNode*>(prev));
     for (RoadNode* o : outs) push(o->index_, Distance(from.position(), o->position()), o->index_);
     while (!open.empty()) {
         const auto [d, i] = open.top();
@@ -141,11 +142,13 @@ bool RoadNode::Reserve(const AIVehicle& car, const RoadNode* from) {
             if (w.from.Get() != from && now - w.since > kFairWait) free = false;
     }
     if (free) {
-        holders_.push_back({Ref<AIVehicle>(const_cast<AIVehicle*>(&car)), Ref<RoadNode>(const_cast<RoadNode*>(from)), now});
+        holders_.push_back(
+            {Ref<AIVehicle>(const_cast<AIVehicle*>(&car)), Ref<RoadNode>(const_cast<RoadNode*>(from)), now});
         std::erase_if(waiters_, [&](const Waiter& w) { return w.from.Get() == from; });
         return true;
     }
-    auto it = std::find_if(waiters_.begin(), waiters_.end(), [&](const Waiter& w) { return w.from.Get() == from; });
+    auto it =
+        std::find_if(waiters_.begin(), waiters_.end(), [&](const Waiter& w) { return w.from.Get() == from; });
     if (it == waiters_.end())
         waiters_.push_back({Ref<RoadNode>(const_cast<RoadNode*>(from)), now, now});
     else
@@ -176,7 +179,8 @@ void RoadNode::OnEnable() {
 }
 
 void RoadNode::OnDisable() {
-    if (index_ >= 0 && index_ < static_cast<int>(g_nodes.size()) && g_nodes[static_cast<size_t>(index_)] == this) {
+    if (index_ >= 0 && index_ < static_cast<int>(g_nodes.size()) &&
+        g_nodes[static_cast<size_t>(index_)] == this) {
         // Swap-remove keeps the registry dense; the moved node takes our slot.
         RoadNode* last = g_nodes.back();
         g_nodes[static_cast<size_t>(index_)] = last;

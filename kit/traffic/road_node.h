@@ -26,8 +26,8 @@ public:
 
     // Nodes reachable from here, set up by the scene.
     std::vector<Ref<RoadNode>> links;
-    int lanes = 2;            // lanes per direction
-    float laneWidth = 3.5f;   // metres
+    int lanes = 2;                  // lanes per direction
+    float laneWidth = 3.5f;         // metres
     Vector3 colliderSize{2, 2, 2};  // the trigger box made at Awake when the node has no collider
 
     // Return the layer of road nodes, naming it "RoadNode" (and taking it out of the collision matrix)
@@ -78,7 +78,7 @@ private:
     };
     struct Waiter {
         Ref<RoadNode> from;
-        float since = 0;     // first denied
+        float since = 0;  // first denied
         float lastAsk = 0;
     };
     void Prune(float now);

@@ -16,11 +16,11 @@
 namespace sky::kit {
 namespace {
 
-constexpr float kClearRadius = 5.f;       // m around a spawn spot that must hold no body
-constexpr float kCarSpacing = 9.f;        // m between a new car and any car of ours
-constexpr float kFallenBelow = -50.f;     // a car this far down left the world
-constexpr int kPlayerSearchFrames = 30;   // frames between searches for the player when none is set
-constexpr float kRoadReach = 200.f;       // m a road may run from its node into the spawn ring
+constexpr float kClearRadius = 5.f;      // m around a spawn spot that must hold no body
+constexpr float kCarSpacing = 9.f;       // m between a new car and any car of ours
+constexpr float kFallenBelow = -50.f;    // a car this far down left the world
+constexpr int kPlayerSearchFrames = 30;  // frames between searches for the player when none is set
+constexpr float kRoadReach = 200.f;      // m a road may run from its node into the spawn ring
 
 Vector3 RightOf(const Vector3& d) { return {d.z, 0, -d.x}; }
 
@@ -52,7 +52,8 @@ bool TrafficManager::InView(const Vector3& p) const {
 
 bool TrafficManager::SpotClear(const Spot& spot) const {
     for (const Ref<AIVehicle>& c : cars_)
-        if (const AIVehicle* ai = c.Get(); ai && Distance(ai->transform().position(), spot.position) < kCarSpacing)
+        if (const AIVehicle* ai = c.Get();
+            ai && Distance(ai->transform().position(), spot.position) < kCarSpacing)
             return false;
     const uint32_t mask = Physics::kDefaultRaycastLayers & ~RoadNode::LayerMask();
     for (Collider* c : Physics::OverlapSphere(spot.position + vec3::up * 1.2f, kClearRadius, mask,
@@ -125,7 +126,8 @@ AIVehicle* TrafficManager::SpawnOne() {
     if (near_.empty()) GatherNodes(pl->position());
     Spot spot;
     if (!FindSpot(pl->position(), spot)) return nullptr;
-    const Template& t = carTemplates[static_cast<size_t>(Random::Range(0, static_cast<int>(carTemplates.size())))];
+    const Template& t =
+        carTemplates[static_cast<size_t>(Random::Range(0, static_cast<int>(carTemplates.size())))];
     GameObject* go = Instantiate(t, spot.position, LookRotation(spot.heading, vec3::up));
     if (!go) return nullptr;
     AIVehicle* ai = go->GetComponent<AIVehicle>();
@@ -159,7 +161,8 @@ void TrafficManager::Update() {
         if (!ai || ai->gameObject().isDestroying()) return true;
         if (ai->status == AIVehicle::Status::Player) return false;
         const Vector3 p = ai->transform().position();
-        if (Magnitude(Vector3(p.x - center.x, 0, p.z - center.z)) <= despawnDistance || InView(p)) return false;
+        if (Magnitude(Vector3(p.x - center.x, 0, p.z - center.z)) <= despawnDistance || InView(p))
+            return false;
         Destroy(ai->gameObject());
         return true;
     });

@@ -29,9 +29,9 @@ public:
     // Vehicle templates the traffic is made of (each copy gets an AIVehicle when it has none).
     std::vector<Template> carTemplates;
     int maxCars = 40;
-    float minSpawnDistance = 80;   // m from the player
+    float minSpawnDistance = 80;  // m from the player
     float maxSpawnDistance = 250;
-    float despawnDistance = 300;   // beyond this (and out of view) a car is recycled
+    float despawnDistance = 300;  // beyond this (and out of view) a car is recycled
     int spawnAttemptsPerFrame = 3;
     int recycleChecksPerFrame = 4;
     // The player; found by the tag "Player" when empty.

@@ -21,6 +21,7 @@ Template WithAIVehicle(Template base, const AIVehicleSetup& setup) {
 
 std::vector<Template> TrafficCarTemplates() {
     std::vector<Template> out;
+    out.reserve(4);
     // Town speeds, kept under the 10 m/s at which a vehicle kills whoever it hits.
     const float speeds[] = {9.f, 9.f, 9.5f, 8.5f};
     const CarKind kinds[] = {CarKind::Sedan, CarKind::Taxi, CarKind::Sports, CarKind::Van};

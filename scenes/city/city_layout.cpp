@@ -68,6 +68,7 @@ CityLayout GenerateCity(const CitySettings& s) {
     c.roadWidth = s.roadWidth;
     c.pavementWidth = s.pavementWidth;
     c.laneWidth = s.laneWidth;
+    c.pavementHeight = s.pavementHeight;
 
     const float pitch = s.blockSize + s.roadWidth;
     const float halfX = pitch * static_cast<float>(s.blocksX) * 0.5f;
@@ -75,7 +76,7 @@ CityLayout GenerateCity(const CitySettings& s) {
     for (int i = 0; i <= s.blocksX; ++i) c.roadX.push_back(-halfX + pitch * static_cast<float>(i));
     for (int i = 0; i <= s.blocksZ; ++i) c.roadZ.push_back(-halfZ + pitch * static_cast<float>(i));
     const float hr = s.roadWidth * 0.5f;
-    c.bounds = {c.roadX.front() - hr - 30.f, c.roadZ.front() - hr, c.roadX.back() + hr + 30.f,
+    c.bounds = {c.roadX.front() - hr - 30.f, c.roadZ.front() - hr - s.quayWidth, c.roadX.back() + hr + 30.f,
                 c.roadZ.back() + hr + 30.f};
 
     // Junctions: a node at every crossing, linked to its four neighbours.
@@ -92,6 +93,7 @@ CityLayout GenerateCity(const CitySettings& s) {
         }
     }
 
+    std::vector<int> downtownBlockOf;  // per building: its downtown block, or -1
     // Blocks; the centre is downtown, a few blocks stay green, special blocks hold the helipad and posts.
     const int helipadBx = s.blocksX - 2, helipadBz = 0;
     const int post1Bx = 2, post1Bz = s.blocksZ / 2, post2Bx = s.blocksX - 3, post2Bz = s.blocksZ - 3;
@@ -106,24 +108,83 @@ CityLayout GenerateCity(const CitySettings& s) {
             if (park) {
                 c.parks.push_back(r);
                 const int count = rng.Int(14, 24);
+                const Vector3 mid = r.Center();
                 for (int t = 0; t < count; ++t) {
-                    c.trees.push_back({{rng.Range(r.minX + 8, r.maxX - 8), 0, rng.Range(r.minZ + 8, r.maxZ - 8)},
-                                       rng.Range(5.f, 9.f)});
+                    Tree tree{{rng.Range(r.minX + 8, r.maxX - 8), 0, rng.Range(r.minZ + 8, r.maxZ - 8)},
+                              rng.Range(5.f, 9.f)};
+                    // Keep the two paths that cross the park clear.
+                    auto clear = [](float& v, float centre) {
+                        if (std::abs(v - centre) < 4.f) v = centre + (v < centre ? -4.f : 4.f);
+                    };
+                    clear(tree.position.x, mid.x);
+                    clear(tree.position.z, mid.z);
+                    c.trees.push_back(tree);
                 }
                 continue;
             }
             if (special) continue;
             const float cx = std::abs(static_cast<float>(bx) - static_cast<float>(s.blocksX - 1) * 0.5f);
             const float cz = std::abs(static_cast<float>(bz) - static_cast<float>(s.blocksZ - 1) * 0.5f);
-            FillBlock(c, r, rng, c.buildings, cx < 2.5f && cz < 2.5f);
+            const bool downtown = cx < 2.5f && cz < 2.5f;
+            if (downtown) {
+                if (c.downtown.Width() <= 0) c.downtown = r;
+                c.downtown = {std::min(c.downtown.minX, r.minX), std::min(c.downtown.minZ, r.minZ),
+                              std::max(c.downtown.maxX, r.maxX), std::max(c.downtown.maxZ, r.maxZ)};
+            }
+            const size_t before = c.buildings.size();
+            FillBlock(c, r, rng, c.buildings, downtown);
+            downtownBlockOf.resize(c.buildings.size(), -1);
+            if (downtown)
+                for (size_t i = before; i < c.buildings.size(); ++i) downtownBlockOf[i] = bz * s.blocksX + bx;
+        }
+    }
+    // Landmarks: the tallest downtown buildings, each in a block of its own, so they spread over the skyline.
+    {
+        std::vector<size_t> order;
+        for (size_t i = 0; i < c.buildings.size(); ++i)
+            if (downtownBlockOf[i] >= 0) order.push_back(i);
+        std::sort(order.begin(), order.end(),
+                  [&](size_t a, size_t b) { return c.buildings[a].box.size.y > c.buildings[b].box.size.y; });
+        const Landmark kinds[] = {Landmark::SpireTower, Landmark::GlassTower, Landmark::DomeHall};
+        std::vector<int> used;
+        size_t k = 0;
+        for (size_t i : order) {
+            if (k == std::size(kinds)) break;
+            if (std::find(used.begin(), used.end(), downtownBlockOf[i]) != used.end()) continue;
+            used.push_back(downtownBlockOf[i]);
+            c.buildings[i].landmark = kinds[k++];
         }
     }
 
-    // Harbour along the south edge: open water and three piers.
+    // Harbour along the south edge: the quay, open water and three piers with decks at road level.
+    c.quay = {c.bounds.minX, c.bounds.minZ, c.bounds.maxX, c.roadZ.front() - hr};
+    c.beach = {c.bounds.minX, c.bounds.minZ, c.roadX[1] + 50.f, c.quay.maxZ};
     c.water = {c.bounds.minX - 200.f, c.bounds.minZ - 400.f, c.bounds.maxX + 200.f, c.bounds.minZ};
     for (int p = 0; p < 3; ++p) {
         const float x = c.roadX[static_cast<size_t>(2 + p * 4)];
-        c.piers.push_back({{x, -0.25f, c.bounds.minZ - 40.f}, {10.f, 1.5f, 80.f}});
+        c.piers.push_back({{x, -0.25f, c.bounds.minZ - 40.f}, {10.f, 0.5f, 80.f}});
+    }
+
+    // Street lamps on every block's pavements, a little in from the kerb, arms over the road.
+    for (const Rect& b : c.blocks) {
+        const float in = 0.6f;
+        for (float t : {0.26f, 0.74f}) {
+            const float x = b.minX + b.Width() * t, z = b.minZ + b.Depth() * t;
+            c.streetLamps.push_back({{x, s.pavementHeight, b.minZ + in}, 180});
+            c.streetLamps.push_back({{x, s.pavementHeight, b.maxZ - in}, 0});
+            c.streetLamps.push_back({{b.minX + in, s.pavementHeight, z}, 270});
+            c.streetLamps.push_back({{b.maxX - in, s.pavementHeight, z}, 90});
+        }
+    }
+    // Traffic lights on the north-east and south-west corners of junctions where three or four roads meet.
+    for (int iz = 0; iz < nz; ++iz) {
+        for (int ix = 0; ix < nx; ++ix) {
+            if (c.nodes[static_cast<size_t>(c.NodeAt(ix, iz))].links.size() < 3) continue;
+            const Vector3 j = c.RoadPoint(ix, iz, s.pavementHeight);
+            const float o = hr + 0.7f;
+            if (ix < s.blocksX && iz < s.blocksZ) c.trafficLights.push_back({j + Vector3(o, 0, o), 225});
+            if (ix > 0 && iz > 0) c.trafficLights.push_back({j + Vector3(-o, 0, -o), 45});
+        }
     }
 
     auto blockCenter = [&](int bx, int bz) { return c.blocks[static_cast<size_t>(bz * s.blocksX + bx)].Center(); };
@@ -136,30 +197,37 @@ CityLayout GenerateCity(const CitySettings& s) {
     for (int k = 0; k < 6; ++k) {
         const int ix = mx - 1 + (k % 3), iz = mz - 1 + (k / 3);
         const Vector3 j = c.RoadPoint(ix, iz);
-        c.playerStarts.push_back({{j.x + pave, 0, j.z + 20.f}, 0});
+        c.playerStarts.push_back({{j.x + pave, s.pavementHeight, j.z + 20.f}, 0});
     }
-    // Parked cars and bikes in the kerb lane, a few per street near the centre.
+    // Parked cars and bikes in the kerb lane, a few per street near the centre, never two on one spot.
+    auto free = [&](const Vector3& p) {
+        for (const Placement& q : c.parkedCars)
+            if (Distance(q.position, p) < 10.f) return false;
+        return true;
+    };
     for (int k = 0; k < 16; ++k) {
         const int ix = rng.Int(2, nx - 2), iz = rng.Int(2, nz - 2);
         const Vector3 j = c.RoadPoint(ix, iz);
         const float along = rng.Range(25.f, pitch - 25.f);
-        if (k % 2 == 0) {
-            c.parkedCars.push_back({{j.x + hr - s.laneWidth * 0.5f, 0, j.z + along}, 0});
-        } else {
-            c.parkedCars.push_back({{j.x + along, 0, j.z - hr + s.laneWidth * 0.5f}, 90});
-        }
+        const Placement p = k % 2 == 0 ? Placement{{j.x + hr - s.laneWidth * 0.5f, 0, j.z + along}, 0}
+                                       : Placement{{j.x + along, 0, j.z - hr + s.laneWidth * 0.5f}, 90};
+        if (free(p.position)) c.parkedCars.push_back(p);
     }
     for (int k = 0; k < 8; ++k) {
         const Vector3 j = c.RoadPoint(mx - 2 + k % 4, mz - 1 + k / 4);
         c.parkedBikes.push_back({{j.x - hr + s.laneWidth * 0.5f, 0, j.z + 30.f + 6.f * static_cast<float>(k % 2)}, 180});
     }
     // The player's first bike sits beside the first start position.
-    c.parkedBikes.push_back({c.playerStarts[0].position + Vector3(-pave + s.laneWidth * 0.5f + hr - s.laneWidth, 0, 6.f), 0});
+    const Vector3 start0 = c.playerStarts[0].position * Vector3(1, 0, 1);
+    c.parkedBikes.push_back({start0 + Vector3(-pave + s.laneWidth * 0.5f + hr - s.laneWidth, 0, 6.f), 0});
+    // And a car a little further up the same kerb lane, with a long straight street ahead of it.
+    c.parkedCars.push_back({start0 + Vector3(-pave + hr - s.laneWidth * 0.5f, 0, 20.f), 0});
 
     // Mission markers on the pavement of three junction corners near the centre.
-    c.missionStarts = {{c.RoadPoint(mx + 1, mz) + Vector3(pave, 0, pave), 0},
-                       {c.RoadPoint(mx - 1, mz + 1) + Vector3(-pave, 0, pave), 0},
-                       {c.RoadPoint(mx, mz - 1) + Vector3(pave, 0, -pave), 0}};
+    const float ph = s.pavementHeight;
+    c.missionStarts = {{c.RoadPoint(mx + 1, mz) + Vector3(pave, ph, pave), 0},
+                       {c.RoadPoint(mx - 1, mz + 1) + Vector3(-pave, ph, pave), 0},
+                       {c.RoadPoint(mx, mz - 1) + Vector3(pave, ph, -pave), 0}};
     // Two bike routes: loops of eight junctions, ridden on the right-hand lane.
     auto route = [&](std::vector<std::pair<int, int>> js) {
         std::vector<Vector3> pts;

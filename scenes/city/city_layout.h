@@ -15,9 +15,13 @@ struct Box {
     float yaw = 0;  // degrees about Y
 };
 
+// Downtown buildings that stand out on the skyline.
+enum class Landmark : uint8_t { None, SpireTower, GlassTower, DomeHall };
+
 struct Building {
     Box box;
     int style = 0;  // picks the facade colours and texture
+    Landmark landmark = Landmark::None;
 };
 
 struct Rect {
@@ -52,19 +56,29 @@ struct CityLayout {
     float roadWidth = 0;     // kerb to kerb of a road
     float pavementWidth = 0; // inside each block, along its kerb
     float laneWidth = 0;
+    float pavementHeight = 0;
     Rect bounds;             // the land
     std::vector<float> roadX, roadZ;  // centre lines of the north-south and east-west roads
 
     std::vector<RoadNode> nodes;
     std::vector<Rect> blocks;   // every block, pavement included
     std::vector<Rect> parks;    // blocks kept green
+    Rect downtown;              // the blocks of tall buildings in the middle
     std::vector<Building> buildings;
     std::vector<Tree> trees;
 
-    // Harbour: open water south of the land, with piers.
+    // Harbour: a quay at road level between the south road and the water (its west end a sand
+    // beach), open water south of the land, and piers whose decks are flush with the quay.
+    Rect quay;
+    Rect beach;
     Rect water;
     float waterLevel = -1.5f;
     std::vector<Box> piers;
+
+    // Street furniture on the pavements: lamps along the kerbs, traffic lights on two corners of every
+    // junction where three or four roads meet. Yaw turns the lamp's arm (or the light's face) to the road.
+    std::vector<Placement> streetLamps;
+    std::vector<Placement> trafficLights;
 
     Placement helipad;
     std::vector<Placement> policePosts;   // two
@@ -83,6 +97,8 @@ struct CitySettings {
     uint32_t seed = 7;
     int blocksX = 12, blocksZ = 12;
     float blockSize = 116, roadWidth = 14, pavementWidth = 4, laneWidth = 3.5f;
+    float quayWidth = 24;
+    float pavementHeight = 0.15f;  // kerb height: pavements and blocks stand this far above the road
 };
 
 CityLayout GenerateCity(const CitySettings& settings = {});

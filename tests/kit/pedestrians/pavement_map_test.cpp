@@ -20,13 +20,13 @@ TEST(PavementMapTest, ABlockRingIsItsFourKerbStripsWithoutOverlap) {
         bool on;
     };
     const Probe probes[] = {
-        {{12, 0, 50}, true},    // west strip
-        {{68, 0, 50}, true},    // east strip
-        {{40, 0, 21}, true},    // south strip
-        {{40, 0, 99}, true},    // north strip
-        {{11, 0, 21}, true},    // a corner
-        {{40, 0, 60}, false},   // inside the block, where the buildings stand
-        {{5, 0, 50}, false},    // on the road
+        {{12, 0, 50}, true},   // west strip
+        {{68, 0, 50}, true},   // east strip
+        {{40, 0, 21}, true},   // south strip
+        {{40, 0, 99}, true},   // north strip
+        {{11, 0, 21}, true},   // a corner
+        {{40, 0, 60}, false},  // inside the block, where the buildings stand
+        {{5, 0, 50}, false},   // on the road
         {{40, 0, 101}, false},
     };
     for (const Probe& k : probes) EXPECT_EQ(m.Contains(k.p), k.on) << k.p.x << "," << k.p.z;
@@ -36,7 +36,8 @@ TEST(PavementMapTest, RandomPointsLieOnPavementsWithinTheRing) {
     Random::InitState(5);
     PavementMap m;
     for (int bx = 0; bx < 5; ++bx)
-        for (int bz = 0; bz < 5; ++bz) m.AddBlockRing({bx * 74.f, bz * 74.f, bx * 74.f + 60, bz * 74.f + 60, 0.1f}, 4);
+        for (int bz = 0; bz < 5; ++bz)
+            m.AddBlockRing({bx * 74.f, bz * 74.f, bx * 74.f + 60, bz * 74.f + 60, 0.1f}, 4);
     const Vector3 near(150, 0, 150);
     int found = 0;
     float closest = 1e9f, furthest = 0;

@@ -26,7 +26,8 @@ protected:
         kit::hooks().pedestrianDied = [this](GameObject& b) { events.push_back("died:" + b.name()); };
         kit::hooks().pedestrianRunOver = [this](GameObject& b) { events.push_back("runover:" + b.name()); };
     }
-    // A box tagged "Vehicle" gliding along +X at `speed` (no gravity, no drag), its front `gap` m short of `at`.
+    // A box tagged "Vehicle" gliding along +X at `speed` (no gravity, no drag), its front `gap` m short of
+    // `at`.
     GameObject* Glider(const Vector3& at, float speed, const char* tag = "Vehicle", float gap = 3.f) {
         GameObject* v = MakeBox("Glider", at + Vector3(-gap - 2.f, 1.f, 0), {4, 1.4f, 1.8f}, 1300);
         v->SetTag(tag);
@@ -40,8 +41,11 @@ protected:
 
 TEST_F(PedestrianControlTest, WandersFromPavementToPavementWithTheBodyOnItsAgent) {
     std::vector<GameObject*> people;
-    for (int b = 0; b < 4; ++b) people.push_back(MakePedestrian(PavementPoint(b, 15.f + 10.f * static_cast<float>(b)), true, b));
+    people.reserve(4);
+    for (int b = 0; b < 4; ++b)
+        people.push_back(MakePedestrian(PavementPoint(b, 15.f + 10.f * static_cast<float>(b)), true, b));
     std::vector<Vector3> last;
+    last.reserve(people.size());
     std::vector<float> walked(people.size(), 0.f);
     std::vector<std::vector<Vector3>> destinations(people.size());
     for (GameObject* p : people) last.push_back(p->transform().position());
@@ -272,7 +276,8 @@ TEST_F(PedestrianControlTest, AFullCharacterIsSteeredThroughItsMotorToWhereItsAg
     GameObject* cop;
     {
         Engine::BuildScope scope;
-        cop = Instantiate(kit::CharacterTemplate(kit::CharacterLook::Policeman()), PavementPoint(0, 5), kIdentity);
+        cop = Instantiate(kit::CharacterTemplate(kit::CharacterLook::Policeman()), PavementPoint(0, 5),
+                          kIdentity);
         auto* agent = cop->AddComponent<NavMeshAgent>();
         agent->speed = 5;
         agent->radius = 0.35f;
@@ -287,6 +292,31 @@ TEST_F(PedestrianControlTest, AFullCharacterIsSteeredThroughItsMotorToWhereItsAg
     const Vector3 p = cop->transform().position();
     EXPECT_LT(std::hypot(p.x - goal.x, p.z - goal.z), 1.5f);
     EXPECT_FALSE(Control(cop)->isWalking()) << "it never picks destinations of its own";
+}
+
+TEST_F(PedestrianControlTest, WaitsAtTheKerbForACarToPassBeforeCrossing) {
+    // At the east kerb of block 0, heading for the pavement across the road; a car coming up the near lane.
+    GameObject* p = MakePedestrian({-9, 0, -40}, false);
+    Steps(5);
+    PedestrianControl* c = Control(p);
+    GameObject* car = MakeBox("Car", {-1.75f, 0.9f, -95}, {1.8f, 1.4f, 4.3f}, 1300);
+    car->SetTag("Vehicle");
+    auto* body = car->GetComponent<Rigidbody>();
+    body->SetUseGravity(false);
+    body->SetVelocity({0, 0, 9});
+    ASSERT_TRUE(c->WalkTo({9, 0, -40}));
+    float furthestWhileComing = -100;
+    bool waited = false;
+    for (int i = 0; i < 50 * 20; ++i) {
+        Steps(1);
+        const float carZ = car->transform().position().z;
+        if (carZ < -38) furthestWhileComing = std::max(furthestWhileComing, p->transform().position().x);
+        waited = waited || (carZ < -45 && p->GetComponent<NavMeshAgent>()->isStopped());
+    }
+    EXPECT_TRUE(waited);
+    EXPECT_LT(furthestWhileComing, -6.f) << "kept off the road until the car had gone by";
+    EXPECT_GT(p->transform().position().x, 7.f) << "crossed afterwards";
+    EXPECT_FALSE(c->isDead());
 }
 
 }  // namespace

@@ -81,7 +81,9 @@ protected:
         }
         return go;
     }
-    static kit::PedestrianControl* Control(GameObject* p) { return p->GetComponent<kit::PedestrianControl>(); }
+    static kit::PedestrianControl* Control(GameObject* p) {
+        return p->GetComponent<kit::PedestrianControl>();
+    }
 
     std::shared_ptr<const kit::PavementMap> pavements;
 };

@@ -1,6 +1,7 @@
 #include <set>
 
 #include "engine/render/camera.h"
+#include "kit/character/character_rig.h"
 #include "kit/pedestrians/pedestrian_spawner.h"
 #include "pedestrian_fixture.h"
 
@@ -101,6 +102,34 @@ TEST_F(PedestrianSpawnerTest, PeopleLeftBehindAreMovedNearThePlayer) {
     int walking = 0;
     for (const Ref<PedestrianControl>& p : s->pedestrians()) walking += p->isWalking() ? 1 : 0;
     EXPECT_GE(walking, 5) << "moved people walk on";
+}
+
+TEST_F(PedestrianSpawnerTest, OnlyPedestriansInSightAreAnimated) {
+    GameObject* player = MakePlayerAt({0, 0, 0});
+    Camera* cam = MakeCamera({0, 2, 0}, 0);  // looking north
+    PedestrianSpawner* s = MakeSpawner(player, 30);
+    s->rigCullDistance = 40;
+    Frames(2);
+    int animated = 0, still = 0;
+    for (const Ref<PedestrianControl>& p : s->pedestrians()) {
+        const Vector3 at = p->transform().position();
+        const bool seen = cam->IsVisible(Bounds(at + Vector3(0, 1, 0), {1.5f, 2, 1.5f})) &&
+                          glm::distance(at, cam->transform().position()) <= 40.f;
+        EXPECT_EQ(p->GetComponent<kit::CharacterRig>()->enabled(), seen) << at.x << "," << at.z;
+        (seen ? animated : still)++;
+    }
+    EXPECT_GT(animated, 0);
+    EXPECT_GT(still, 0);
+    // One out of sight dies: its fall is played all the same.
+    for (const Ref<PedestrianControl>& p : s->pedestrians()) {
+        if (p->GetComponent<kit::CharacterRig>()->enabled()) continue;
+        kit::CharacterRig* rig = p->GetComponent<kit::CharacterRig>();
+        p->PedestrianDeath();
+        Frames(30);
+        EXPECT_TRUE(rig->enabled());
+        EXPECT_TRUE(rig->isDead());
+        break;
+    }
 }
 
 }  // namespace

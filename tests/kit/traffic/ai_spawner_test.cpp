@@ -20,8 +20,8 @@ protected:
     // Two kinds of police car, told apart by their name before the spawner renames them.
     std::vector<Template> PoliceTemplates() {
         auto marked = [](kit::CarKind kind, const char* mark) {
-            Template t = kit::WithAIVehicle(kit::CarTemplate(kind), {.speed = 18, .obeyJunctions = false,
-                                                                    .seatDriver = false});
+            Template t = kit::WithAIVehicle(kit::CarTemplate(kind),
+                                            {.speed = 18, .obeyJunctions = false, .seatDriver = false});
             t.build = [build = t.build, mark](GameObject& root) {
                 build(root);
                 CreateGameObject(mark, &root.transform());
@@ -112,7 +112,8 @@ TEST_F(AISpawnerTest, PoliceCarDrivesTheLanesToThePlayerAndStopsNearHim) {
     GameObject* car = spawner->CreatePoliceCar(*Node(0, 0), PoliceTemplates(), player);
     ASSERT_NE(car, nullptr);
     Steps(50 * 40);
-    EXPECT_LT(FlatDistance(car->transform().position(), player->transform().position()), AI(car)->stopDistance + 3.f);
+    EXPECT_LT(FlatDistance(car->transform().position(), player->transform().position()),
+              AI(car)->stopDistance + 3.f);
     EXPECT_LT(std::abs(Controller(car)->forwardSpeed()), 0.3f);
 }
 
@@ -143,7 +144,8 @@ TEST_F(AISpawnerTest, AtvWaitsUnderItsOwnerAlongTheNodesLaneUntilEnabled) {
     ai->SetEnabled(true);
     Steps(50 * 12);
     EXPECT_EQ(ai->currentWaypoint.Get(), next);
-    EXPECT_LT(FlatDistance(atv->transform().position(), next->position()), 6.f) << "drove to the end of the route";
+    EXPECT_LT(FlatDistance(atv->transform().position(), next->position()), 6.f)
+        << "drove to the end of the route";
     // A later race replaces the remembered one.
     GameObject* second = spawner->CreateATV(*start, kit::AIAtvTemplate(), owner);
     EXPECT_EQ(spawner->lastATV.Get(), second);

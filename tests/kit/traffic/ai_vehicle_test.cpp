@@ -174,8 +174,8 @@ TEST_F(AIVehicleTest, SlowsBehindACarAheadAndStopsShortOfIt) {
     MakeGrid();
     RoadNode* a = Node(0, 0);
     // A broken-down car in the lane 70 m ahead.
-    GameObject* parked = Instantiate(kit::CarTemplate(kit::CarKind::Van), a->position() + Vector3(1.75f, -0.95f, 70),
-                                     kIdentity);
+    GameObject* parked = Instantiate(kit::CarTemplate(kit::CarKind::Van),
+                                     a->position() + Vector3(1.75f, -0.95f, 70), kIdentity);
     GameObject* car = CarOnFirstRoad();
     Steps(50 * 15);
     const float gap = parked->transform().position().z - car->transform().position().z;
@@ -205,7 +205,8 @@ TEST_F(AIVehicleTest, ChasesItsTargetAlongTheRoadsAndStopsNearIt) {
     float nearest = 1e9f;
     for (int i = 0; i < 50 * 60; ++i) {
         Steps(1);
-        nearest = std::min(nearest, FlatDistance(car->transform().position(), target->transform().position()));
+        nearest =
+            std::min(nearest, FlatDistance(car->transform().position(), target->transform().position()));
     }
     const float d = FlatDistance(car->transform().position(), target->transform().position());
     EXPECT_LT(d, ai->stopDistance + 3.f);
@@ -216,7 +217,8 @@ TEST_F(AIVehicleTest, ChasesItsTargetAlongTheRoadsAndStopsNearIt) {
     // The target walks off down the road: the car follows.
     target->transform().SetPosition(Node(2, 2)->position() + Vector3(0, -1, -60));
     Steps(50 * 30);
-    EXPECT_LT(FlatDistance(car->transform().position(), target->transform().position()), ai->stopDistance + 4.f);
+    EXPECT_LT(FlatDistance(car->transform().position(), target->transform().position()),
+              ai->stopDistance + 4.f);
 }
 
 TEST_F(AIVehicleTest, CrossingCarsTakeTurnsAtAJunction) {
@@ -260,6 +262,31 @@ TEST_F(AIVehicleTest, TurnsBackAtATwoWayDeadEnd) {
     // On the other side of the road: its right-hand side going south.
     EXPECT_LT(car->transform().forward().z, -0.95f);
     EXPECT_NEAR(car->transform().position().x, -1.75f, 0.8f);
+}
+
+TEST_F(AIVehicleTest, TrafficCarsCarryADriverWhoIsThrownOutWhenThePlayerTakesOver) {
+    MakeGrid();
+    int thrown = 0;
+    kit::hooks().aiDriverThrownOut = [&](GameObject&) { ++thrown; };
+    const auto kinds = kit::TrafficCarTemplates();
+    ASSERT_EQ(kinds.size(), 4u);
+    for (const Template& t : kinds) {
+        GameObject* car = Instantiate(t, Node(0, 0)->position() + Vector3(1.75f, -0.95f, 20), kIdentity);
+        Steps(2);
+        ASSERT_NE(AI(car), nullptr) << t.name;
+        EXPECT_LT(AI(car)->speed, 10.f) << "town traffic never reaches a killing speed";
+        EXPECT_NE(Controller(car)->aiDriver.Get(), nullptr) << "a driver sits in it";
+        Destroy(car);
+        Steps(1);
+    }
+    GameObject* car = Instantiate(kinds[0], Node(0, 0)->position() + Vector3(1.75f, -0.95f, 20), kIdentity);
+    Steps(20);
+    AI(car)->DriveLanes(*Node(0, 0), *Node(0, 1));
+    Steps(100);
+    drive.driving = true;
+    ASSERT_TRUE(Controller(car)->GetIn(*MakePlayer(car->transform().position() + Vector3(-3, 0, 0))));
+    EXPECT_EQ(thrown, 1);
+    EXPECT_EQ(AI(car)->status, AIVehicle::Status::Player);
 }
 
 }  // namespace

@@ -46,13 +46,15 @@ protected:
                 if (iz + 1 < n) kit::RoadNode::Connect(*Node(ix, iz), *Node(ix, iz + 1));
             }
     }
-    kit::RoadNode* Node(int ix, int iz) { return grid[static_cast<size_t>(iz * gridSize + ix)]; }
+    kit::RoadNode* Node(int ix, int iz) {
+        return grid[static_cast<size_t>(iz) * static_cast<size_t>(gridSize) + static_cast<size_t>(ix)];
+    }
 
     // A traffic car standing on the ground at `at`, facing `yaw` degrees.
     GameObject* MakeCar(const Vector3& at, float yaw = 0, float speed = 12) {
-        GameObject* car = Instantiate(kit::WithAIVehicle(kit::CarTemplate(kit::CarKind::Sedan),
-                                                         {.speed = speed, .seatDriver = false}),
-                                      at + Vector3(0, 0.05f, 0), Euler(0, yaw, 0));
+        GameObject* car = Instantiate(
+            kit::WithAIVehicle(kit::CarTemplate(kit::CarKind::Sedan), {.speed = speed, .seatDriver = false}),
+            at + Vector3(0, 0.05f, 0), Euler(0, yaw, 0));
         return car;
     }
     static kit::AIVehicle* AI(GameObject* car) { return car->GetComponent<kit::AIVehicle>(); }

@@ -100,7 +100,9 @@ TEST_F(TrafficManagerTest, NeverPutsACarWhereABodyAlreadyStands) {
     Watch(m, 120, [&](AIVehicle& car) {
         // Where it appears, nothing else stands: not inside (nor touching) another car.
         for (const Ref<AIVehicle>& o : m->cars())
-            if (o.Get() != &car) closest = std::min(closest, FlatDistance(car.transform().position(), o->transform().position()));
+            if (o.Get() != &car)
+                closest =
+                    std::min(closest, FlatDistance(car.transform().position(), o->transform().position()));
     });
     EXPECT_EQ(m->carCount(), 4);
     EXPECT_GT(closest, 6.f);

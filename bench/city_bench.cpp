@@ -1,0 +1,168 @@
+// The open city "Gameplay" headless: loading it (navmesh baked from nothing, and from the cache), and
+// whole frames of play with the player driving through 40 traffic cars and 200 pedestrians, with the
+// frame-time percentiles and the resident memory as counters.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_manager.h"
+#include "engine/nav/navigation_system.h"
+#include "engine/store/prefs.h"
+#include "kit/core/hooks.h"
+#include "kit/pedestrians/pedestrian_spawner.h"
+#include "kit/traffic/traffic_manager.h"
+#include "kit/vehicles/vehicle_controller.h"
+#include "scenes/city/city_scene.h"
+
+namespace {
+using namespace sky;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr float kFrame = 1.f / 60.f;  // the app's headless frame
+
+fs::path BenchFolder() { return fs::temp_directory_path() / "skyline-city-bench"; }
+
+// Return a /proc/self/status value in MiB ("VmRSS", "VmHWM"), 0 where there is none.
+double StatusMiB(const char* key) {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    double kib = 0;
+    const size_t n = std::strlen(key);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, key, n) == 0 && line[n] == ':') kib = std::atof(line + n + 1);
+    std::fclose(f);
+    return kib / 1024.0;
+}
+
+std::unique_ptr<Engine> FreshEngine() {
+    SetLogEcho(false);
+    auto e = std::make_unique<Engine>();
+    Prefs::UseMemory();
+    return e;
+}
+
+double LoadCity(Engine& e, city::CityOptions o) {
+    city::RegisterCityScene(std::move(o));
+    const int index = SceneManager::GetSceneByName("Gameplay").buildIndex;
+    const auto t0 = Clock::now();
+    e.LoadSceneNow(index);
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+void BM_CityLoadFirst(benchmark::State& state) {
+    double nav = 0;
+    for (auto _ : state) {
+        fs::remove_all(BenchFolder() / "fresh");
+        auto e = FreshEngine();
+        city::CityOptions o;
+        o.navCacheFolder = BenchFolder() / "fresh";
+        state.SetIterationTime(LoadCity(*e, o));
+        nav = NavigationSystem::Get().lastBuild().seconds;
+    }
+    state.counters["navmesh_s"] = nav;
+}
+BENCHMARK(BM_CityLoadFirst)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_CityLoadCached(benchmark::State& state) {
+    city::CityOptions o;
+    o.navCacheFolder = BenchFolder() / "cached";
+    {
+        auto warm = FreshEngine();
+        LoadCity(*warm, o);
+    }
+    bool fromCache = true;
+    for (auto _ : state) {
+        auto e = FreshEngine();
+        state.SetIterationTime(LoadCity(*e, o));
+        fromCache = fromCache && NavigationSystem::Get().lastBuild().fromCache;
+    }
+    state.counters["fromCache"] = fromCache ? 1 : 0;
+}
+BENCHMARK(BM_CityLoadCached)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A test driver up the street: keeps to the kerb lane heading north, and backs off and goes round
+// whatever blocks the way (a car crossing a junction), so the player keeps moving through the city.
+struct StreetDriver {
+    GameObject* car = nullptr;
+    kit::VehicleController* vc = nullptr;
+    float laneX = 0;
+    float blocked = 0, reversing = 0;
+
+    kit::DrivingInput Input() {
+        kit::DrivingInput in{.accelFwd = 0.5f, .driving = true};
+        const Vector3 p = car->transform().position(), f = car->transform().forward();
+        const float dt = kFrame;
+        if (reversing > 0) {
+            reversing -= dt;
+            in.accelFwd = 0;
+            in.accelBack = 1;
+            in.steerAmount = 0.6f;
+            return in;
+        }
+        blocked = std::abs(vc->forwardSpeed()) < 1.f ? blocked + dt : 0.f;
+        if (blocked > 1.5f) {
+            blocked = 0;
+            reversing = 1.2f;
+        }
+        // Steer back onto the lane: toward its line, and along the street.
+        const float offset = p.x - laneX, heading = std::atan2(f.x, f.z);
+        in.steerAmount = std::clamp(-0.08f * offset - 1.5f * heading, -1.f, 1.f);
+        return in;
+    }
+};
+
+// The player in the car by the first start, driving up the street; the city busy around them.
+void BM_CityFrameDriving(benchmark::State& state) {
+    auto e = FreshEngine();
+    StreetDriver driver;
+    bool seated = false;
+    kit::hooks().drivingInput = [&] { return seated ? driver.Input() : kit::DrivingInput{}; };
+    city::CityOptions o;
+    o.navCacheFolder = BenchFolder() / "cached";
+    o.trafficCars = 40;
+    o.pedestrians = static_cast<int>(state.range(0));
+    LoadCity(*e, o);
+    city::CityScene& s = city::CityScene::Current();
+    GameObject* car = s.parkedCars[s.layout.parkedCars.size() - 1].Get();
+    auto* vc = car->GetComponent<kit::VehicleController>();
+    driver = {car, vc, car->transform().position().x};
+    for (int i = 0; i < 30; ++i) e->Tick(kFrame);
+    vc->GetIn(*s.player);
+    seated = true;
+    for (int i = 0; i < 600; ++i) e->Tick(kFrame);  // traffic and people fill the streets
+    const float z0 = car->transform().position().z;
+
+    std::vector<double> ms;
+    ms.reserve(4096);
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        e->Tick(kFrame);
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    auto pct = [&](double p) { return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, static_cast<size_t>(p * static_cast<double>(ms.size())))]; };
+    state.counters["p50_ms"] = pct(0.50);
+    state.counters["p99_ms"] = pct(0.99);
+    state.counters["max_ms"] = ms.empty() ? 0.0 : ms.back();
+    state.counters["cars"] = s.traffic ? s.traffic->carCount() : 0;
+    state.counters["pedestrians"] = s.pedestrians ? s.pedestrians->count() : 0;
+    state.counters["mean_speed_kmh"] =
+        (car->transform().position().z - z0) / (static_cast<float>(ms.size()) * kFrame) * 3.6f;
+    state.counters["seated"] = vc->driver() == s.player.Get() ? 1 : 0;
+    state.counters["rss_MiB"] = StatusMiB("VmRSS");
+    state.counters["peak_MiB"] = StatusMiB("VmHWM");
+}
+BENCHMARK(BM_CityFrameDriving)->Arg(60)->Arg(200)->Iterations(1200)->Unit(benchmark::kMillisecond);
+
+}  // namespace

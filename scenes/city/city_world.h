@@ -1,0 +1,19 @@
+#pragma once
+// The city's static world: ground, roads, blocks, buildings, parks, harbour, helipad, police posts and
+// street furniture, drawn with a handful of shared meshes and materials (the renderer instances them)
+// and given static box colliders. Scene-internal: called by BuildCity inside its build scope.
+#include "scenes/city/city_layout.h"
+#include "scenes/city/city_plan.h"
+
+namespace sky {
+class GameObject;
+}
+
+namespace sky::city {
+
+struct CityScene;
+
+// Build the static world under a new root "City" and return that root. Fills the scene's helipad.
+GameObject* BuildStaticWorld(const CityLayout& layout, const CityPlan& plan, CityScene& scene);
+
+}  // namespace sky::city

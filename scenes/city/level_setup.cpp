@@ -1,0 +1,357 @@
+#include "scenes/city/level_setup.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/statics.h"
+#include "engine/physics/colliders.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "game/ads/ads_manager.h"
+#include "game/ads/prompt_templates.h"
+#include "game/audio/sound_controller.h"
+#include "game/level/level_manager.h"
+#include "game/level/pick_up_manager.h"
+#include "game/missions/cash_pickup_template.h"
+#include "game/missions/check_point.h"
+#include "game/missions/level_complete_point.h"
+#include "game/missions/level_points.h"
+#include "game/missions/objective_mission.h"
+#include "game/vehicles/game_control.h"
+#include "kit/character/character_templates.h"
+#include "kit/hud/in_game_ui.h"
+#include "kit/traffic/traffic_templates.h"
+#include "scenes/city/level_art.h"
+#include "scenes/city/level_components.h"
+#include "scenes/city/level_screens.h"
+#include "scenes/city/level_texts.h"
+
+namespace sky::city {
+namespace {
+
+std::unique_ptr<LevelSetup>& CurrentSetup() {
+    static std::unique_ptr<LevelSetup> setup;
+    return setup;
+}
+SKY_STATIC_RESET { CurrentSetup().reset(); }
+
+// ---- the level's tuning table ----
+struct LevelTable {
+    // Start points: the solid stand the walking player steps on, and the volume a rider enters. The
+    // volume reaches over the kerb into the nearest lane, so a bike riding past the corner counts.
+    Vector3 triggerSize{11, 4, 11};
+    float iconHeight = 3.0f;
+    float iconSize = 2.2f;
+    float markerRingRadius = 2.3f;
+    float markerBeamRadius = 1.3f, markerBeamHeight = 12.f;
+    Color bikeGlow{1.f, 0.72f, 0.2f, 0.32f};
+    Color rampageGlow{1.f, 0.25f, 0.2f, 0.32f};
+    // Route points: the whole junction counts, whichever way the rider comes through it.
+    Vector3 routeTriggerSize{16, 8, 16};
+    float routeBeamRadius = 2.4f, routeBeamHeight = 30.f;
+    float routeCoreRadius = 0.7f;  // a brighter core inside the beam, so it reads from afar
+    float routeRingRadius = 5.f;
+    float routeArrowHeight = 6.5f;
+    float routeArrowSize = 4.2f;
+    Color routeGlow{0.35f, 0.85f, 1.f, 0.36f};
+    Color finishGlow{1.f, 0.84f, 0.25f, 0.4f};
+    // The achievement pop-up first comes two minutes into free roaming.
+    float achievementTimer = 120.f;
+};
+const LevelTable kTable;
+
+Template PolicemanTemplate() {
+    Template look = kit::CharacterTemplate(kit::CharacterLook::Policeman());
+    // A policeman stands where he spawns; the level names every copy "Police(Clone)".
+    return {"Police", [build = look.build](GameObject& root) {
+                build(root);
+                root.SetTag("Human");
+            }};
+}
+
+GameObject* Glow(const char* name, Transform* parent, const MeshPtr& mesh, const LevelArt& art, Color tint,
+                 Vector3 scale, float y = 0) {
+    GameObject* go = CreateGameObject(name, parent);
+    go->transform().SetLocalPosition({0, y, 0});
+    go->transform().SetLocalScale(scale);
+    go->AddComponent<MeshRenderer>(mesh, art.glowMaterial, tint);
+    return go;
+}
+
+// The lane beside a start point (a corner of a junction): the kerb lane of the road along X, heading
+// the way right-hand traffic does on that side.
+Placement RideInSpot(const CityLayout& c, const Vector3& marker) {
+    float jz = c.roadZ.front();
+    for (float z : c.roadZ)
+        if (std::abs(z - marker.z) < std::abs(jz - marker.z)) jz = z;
+    const float side = marker.z >= jz ? 1.f : -1.f;
+    const float lane = c.roadWidth * 0.5f - c.laneWidth * 0.5f;
+    return {{marker.x, 0.05f, jz + side * lane}, side > 0 ? 270.f : 90.f};
+}
+
+void BuildRoute(StartPointRig& rig, GameObject& marker, const std::vector<Vector3>& points, const LevelArt& art) {
+    GameObject* route = CreateGameObject("Route", &marker.transform());
+    auto* set = route->AddComponent<LevelPoints>();
+    rig.route = set;
+    const TextureId arrow = RoutePointArrowTexture();
+    for (size_t i = 0; i < points.size(); ++i) {
+        const bool last = i + 1 == points.size();
+        GameObject* p = CreateGameObject("RoutePoint" + std::to_string(i + 1), &route->transform());
+        p->SetTag("CheckPoint");
+        p->transform().SetPosition(points[i]);
+        auto* box = p->AddComponent<BoxCollider>();
+        box->SetSize(kTable.routeTriggerSize);
+        box->SetCenter({0, kTable.routeTriggerSize.y * 0.5f, 0});
+        box->SetIsTrigger(true);
+
+        const Color tint = last ? kTable.finishGlow : kTable.routeGlow;
+        auto* beacon = p->AddComponent<Beacon>();
+        GameObject* icon = CreateGameObject("Arrow", &p->transform());
+        icon->transform().SetLocalPosition({0, kTable.routeArrowHeight, 0});
+        auto* sprite = icon->AddComponent<SpriteRenderer>();
+        sprite->texture = arrow;
+        sprite->color = {tint.r, tint.g, tint.b, 1};
+        sprite->size = {kTable.routeArrowSize, kTable.routeArrowSize};
+        beacon->icon = icon;
+        beacon->bobHeight = 0.5f;
+        const float r = kTable.routeBeamRadius, h = kTable.routeBeamHeight, core = kTable.routeCoreRadius;
+        Glow("Beam", &p->transform(), art.beam, art, tint, {r, h, r});
+        Glow("Core", &p->transform(), art.beam, art, {tint.r, tint.g, tint.b, 0.55f}, {core, h, core});
+        beacon->ring = Glow("Ring", &p->transform(), art.ring, art,
+                            {tint.r, tint.g, tint.b, 0.7f}, {kTable.routeRingRadius, 1, kTable.routeRingRadius}, 0.05f);
+
+        if (last) {
+            auto* finish = p->AddComponent<LevelCompletePoint>();
+            finish->sprite = rig.icon;
+            GameObject* confetti = CreateGameObject("Celebration", &p->transform());
+            auto* ps = confetti->AddComponent<ParticleSystem>();
+            ps->startColor = {1.f, 0.85f, 0.3f, 1};
+            ps->startSpeed = {6, 10};
+            ps->startLifetime = {1.2f, 2.f};
+            ps->gravityModifier = 0.6f;
+            ps->emissionRate = 80;
+            ps->additive = true;
+            confetti->SetActive(false);
+            finish->levelCompletePartcale = confetti;
+        } else {
+            p->AddComponent<PointActivator>()->point = static_cast<int>(i + 1);
+        }
+        p->SetActive(false);
+        set->points.emplace_back(p);
+        rig.routePoints.emplace_back(p);
+    }
+    marker.GetComponent<checkPoint>()->levelPoints = route;
+}
+
+StartPointRig BuildStartPoint(GameObject& marker, int levelno, const CityScene& scene, const LevelScreens& screens,
+                              const LevelArt& art) {
+    StartPointRig rig;
+    const bool rampage = levelno == 3;
+    const Color glow = rampage ? kTable.rampageGlow : kTable.bikeGlow;
+    rig.rideIn = RideInSpot(scene.layout, marker.transform().position());
+
+    // The icon first: the marker hides the first sprite renderer among its descendants.
+    GameObject* icon = CreateGameObject("Icon", &marker.transform());
+    icon->transform().SetLocalPosition({0, kTable.iconHeight, 0});
+    auto* sprite = icon->AddComponent<SpriteRenderer>();
+    sprite->texture = MarkerIconTexture(rampage ? MarkerEmblem::Crosshair : MarkerEmblem::Motorbike);
+    sprite->size = {kTable.iconSize, kTable.iconSize};
+    rig.icon = icon;
+
+    auto* pad = marker.AddComponent<BoxCollider>();
+    pad->SetSize({kPadRadius * 1.8f, kPadHeight, kPadRadius * 1.8f});
+    pad->SetCenter({0, kPadHeight * 0.5f, 0});
+    auto* volume = marker.AddComponent<BoxCollider>();
+    volume->SetSize(kTable.triggerSize);
+    volume->SetCenter({0, kTable.triggerSize.y * 0.5f, 0});
+    volume->SetIsTrigger(true);
+
+    auto* beacon = marker.AddComponent<Beacon>();
+    beacon->icon = icon;
+    GameObject* stand = CreateGameObject("Pad", &marker.transform());
+    stand->AddComponent<MeshRenderer>(art.pad, art.padMaterial, Color::White());
+    const float br = kTable.markerBeamRadius;
+    GameObject* beam = Glow("Beam", &marker.transform(), art.beam, art, glow, {br, kTable.markerBeamHeight, br});
+    GameObject* ring = Glow("Ring", &marker.transform(), art.ring, art, {glow.r, glow.g, glow.b, 0.75f},
+                            {kTable.markerRingRadius, 1, kTable.markerRingRadius}, kPadHeight + 0.02f);
+    beacon->ring = ring;
+    for (GameObject* g : {stand, beam, ring}) beacon->glow.emplace_back(g->GetComponent<MeshRenderer>());
+
+    auto* point = marker.AddComponent<checkPoint>();
+    point->levelno = levelno;
+    point->SliderImage = screens.gauge;
+    if (kit::InGameUI* hud = scene.hud.Get()) point->objPanel = hud->objectivePanel;
+    rig.point = point;
+    return rig;
+}
+
+void WireLevel(LevelManager& lm, const CityScene& scene, const LevelScreens& s) {
+    for (const Ref<GameObject>& p : scene.playerStarts) lm.PlayerPos.push_back(p);
+    if (kit::InGameUI* hud = scene.hud.Get()) {
+        lm.ObjectivePanel = hud->objectivePanel;
+        lm.GamePlayPanel = hud->gamePlayPanel;
+        if (hud->okButton) lm.okbutton = &hud->okButton->gameObject();
+        lm.LevelObjtxt = hud->objectiveText;
+        lm.killsTxt = hud->killsText;
+        lm.healthTxt = hud->healthText;
+        lm.cashTxt = hud->cashText;
+        lm.rmpgKillTxt = hud->rampageKillText;
+        lm.rampageKillImg = hud->rampageKillImage;
+        lm.killCivilians = hud->killCivilians;
+        for (const Ref<GameObject>& star : hud->stars) lm.policeActiveImg.push_back(star);
+    }
+    lm.pausePanel = s.pausePanel;
+    lm.gameOverObj = s.gameOver;
+    lm.gameOverObj1 = s.gameOverOutOfArea;
+    lm.levelCompleteObj = s.levelComplete;
+    lm.playerKilledObj = s.playerKilled;
+    lm.loadingObj = s.loading;
+    lm.CivilianKillImage = s.civilianKill;
+    lm.removeAdsPanel = s.removeAds;
+    lm.achievementPopupPanel = s.achievement;
+    lm.achievementTxt = s.achievementText;
+    lm.achievementTimer = kTable.achievementTimer;
+    lm.pickACar = s.pickACar;
+    lm.leftCar = s.leftCar;
+    lm.leftBike = s.leftBike;
+    lm.completeSelectedMission = s.completeSelectedMission;
+    for (std::string_view t : ObjectiveTexts()) lm.LevelObj.emplace_back(t);
+    for (std::string_view t : AchievementMessages()) lm.achievementMsg.emplace_back(t);
+    lm.skyBoxMaterials = {scene.skies().normal, scene.skies().mission};
+
+    lm.policeMan = PolicemanTemplate();
+    lm.policeCar = {kit::PoliceCarTemplate()};
+    for (const Ref<GameObject>& post : scene.policePosts) lm.policeManInst.push_back(post);
+}
+
+// Call `op` of the level controller when `b` is clicked (nothing once the controller is gone).
+void OnClick(Button* b, LevelManager& level, void (LevelManager::*op)()) {
+    if (!b) return;
+    b->onClick.AddListener([lm = Ref<LevelManager>(level), op] {
+        if (LevelManager* l = lm.Get()) (l->*op)();
+    });
+}
+
+void BindScreens(LevelManager& level, const LevelScreens& s) {
+    auto on = [&level](Button* b, void (LevelManager::*op)()) { OnClick(b, level, op); };
+    on(s.resume, &LevelManager::ResumeButton);
+    on(s.restart, &LevelManager::RestartButton);
+    on(s.home, &LevelManager::BackToMenu);
+    on(s.levelCompleteOk, &LevelManager::LevelCompleteOKButton);
+    on(s.gameOverOk, &LevelManager::GameOverOKButton);
+    on(s.playerKilledOk, &LevelManager::PlayerGameOverOkButton);
+    on(s.removeAdsYes, &LevelManager::RemoveAdsYes);
+    on(s.removeAdsNo, &LevelManager::RemoveAdsNo);
+    on(s.achievementOk, &LevelManager::PopupResume);
+    // The out-of-area screen closes with the same return to roaming; the controller only hides the
+    // other game-over screen itself.
+    on(s.gameOverOutOfAreaOk, &LevelManager::GameOverOKButton);
+    if (s.gameOverOutOfAreaOk)
+        s.gameOverOutOfAreaOk->onClick.AddListener([panel = Ref<GameObject>(s.gameOverOutOfArea)] {
+            if (GameObject* p = panel.Get()) p->SetActive(false);
+        });
+    // Without a menu scene the home button would leave the player on the loading screen for good.
+    if (s.home && !SceneManager::GetSceneByName("MainMenu").IsValid()) {
+        s.home->gameObject().SetActive(false);
+        if (s.resume) s.resume->rectTransform().SetAnchoredPosition({-130, -112});
+        if (s.restart) s.restart->rectTransform().SetAnchoredPosition({130, -112});
+    }
+}
+
+}  // namespace
+
+LevelSetup& LevelSetup::Current() {
+    auto& s = CurrentSetup();
+    if (!s) s = std::make_unique<LevelSetup>();
+    return *s;
+}
+
+LevelDemo ParseLevelDemo(std::string_view value) {
+    if (value == "objective") return LevelDemo::Objective;
+    if (value == "route") return LevelDemo::Route;
+    if (value == "rampage") return LevelDemo::Rampage;
+    return LevelDemo::None;
+}
+
+void SetUpLevel(CityScene& scene) {
+    Engine::BuildScope build;
+    CurrentSetup() = std::make_unique<LevelSetup>();
+    LevelSetup& setup = *CurrentSetup();
+    GameObject* root = scene.levelRoot.Get();
+    if (!root) return;
+
+    // Sound and ads first: the controller and the markers look them up when they start.
+    GameObject* soundObj = CreateGameObject("SoundController");
+    soundObj->AddComponent<AudioSource>()->loop = true;
+    auto* sound = soundObj->AddComponent<SoundController>();
+    UseBuiltInClips(*sound);
+    setup.sound = sound;
+
+    const LevelScreens screens = BuildLevelScreens();
+    setup.screens = screens.canvas;
+    setup.gauge = screens.gauge;
+
+    GameObject* adsObj = CreateGameObject("AdsManager");
+    auto* ads = adsObj->AddComponent<AdsManager>();
+    ads->CanvasObj = screens.canvas;
+    ads->AdLoader = MakeAdLoaderTemplate();
+    ads->DialogBox = MakeDialogBoxTemplate();
+    setup.ads = ads;
+
+    auto* pickUps = CreateGameObject("PickUpManager")->AddComponent<PickUpManager>();
+    pickUps->cashPickUp = CashPickUpTemplate();
+    setup.pickUps = pickUps;
+
+    auto* level = root->AddComponent<LevelManager>();
+    level->ref_PickUp = pickUps;
+    WireLevel(*level, scene, screens);
+    BindScreens(*level, screens);
+    root->AddComponent<MissionSkyFollower>();
+    setup.level = level;
+
+    // The start points: 1 and 2 the bike routes (1 under the mission sky), 3 the rampage.
+    const LevelArt art = MakeLevelArt();
+    for (size_t i = 0; i < scene.missionStarts.size() && i < 3; ++i) {
+        GameObject* marker = scene.missionStarts[i].Get();
+        if (!marker) continue;
+        StartPointRig rig = BuildStartPoint(*marker, static_cast<int>(i + 1), scene, screens, art);
+        if (i < 2 && i < scene.bikeRoutes.size()) BuildRoute(rig, *marker, scene.bikeRoutes[i], art);
+        setup.startPoints.push_back(std::move(rig));
+    }
+
+    kit::InGameUI* hud = scene.hud.Get();
+    if (hud && hud->objectivePanel) hud->objectivePanel->AddComponent<ObjectiveMission>();
+
+    GameObject* controlObj = CreateGameObject("GameControl");
+    auto* control = controlObj->AddComponent<GameControl>();
+    if (hud)
+        if (Button* getIn = hud->button(kit::HudButton::GetIn)) control->getInVehicle = &getIn->gameObject();
+    auto* controls = controlObj->AddComponent<LevelControls>();
+    controls->control = control;
+    controls->level = level;
+    controls->hud = hud;
+    setup.control = control;
+
+    if (const char* demo = std::getenv("SKYLINE_DEMO")) {
+        const LevelDemo d = ParseLevelDemo(demo);
+        if (d != LevelDemo::None) CreateGameObject("LevelDemo")->AddComponent<LevelDemoDriver>()->demo = d;
+    }
+}
+
+CityOptions GameplayCityOptions() {
+    CityOptions o;
+    o.desktopInput = false;
+    o.onBuilt = &SetUpLevel;
+    return o;
+}
+
+}  // namespace sky::city

@@ -1,0 +1,71 @@
+#pragma once
+// The game's level play in the open city: the level controller on the level root with every screen,
+// text, sky, police post and template it is given in the scene; the pick-ups; the driving controls
+// (the HUD's buttons and, on the desktop, the keyboard); the three mission start points with their
+// routes; the sound controller and the ads manager.
+//
+// SetUpLevel runs as the city's CityOptions::onBuilt, inside the city's build, so every component it
+// adds wakes with its fields in place. GameplayCityOptions() gives the options the app registers
+// "Gameplay" with.
+//
+// Developer option: the environment variable SKYLINE_DEMO puts the level straight into a moment for
+// screenshots and manual checks: "objective" seats the player on a bike inside start point 1 (the gauge
+// charges and the objective types), "route" starts mission 1, confirms it and parks the bike on the road
+// facing the first route point, "rampage" stands the player on start point 3.
+#include <string_view>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
+#include "scenes/city/city_scene.h"
+
+namespace sky {
+class AdsManager;
+class GameControl;
+class Image;
+class LevelManager;
+class LevelPoints;
+class PickUpManager;
+class SoundController;
+class Text;
+class checkPoint;
+}  // namespace sky
+
+namespace sky::city {
+
+// A mission start point and what belongs to it.
+struct StartPointRig {
+    Ref<checkPoint> point;
+    Ref<GameObject> icon;           // the marker icon (its SpriteRenderer is the one the marker hides)
+    Placement rideIn;               // on the kerb lane beside the point, inside its trigger volume
+    Ref<LevelPoints> route;         // empty for the rampage
+    std::vector<Ref<GameObject>> routePoints;  // in order; the last carries the LevelCompletePoint
+};
+
+// Everything SetUpLevel made, for tests and tools. References read empty once the scene is gone.
+struct LevelSetup {
+    Ref<LevelManager> level;
+    Ref<PickUpManager> pickUps;
+    Ref<GameControl> control;
+    Ref<SoundController> sound;
+    Ref<AdsManager> ads;
+    Ref<GameObject> screens;  // the canvas of the level's screens, over the HUD
+    Ref<Image> gauge;         // the start points' shared charge gauge
+    std::vector<StartPointRig> startPoints;  // start points 1, 2 and 3
+
+    // Return the set-up made last (reset with the process state).
+    static LevelSetup& Current();
+};
+
+// Turn the built city into the level: see the header comment.
+void SetUpLevel(CityScene& scene);
+// Return the city options of the game's "Gameplay" scene: SetUpLevel as onBuilt, and no stand-in
+// keyboard driving (the level's controls drive).
+CityOptions GameplayCityOptions();
+
+// What SKYLINE_DEMO asks for.
+enum class LevelDemo { None, Objective, Route, Rampage };
+// Return the demo named by `value` (None for anything unknown).
+LevelDemo ParseLevelDemo(std::string_view value);
+
+}  // namespace sky::city

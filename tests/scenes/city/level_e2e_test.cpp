@@ -1,0 +1,589 @@
+// The level play end to end in the real city: the bike routes, the rampage, the police and a failed
+// car mission, driven through the level's own controls (HUD buttons, keyboard) and real bodies.
+//
+// Rides between route points are shortened: the bike is put on the road some way before each point
+// and ridden through it for real, instead of being ridden the whole loop across town.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "city_fixture.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/physics/colliders.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/store/prefs.h"
+#include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "game/level/constant.h"
+#include "game/level/level_manager.h"
+#include "game/level/prefs_keys.h"
+#include "game/missions/check_point.h"
+#include "game/missions/level_points.h"
+#include "game/vehicles/game_control.h"
+#include "kit/hud/in_game_ui.h"
+#include "kit/pedestrians/pedestrian_control.h"
+#include "kit/pedestrians/pedestrian_templates.h"
+#include "kit/vehicles/vehicle_controller.h"
+#include "scenes/city/level_setup.h"
+#include "scenes/city/level_texts.h"
+
+namespace sky {
+namespace {
+
+using city::LevelSetup;
+using city::StartPointRig;
+
+class LevelE2ETest : public test::CityFixture {
+protected:
+    // The game's city with its level set-up; no traffic or pedestrians unless asked for.
+    LevelSetup& LoadLevel(int trafficCars = 0, int pedestrians = 0) {
+        city::CityOptions o = city::GameplayCityOptions();
+        o.trafficCars = trafficCars;
+        o.pedestrians = pedestrians;
+        scene = &Load(o);
+        Frames(2);  // the level has started
+        setup = &LevelSetup::Current();
+        level = setup->level.Get();
+        control = setup->control.Get();
+        player = scene->player.Get();
+        return *setup;
+    }
+
+    void Tap(KeyCode key) {
+        Input::FeedKey(key, true);
+        Frames(1);
+        Input::FeedKey(key, false);
+        Frames(1);
+    }
+    static void Click(Button* b) {
+        ASSERT_NE(b, nullptr);
+        b->onClick.Invoke();
+    }
+    kit::InGameUI& Hud() { return *scene->hud; }
+    // Return a button of one of the level's screens.
+    Button* ScreenButton(std::string_view panel, std::string_view button) {
+        Transform* p = setup->screens->transform().FindDeep(panel);
+        Transform* b = p ? p->FindDeep(button) : nullptr;
+        return b ? b->gameObject().GetComponent<Button>() : nullptr;
+    }
+
+    // Run frames until `done` holds or `maxSeconds` pass; return whether it held.
+    bool RunUntil(const std::function<bool()>& done, float maxSeconds) {
+        const int frames = static_cast<int>(maxSeconds / frameTime);
+        for (int i = 0; i < frames; ++i) {
+            if (done()) return true;
+            Frames(1);
+        }
+        return done();
+    }
+
+    // ---- vehicles ----
+
+    // The bike parked beside the first start, for the player to ride.
+    kit::VehicleController* PlayersBike() {
+        GameObject* b = scene->parkedBikes.back().Get();
+        return b ? b->GetComponent<kit::VehicleController>() : nullptr;
+    }
+    // Stand at the vehicle's door and press F.
+    void GetInWithKeyboard(kit::VehicleController& v) {
+        const Vector3 door = v.DoorPoint();
+        player->transform().SetPosition({door.x, v.transform().position().y + 0.02f, door.z});
+        Frames(3);
+        Tap(KeyCode::F);
+        Frames(2);
+    }
+    // Put the vehicle on the road at `at`, heading `dir`, standing still.
+    static void Place(kit::VehicleController& v, const Vector3& at, const Vector3& dir) {
+        v.transform().SetPositionAndRotation({at.x, 0.05f, at.z}, LookRotation(dir));
+        v.SetSpeed(0);
+    }
+    // One frame of a simple rider: steer at `target` through the level's driving controls, throttle up
+    // to `speed` m/s.
+    void Steer(kit::VehicleController& v, const Vector3& target, float speed) {
+        const Vector3 local = v.transform().InverseTransformPoint(target);
+        const float angle = glm::degrees(std::atan2(local.x, std::max(local.z, 0.5f)));
+        control->VehicleSteer(std::clamp(angle / 20.f, -1.f, 1.f));
+        const float now = v.forwardSpeed();
+        control->VehicleAccelForward(now < speed ? 1.f : 0.f);
+        control->VehicleAccelBack(now > speed + 3.f ? 1.f : 0.f);
+    }
+    void ReleaseControls() {
+        control->VehicleSteer(0);
+        control->VehicleAccelForward(0);
+        control->VehicleAccelBack(0);
+    }
+    // Ride at `target` until `done` holds (true) or `maxSeconds` pass (false).
+    bool RideAt(kit::VehicleController& v, const Vector3& target, float speed, const std::function<bool()>& done,
+                float maxSeconds = 20.f) {
+        const int frames = static_cast<int>(maxSeconds / frameTime);
+        for (int i = 0; i < frames && !done(); ++i) {
+            Steer(v, target, speed);
+            Frames(1);
+        }
+        ReleaseControls();
+        return done();
+    }
+
+    // Road axis from `from` to `to` (the dominant one of the grid).
+    static Vector3 Axis(const Vector3& from, const Vector3& to) {
+        const Vector3 d = to - from;
+        return std::abs(d.x) > std::abs(d.z) ? Vector3(d.x > 0 ? 1.f : -1.f, 0, 0) : Vector3(0, 0, d.z > 0 ? 1.f : -1.f);
+    }
+    // A spot `distance` metres before `point` on the road coming in along `dir`, in the right-hand lane.
+    Vector3 Before(const Vector3& point, const Vector3& dir, float distance) const {
+        const Vector3 right{dir.z, 0, -dir.x};
+        return point - dir * distance + right * (scene->layout.laneWidth * 0.5f);
+    }
+
+    // ---- the level ----
+
+    static int ActivePoints(const StartPointRig& rig) {
+        return static_cast<int>(std::count_if(rig.routePoints.begin(), rig.routePoints.end(),
+                                              [](const Ref<GameObject>& p) { return p && p->activeSelf(); }));
+    }
+    // Ride the player's bike into start point `index` on the keyboard: put 50 m up its kerb lane, W
+    // held until the marker takes the rider, then S until the charge has started the mission.
+    void RideIntoStartPoint(kit::VehicleController& bike, size_t index) {
+        const StartPointRig& rig = setup->startPoints[index];
+        const Vector3 heading = Euler(0, rig.rideIn.yaw, 0) * vec3::forward;
+        Place(bike, rig.rideIn.position - heading * 50.f, heading);
+        Frames(2);
+        Input::FeedKey(KeyCode::W, true);
+        const bool taken = RunUntil([&] { return rig.point->playerTriggered; }, 12.f);
+        Input::FeedKey(KeyCode::W, false);
+        ASSERT_TRUE(taken) << "the bike rode past the start point without it noticing";
+        Input::FeedKey(KeyCode::S, true);
+        const bool started = RunUntil([&] { return level->levelState != LevelState::Default; }, 3.f);
+        Input::FeedKey(KeyCode::S, false);
+        Frames(1);
+        ASSERT_TRUE(started);
+    }
+    // Wait for the objective to be typed out, then press the HUD's OK button.
+    void ConfirmObjective(int mission) {
+        ASSERT_TRUE(RunUntil([&] { return level->okbutton->activeSelf(); }, 10.f)) << "the objective never finished";
+        EXPECT_EQ(Hud().objectiveText->text, city::ObjectiveTexts()[static_cast<size_t>(mission - 1)]);
+        Click(Hud().button(kit::HudButton::Ok));
+        Frames(1);
+        EXPECT_FALSE(Hud().objectivePanel->activeSelf());
+    }
+
+    // A pedestrian of the kit standing at `at` (it does not wander off).
+    kit::PedestrianControl* Pedestrian(const Vector3& at, int variant = 0) {
+        GameObject* go = nullptr;
+        {
+            Engine::BuildScope build;
+            go = Instantiate(kit::PedestrianTemplate(variant), at, kIdentity);
+            go->GetComponent<kit::PedestrianControl>()->wander = false;
+        }
+        return go->GetComponent<kit::PedestrianControl>();
+    }
+    // Walk the player with the on-screen joystick towards `target`, one frame.
+    void WalkTowards(const Vector3& target, float stick = 0.6f) {
+        const Transform& cam = scene->mainCamera->transform();
+        Vector3 f = cam.forward();
+        f.y = 0;
+        f = Normalized(f);
+        const Vector3 r{f.z, 0, -f.x};
+        Vector3 d = target - player->transform().position();
+        d.y = 0;
+        d = Normalized(d) * stick;
+        Input::SetAxisValue("HorizontalJoystick", glm::dot(d, r));
+        Input::SetAxisValue("VerticalJoystick", glm::dot(d, f));
+        Frames(1);
+    }
+    void StopWalking() {
+        Input::SetAxisValue("HorizontalJoystick", 0);
+        Input::SetAxisValue("VerticalJoystick", 0);
+    }
+    static int PolicemenOnFoot() {
+        int n = 0;
+        for (GameObject* h : FindGameObjectsWithTag("Human"))
+            if (h->name() == "Police(Clone)") ++n;
+        return n;
+    }
+    std::vector<bool> StarsLit() {
+        std::vector<bool> out;
+        for (const Ref<GameObject>& s : Hud().stars) out.push_back(s && s->activeSelf());
+        return out;
+    }
+
+    city::CityScene* scene = nullptr;
+    LevelSetup* setup = nullptr;
+    LevelManager* level = nullptr;
+    GameControl* control = nullptr;
+    GameObject* player = nullptr;
+};
+
+TEST_F(LevelE2ETest, TheLevelIsWiredIntoTheCity) {
+    LevelSetup& s = LoadLevel();
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(&level->gameObject(), scene->levelRoot.Get());
+    EXPECT_EQ(LevelManager::_levelManager.Get(), level);
+    ASSERT_EQ(s.startPoints.size(), 3u);
+    EXPECT_GE(level->PlayerPos.size(), 5u);
+    EXPECT_EQ(level->LevelObj.size(), 11u);
+    EXPECT_GE(level->achievementMsg.size(), 5u);
+    EXPECT_EQ(level->policeManInst.size(), 2u);
+    EXPECT_EQ(level->policeActiveImg.size(), 3u);
+    EXPECT_EQ(level->Player.Get(), player);
+    // The player stands on one of the first five starts.
+    bool atStart = false;
+    for (size_t i = 0; i < 5; ++i)
+        atStart |= Distance(player->transform().position(), level->PlayerPos[i]->transform().position()) < 0.5f;
+    EXPECT_TRUE(atStart);
+    EXPECT_EQ(RenderSettings::skybox, scene->skies().normal);
+    EXPECT_EQ(Hud().cashText->text, "0");
+}
+
+
+TEST_F(LevelE2ETest, BikeRouteFromStartPointOneToItsCompletion) {
+    LevelSetup& s = LoadLevel();
+    kit::VehicleController* bike = PlayersBike();
+    ASSERT_NE(bike, nullptr);
+    GetInWithKeyboard(*bike);
+    ASSERT_EQ(level->playerState, PlayerState::BikeDrive);
+    ASSERT_EQ(player->transform().root().gameObject().tag(), "Biker");
+    const StartPointRig& first = s.startPoints[0];
+    auto* pad = first.point->startCollider();
+    auto* icon = first.icon->GetComponent<SpriteRenderer>();
+
+    // Ride in: the gauge charges for about a second and the route mission starts under the mission sky.
+    RideIntoStartPoint(*bike, 0);
+    EXPECT_EQ(level->levelState, LevelState::Start);
+    EXPECT_EQ(level->levelObjNo, 1);
+    EXPECT_TRUE(Hud().objectivePanel->activeSelf());
+    EXPECT_FALSE(Hud().miniMapShown()) << "the objective panel hides the mini-map";
+    EXPECT_FALSE(pad->enabled());
+    EXPECT_FALSE(icon->enabled());
+    EXPECT_TRUE(bike->body()->isKinematic()) << "the bike waits while the objective is read";
+    ASSERT_TRUE(first.routePoints[0]->activeSelf());
+    EXPECT_EQ(ActivePoints(first), 1);
+    Frames(1);
+    EXPECT_EQ(RenderSettings::skybox, scene->skies().mission);
+    EXPECT_EQ(scene->sky(), city::SkyKind::Mission) << "fog and sun follow the mission sky";
+
+    ConfirmObjective(1);
+    EXPECT_FALSE(bike->body()->isKinematic());
+    EXPECT_TRUE(Hud().miniMapShown());
+    const int cashBefore = Constant::GetTotalCash();
+
+    // Every route point in turn: put on the road 35 m before it, ridden through it for real.
+    Vector3 from = first.rideIn.position;
+    for (size_t i = 0; i < first.routePoints.size(); ++i) {
+        SCOPED_TRACE("route point " + std::to_string(i + 1));
+        GameObject* point = first.routePoints[i].Get();
+        ASSERT_TRUE(point->activeSelf());
+        ASSERT_EQ(ActivePoints(first), 1);
+        const Vector3 at = point->transform().position();
+        const Vector3 dir = Axis(from, at);
+        Place(*bike, Before(at, dir, 35.f), dir);
+        Frames(2);
+        const bool last = i + 1 == first.routePoints.size();
+        ASSERT_TRUE(RideAt(*bike, at + dir * 20.f, 14.f, [&] { return !point->activeSelf(); }))
+            << "riding through did not take the point";
+        if (!last) {
+            EXPECT_TRUE(first.routePoints[i + 1]->activeSelf());
+            EXPECT_EQ(level->levelState, LevelState::Start);
+        }
+        from = at;
+    }
+
+    // The last point completes the mission at once.
+    EXPECT_EQ(level->levelState, LevelState::Complete);
+    EXPECT_TRUE(level->levelCompleteObj->activeSelf());
+    EXPECT_EQ(Constant::GetTotalCash(), cashBefore + 1000);
+    EXPECT_EQ(ActivePoints(first), 0);
+    EXPECT_TRUE(pad->enabled()) << "the start point can be taken again";
+    EXPECT_TRUE(icon->enabled());
+    Frames(2);
+    EXPECT_EQ(Hud().cashText->text, std::to_string(cashBefore + 1000));
+
+    Click(ScreenButton("LevelCompletePanel", "OkButton"));
+    Frames(2);
+    EXPECT_EQ(level->levelState, LevelState::Default);
+    EXPECT_FALSE(level->levelCompleteObj->activeSelf());
+    EXPECT_EQ(RenderSettings::skybox, scene->skies().normal);
+    EXPECT_EQ(scene->sky(), city::SkyKind::Normal);
+    EXPECT_FALSE(bike->body()->isKinematic());
+    EXPECT_EQ(Constant::GetTotalCash(), cashBefore + 1000) << "paid once";
+
+    // And it is usable again: riding in starts mission 1 a second time.
+    RideIntoStartPoint(*bike, 0);
+    EXPECT_EQ(level->levelState, LevelState::Start);
+    EXPECT_TRUE(first.routePoints[0]->activeSelf());
+}
+
+
+TEST_F(LevelE2ETest, WalkIntoStartPointThreeAndRampageToTheSeventhKill) {
+    LevelSetup& s = LoadLevel();
+    const StartPointRig& rampage = s.startPoints[2];
+    const Vector3 pad = rampage.point->transform().position();
+    // Along the pavement, outside the marker's volume, then walk in on the joystick.
+    player->transform().SetPosition(pad + Vector3(7.f, 0.05f, 0));
+    Frames(10);
+    bool hinted = false;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (rampage.point->playerTriggered) return true;
+            hinted |= level->pickACar->activeSelf();
+            WalkTowards(pad);
+            return false;
+        },
+        10.f))
+        << "walking onto the stand did not charge it";
+    StopWalking();
+    EXPECT_TRUE(hinted) << "on foot, the marker's volume first shows the hint";
+    ASSERT_TRUE(RunUntil([&] { return level->levelState == LevelState::RampageStart; }, 2.f))
+        << "the charge stopped: the player left the stand";
+    EXPECT_EQ(level->levelObjNo, 3);
+    EXPECT_FALSE(rampage.point->startCollider()->enabled());
+    EXPECT_TRUE(rampage.icon->GetComponent<SpriteRenderer>()->enabled()) << "the rampage keeps its icon";
+    ConfirmObjective(3);
+    Frames(1);
+    EXPECT_TRUE(Hud().rampageKillImage->activeSelf());
+    EXPECT_TRUE(Hud().killCivilians->activeSelf());
+
+    // Seven people across the street, out of the player's reach (so no cash is picked up).
+    std::vector<kit::PedestrianControl*> people;
+    for (int i = 0; i < 7; ++i) people.push_back(Pedestrian(pad + Vector3(-25.f - 3.f * static_cast<float>(i), 0.05f, -14.f), i));
+    Frames(5);
+    const int cash = Constant::GetTotalCash();
+    for (int i = 0; i < 6; ++i) people[static_cast<size_t>(i)]->PedestrianDeath();
+    Seconds(4);
+    EXPECT_EQ(level->levelState, LevelState::RampageStart) << "six kills are not seven";
+    EXPECT_EQ(level->rampage_Counter, 6);
+    EXPECT_EQ(Hud().rampageKillText->text, "6");
+    EXPECT_EQ(level->killCounter, 6);
+
+    people[6]->PedestrianDeath();
+    Seconds(2.8f);
+    EXPECT_EQ(level->levelState, LevelState::RampageStart) << "the rampage completes 3 s after the seventh";
+    ASSERT_TRUE(RunUntil([&] { return level->levelState == LevelState::Complete; }, 1.f));
+    EXPECT_TRUE(level->levelCompleteObj->activeSelf());
+    EXPECT_EQ(Constant::GetTotalCash(), cash + 1000);
+    EXPECT_FALSE(Hud().rampageKillImage->activeSelf());
+    EXPECT_FALSE(Hud().killCivilians->activeSelf());
+    EXPECT_EQ(Hud().killsText->text, "7");
+
+    Click(ScreenButton("LevelCompletePanel", "OkButton"));
+    Frames(2);
+    EXPECT_EQ(level->levelState, LevelState::Default);
+    EXPECT_EQ(RenderSettings::skybox, scene->skies().normal);
+}
+
+TEST_F(LevelE2ETest, TwoCiviliansKilledWhileRoamingBringAPolicemanAndTheFirstStar) {
+    LoadLevel();
+    const Vector3 here = player->transform().position();
+    kit::PedestrianControl* a = Pedestrian(here + Vector3(0, 0.05f, 12.f), 1);
+    kit::PedestrianControl* b = Pedestrian(here + Vector3(0, 0.05f, 16.f), 2);
+    Frames(5);
+    a->PedestrianDeath();
+    Frames(2);
+    EXPECT_EQ(PolicemenOnFoot(), 0) << "one civilian is not enough";
+    EXPECT_EQ(level->civilianCounter, 1);
+
+    b->PedestrianDeath();
+    Frames(2);
+    ASSERT_EQ(PolicemenOnFoot(), 1);
+    EXPECT_EQ(level->civilianCounter, 0);
+    EXPECT_EQ(level->violenceStar, 1);
+    EXPECT_EQ(StarsLit(), (std::vector<bool>{true, false, false}));
+    GameObject* cop = level->police.Get();
+    ASSERT_NE(cop, nullptr);
+    EXPECT_EQ(cop->tag(), "Human");
+    float nearest = 1e9f;
+    for (const Ref<GameObject>& post : scene->policePosts)
+        nearest = std::min(nearest, Distance(cop->transform().position(), post->transform().position()));
+    EXPECT_LT(nearest, 0.5f) << "he appears at one of the two posts";
+
+    Seconds(9.5f);
+    EXPECT_EQ(StarsLit(), (std::vector<bool>{true, false, false}));
+    Seconds(0.6f);
+    EXPECT_EQ(StarsLit(), (std::vector<bool>{false, false, false})) << "the star goes dark 10 s later";
+    EXPECT_EQ(level->violenceStar, 1) << "the violence level stays";
+    float drift = 1e9f;
+    for (const Ref<GameObject>& post : scene->policePosts)
+        drift = std::min(drift, Distance(cop->transform().position(), post->transform().position()));
+    EXPECT_LT(drift, 0.5f) << "the policeman stands where he spawned";
+}
+
+TEST_F(LevelE2ETest, ACarMissionFailsAtTheThirdCivilianRunOver) {
+    LevelSetup& s = LoadLevel();
+    kit::VehicleController* bike = PlayersBike();
+    GetInWithKeyboard(*bike);
+    RideIntoStartPoint(*bike, 0);
+    ConfirmObjective(1);
+    ASSERT_EQ(level->levelState, LevelState::Start);
+
+    // Off the bike and into a car: the route now runs as a car mission.
+    Seconds(3.1f);  // past the get-in lockout
+    Tap(KeyCode::F);
+    Frames(5);
+    ASSERT_EQ(level->playerState, PlayerState::Walk);
+    kit::VehicleController* car = nullptr;
+    for (const Ref<GameObject>& c : scene->parkedCars)
+        if (c && c->GetComponent<kit::CarController>()) {
+            car = c->GetComponent<kit::VehicleController>();
+            break;
+        }
+    ASSERT_NE(car, nullptr);
+    // A straight north-south street with room to speed up.
+    const float roadX = scene->layout.roadX[5];
+    const float z0 = scene->layout.roadZ[2] + 20.f;
+    const Vector3 north{0, 0, 1};
+    Place(*car, {roadX + scene->layout.laneWidth * 0.5f, 0, z0}, north);
+    Frames(20);
+    Seconds(3.f);  // the get-out lockout
+    GetInWithKeyboard(*car);
+    ASSERT_EQ(level->playerState, PlayerState::CarDrive);
+
+    // Three people stand in the lane ahead; the car runs them over at speed, one after another.
+    const Vector3 lane{roadX + scene->layout.laneWidth * 0.5f, 0.05f, 0};
+    std::vector<kit::PedestrianControl*> people;
+    for (int i = 0; i < 3; ++i)
+        people.push_back(Pedestrian(lane + Vector3(0, 0, z0 + 70.f + 25.f * static_cast<float>(i)), i));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE("civilian " + std::to_string(i + 1));
+        kit::PedestrianControl* p = people[static_cast<size_t>(i)];
+        const Vector3 at = p->transform().position();
+        ASSERT_TRUE(RideAt(*car, at + north * 30.f, 18.f, [&] { return p->wasRunOver(); }, 15.f))
+            << "the car missed";
+        Frames(1);
+        if (i < 2) {
+            EXPECT_EQ(level->levelState, LevelState::Start);
+            EXPECT_TRUE(level->CivilianKillImage->activeSelf()) << "the warning shows";
+        }
+    }
+    EXPECT_EQ(level->levelState, LevelState::Failed);
+    EXPECT_FALSE(level->gameOverObj->activeSelf()) << "the screen comes 3 s later";
+    control->VehicleAccelBack(1);
+    Seconds(3.1f);
+    control->VehicleAccelBack(0);
+    ASSERT_TRUE(level->gameOverObj->activeSelf());
+    const Text* words = s.screens->transform().FindDeep("GameOverPanel")->FindDeep("Text")->gameObject().GetComponent<Text>();
+    EXPECT_EQ(words->text, "You killed the civilians during your mission");
+    EXPECT_TRUE(car->body()->isKinematic()) << "the car waits under the screen";
+    EXPECT_TRUE(s.startPoints[0].point->startCollider()->enabled()) << "the mission can be taken again";
+    EXPECT_EQ(ActivePoints(s.startPoints[0]), 0);
+    EXPECT_FALSE(s.startPoints[0].route->gameObject().activeSelf());
+
+    Click(ScreenButton("GameOverPanel", "OkButton"));
+    Frames(1);
+    EXPECT_EQ(level->levelState, LevelState::Default);
+    EXPECT_FALSE(level->gameOverObj->activeSelf());
+    EXPECT_FALSE(car->body()->isKinematic());
+}
+
+
+// The keys of the desktop and what they set in the shared driving input.
+struct KeyCase {
+    const char* name;
+    KeyCode key;
+    std::function<bool()> held;  // the shared input while the key is held
+};
+
+TEST_F(LevelE2ETest, KeyboardDrivesTheSharedInputOnlyWhileKeysChange) {
+    LoadLevel();
+    const KeyCase cases[] = {
+        {"W throttle", KeyCode::W, [] { return GameControl::accelFwd == 1.f; }},
+        {"Up throttle", KeyCode::UpArrow, [] { return GameControl::accelFwd == 1.f; }},
+        {"S brake", KeyCode::S, [] { return GameControl::accelBack == 1.f; }},
+        {"Down brake", KeyCode::DownArrow, [] { return GameControl::accelBack == 1.f; }},
+        {"A left", KeyCode::A, [] { return GameControl::steerAmount < -0.5f; }},
+        {"Right right", KeyCode::RightArrow, [] { return GameControl::steerAmount > 0.5f; }},
+        {"Space hand brake", KeyCode::Space, [] { return GameControl::brake; }},
+        {"Shift boost", KeyCode::LeftShift, [] { return GameControl::shift; }},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Input::FeedKey(c.key, true);
+        Frames(20);  // the steering axis ramps up
+        EXPECT_TRUE(c.held());
+        Input::FeedKey(c.key, false);
+        Frames(20);
+        EXPECT_FALSE(c.held());
+    }
+    // A held HUD pedal is not undone by idle keys.
+    Button* gas = Hud().button(kit::HudButton::Accel);
+    gas->onPointerDown.Invoke();
+    Frames(10);
+    EXPECT_EQ(GameControl::accelFwd, 1.f);
+    gas->onPointerUp.Invoke();
+    EXPECT_EQ(GameControl::accelFwd, 0.f);
+
+    // Esc pauses and resumes; time runs on under the pause screen.
+    Tap(KeyCode::Escape);
+    EXPECT_TRUE(level->isPause);
+    EXPECT_TRUE(level->pausePanel->activeSelf());
+    EXPECT_EQ(Time::timeScale(), 1.f);
+    Tap(KeyCode::Escape);
+    EXPECT_FALSE(level->isPause);
+    EXPECT_FALSE(level->pausePanel->activeSelf());
+}
+
+TEST_F(LevelE2ETest, GetInAwayFromAnyDoorLapsesAndGivesTheLockoutBack) {
+    LoadLevel();
+    kit::VehicleController* bike = PlayersBike();
+    // Far from every vehicle: the request finds no door.
+    player->transform().SetPosition(bike->transform().position() + Vector3(12.f, 0.2f, 0));
+    Frames(5);
+    Tap(KeyCode::F);
+    EXPECT_TRUE(GameControl::driving);
+    Seconds(0.6f);
+    EXPECT_FALSE(GameControl::driving) << "the request lapsed";
+    EXPECT_EQ(control->drivingTimer, 0.f);
+    EXPECT_EQ(level->playerState, PlayerState::Walk);
+
+    // Walking up to the bike later does not pull the player on; the HUD's button does, at once.
+    const Vector3 door = bike->DoorPoint();
+    player->transform().SetPosition({door.x, bike->transform().position().y + 0.02f, door.z});
+    Frames(10);
+    EXPECT_EQ(level->playerState, PlayerState::Walk);
+    Click(Hud().button(kit::HudButton::GetIn));
+    Frames(3);
+    EXPECT_EQ(level->playerState, PlayerState::BikeDrive);
+    EXPECT_EQ(Hud().controlSet(), kit::ControlSet::Vehicle);
+    // The HUD's exit works after the lockout.
+    Click(Hud().button(kit::HudButton::GetOut));
+    Frames(3);
+    EXPECT_EQ(level->playerState, PlayerState::BikeDrive) << "locked out for 3 s after getting on";
+    Seconds(3.f);
+    Click(Hud().button(kit::HudButton::GetOut));
+    Frames(5);
+    EXPECT_EQ(level->playerState, PlayerState::Walk);
+}
+
+
+TEST_F(LevelE2ETest, TimedOffersComeWhileRoamingAndTheirButtonsCloseThem) {
+    Prefs::SetString(prefs_keys::RemoveAds, "false");  // what the menu writes at every start
+    LoadLevel();
+
+    // Two minutes in, the achievement pop-up with one of the scene's messages.
+    Seconds(118.f);
+    EXPECT_FALSE(level->achievementPopupPanel->activeSelf());
+    ASSERT_TRUE(RunUntil([&] { return level->achievementPopupPanel->activeSelf(); }, 3.f));
+    const std::string shown = level->achievementTxt->text;
+    const auto messages = city::AchievementMessages();
+    EXPECT_NE(std::find(messages.begin(), messages.begin() + 5, shown), messages.begin() + 5) << shown;
+    Click(ScreenButton("AchievementPopup", "OkButton"));
+    Frames(1);
+    EXPECT_FALSE(level->achievementPopupPanel->activeSelf());
+
+    // Four minutes in, the remove-ads offer; declining closes it for another four.
+    ASSERT_TRUE(RunUntil([&] { return level->removeAdsPanel->activeSelf(); }, 125.f));
+    EXPECT_GT(Time::time(), 239.f);
+    Click(ScreenButton("RemoveAdsPanel", "NoButton"));
+    Frames(1);
+    EXPECT_FALSE(level->removeAdsPanel->activeSelf());
+    EXPECT_NEAR(level->adsTimer, 240.f, 0.1f);
+}
+
+}  // namespace
+}  // namespace sky
