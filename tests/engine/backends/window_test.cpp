@@ -18,6 +18,12 @@
 #include "scenes/showcase/showcase_scene.h"
 #include "support/engine_fixture.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The system's GL driver and D-Bus keep allocations for the life of the process, some from modules
+// already unloaded at exit, so leak reports here would be theirs, not ours.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+#endif
+
 namespace sky {
 namespace {
 

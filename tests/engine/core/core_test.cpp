@@ -70,6 +70,7 @@ TEST_F(CoreTest, AwakeWaitsForActivationAndStartWaitsForEnable) {
     Frames(1);
     EXPECT_EQ(j[1], "p:OnEnable");
     EXPECT_EQ(j[2], "p:Start");
+    p->journal = nullptr;  // the journal goes before the engine's teardown calls OnDisable
 }
 
 TEST_F(CoreTest, ActiveInHierarchyFollowsParents) {
