@@ -12,7 +12,6 @@
 #include "engine/physics/rigidbody.h"
 #include "kit/vehicles/vehicle_door.h"
 #include "kit/vehicles/vehicle_entry.h"
-#include "kit/vehicles/vehicle_raycast.h"
 
 namespace sky::kit {
 
@@ -20,6 +19,7 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kRadToDeg = 180.f / kPi;
+constexpr auto kNoTriggers = QueryTriggerInteraction::Ignore;
 
 VehicleInput Sanitised(VehicleInput in) {
     in.accelFwd = Clamp01(std::isfinite(in.accelFwd) ? in.accelFwd : 0.f);
@@ -265,14 +265,12 @@ void VehicleController::StepWheels(float dt) {
     // 3. Ray per wheel: contact and compression.
     int driven = 0, handBraked = 0;
     grounded_ = 0;
-    if (probes_.size() != wheels.size()) probes_.resize(wheels.size());
-    if (rayStart_.size() != wheels.size()) MeasureRayStarts();
+    if (rayLift_.size() != wheels.size()) MeasureRayLifts();
     for (int i = 0; i < n; ++i) {
         VehicleWheel& w = wheels[static_cast<size_t>(i)];
-        const Vector3 origin = pos + rot * w.mount;
         const float len = tuning.suspensionTravel + w.radius;
         RaycastHit hit;
-        w.grounded = probes_[static_cast<size_t>(i)].Cast(origin, -up, len, rayStart_[static_cast<size_t>(i)], &rb, hit);
+        w.grounded = CastWheel(static_cast<size_t>(i), pos, rot, hit);
         if (w.grounded) {
             w.compression = Clamp(len - hit.distance, 0.f, tuning.suspensionTravel);
             w.contactPoint = hit.point;
@@ -382,33 +380,63 @@ void VehicleController::StepWheels(float dt) {
     rb.AddForce(-v * (Magnitude(v) * tuning.airDrag));
 }
 
-void VehicleController::MeasureRayStarts() {
-    // A wheel mounted inside a chassis box has the stretch of its ray down to the box's bottom (and a
-    // little more, past the broadphase padding) inside our own solid body: nothing else can be there,
-    // and casting from below it keeps the ray from testing our own body every step.
-    rayStart_.assign(wheels.size(), 0.f);
+void VehicleController::MeasureRayLifts() {
+    // A wheel mounted inside a solid chassis box casts from near the top of that box. A ray does not see
+    // a collider it starts inside, and nothing but our own body (which the cast looks past) can be up
+    // there, so a kerb the car has run into lies below the start, where the ray finds it.
+    constexpr float kMargin = 0.05f;
+    rayLift_.assign(wheels.size(), 0.f);
     Transform& root = transform();
     const Quaternion toRoot = glm::inverse(root.rotation());
     for (Collider* c : rb_->colliders()) {
         const auto* box = dynamic_cast<const BoxCollider*>(c);
-        if (!box) continue;
+        if (!box || box->isTrigger()) continue;
         // Only boxes square to the root.
-        const Quaternion rel = toRoot * box->transform().rotation();
-        if (Angle(rel, kIdentity) > 0.5f) continue;
-        const Vector3 scale = box->transform().lossyScale();
-        const Vector3 half = glm::abs(box->size() * scale) * 0.5f;
+        if (Angle(toRoot * box->transform().rotation(), kIdentity) > 0.5f) continue;
+        const Vector3 half = glm::abs(box->size() * box->transform().lossyScale()) * 0.5f;
         const Vector3 centre = root.InverseTransformPoint(box->transform().TransformPoint(box->center()));
+        const float top = centre.y + half.y - kMargin;
         for (size_t i = 0; i < wheels.size(); ++i) {
             const Vector3 m = wheels[i].mount;
-            const float bottom = centre.y - half.y;
-            if (std::abs(m.x - centre.x) > half.x - 0.05f || std::abs(m.z - centre.z) > half.z - 0.05f) continue;
-            if (m.y < bottom || m.y > centre.y + half.y) continue;
-            // As far below the bottom as the wheel allows (its contact is at least a radius down), so
-            // a rolling body still clears the ray.
-            const float start = std::min(m.y - bottom + 0.12f, wheels[i].radius - 0.02f);
-            if (start > m.y - bottom) rayStart_[i] = std::max(rayStart_[i], start);
+            if (std::abs(m.x - centre.x) > half.x - kMargin || std::abs(m.z - centre.z) > half.z - kMargin)
+                continue;
+            if (m.y < centre.y - half.y || m.y > top) continue;
+            rayLift_[i] = std::max(rayLift_[i], top - m.y);
         }
     }
+}
+
+bool VehicleController::CastWheel(size_t i, const Vector3& pos, const Quaternion& rot,
+                                  RaycastHit& hit) const {
+    const VehicleWheel& w = wheels[i];
+    const Vector3 up = rot * vec3::up;
+    const Vector3 mount = pos + rot * w.mount;
+    const float lift = rayLift_[i];
+    if (lift == 0) {
+        // A mount clear of the chassis (the ATV's wheels stand outside its body) can end up inside a
+        // block, which a ray from there does not see (it would find the ground under the block): that
+        // wheel is pressed fully home.
+        Collider* around[8];
+        const int count = Physics::OverlapSphereNonAlloc(mount, 0.001f, around,
+                                                         Physics::kDefaultRaycastLayers, kNoTriggers);
+        for (int k = 0; k < count; ++k) {
+            Collider* c = around[k];
+            if (c->attachedRigidbody() == rb_.Get()) continue;
+            hit = RaycastHit{};
+            hit.point = mount;
+            hit.normal = up;
+            hit.collider = c;
+            hit.rigidbody = c->attachedRigidbody();
+            hit.transform = hit.rigidbody ? &hit.rigidbody->transform() : &c->transform();
+            return true;
+        }
+    }
+    const float len = tuning.suspensionTravel + w.radius;
+    if (!Physics::Raycast(mount + up * lift, -up, hit, lift + len, Physics::kDefaultRaycastLayers,
+                          kNoTriggers, rb_.Get()))
+        return false;
+    hit.distance -= lift;  // from the mount; below zero when the ground stands above it
+    return true;
 }
 
 void VehicleController::StepRighting(float dt) {
@@ -427,7 +455,9 @@ void VehicleController::RightNow() {
     if (Magnitude(heading) < 0.1f) heading = vec3::forward;
     Vector3 p = rb_->position();
     RaycastHit hit;
-    if (RaycastIgnoring(p + vec3::up * 2.f, vec3::down, 8.f, rb_.Get(), hit)) p.y = hit.point.y;
+    if (Physics::Raycast(p + vec3::up * 2.f, vec3::down, hit, 8.f, Physics::kDefaultRaycastLayers,
+                         kNoTriggers, rb_.Get()))
+        p.y = hit.point.y;
     transform().SetPositionAndRotation(p + vec3::up * 0.2f, LookRotation(Normalized(heading), vec3::up));
     rb_->SetVelocity(vec3::zero);
     rb_->SetAngularVelocity(vec3::zero);
@@ -586,7 +616,8 @@ Vector3 VehicleController::ExitPoint() const {
         // A step out from the door (or from its mirror on the other side), down on the ground.
         Vector3 p = transform().TransformPoint({door.x * s * side, door.y, door.z}) + transform().right() * (s * 0.25f);
         RaycastHit hit;
-        if (RaycastIgnoring(p + vec3::up * 1.5f, vec3::down, 5.f, rb_.Get(), hit))
+        if (Physics::Raycast(p + vec3::up * 1.5f, vec3::down, hit, 5.f, Physics::kDefaultRaycastLayers,
+                             kNoTriggers, rb_.Get()))
             p.y = hit.point.y;
         else
             p.y = transform().position().y;
@@ -594,10 +625,10 @@ Vector3 VehicleController::ExitPoint() const {
     };
     // The driver's side first; a wall or another car there sends the driver out the other side.
     const Vector3 driverSide = standAt(side);
-    if (!Physics::CheckSphere(driverSide + vec3::up, 0.3f, Physics::kDefaultRaycastLayers, QueryTriggerInteraction::Ignore))
+    if (!Physics::CheckSphere(driverSide + vec3::up, 0.3f, Physics::kDefaultRaycastLayers, kNoTriggers))
         return driverSide;
     const Vector3 other = standAt(-side);
-    if (!Physics::CheckSphere(other + vec3::up, 0.3f, Physics::kDefaultRaycastLayers, QueryTriggerInteraction::Ignore))
+    if (!Physics::CheckSphere(other + vec3::up, 0.3f, Physics::kDefaultRaycastLayers, kNoTriggers))
         return other;
     return driverSide;
 }

@@ -21,12 +21,12 @@
 #include "engine/core/object.h"
 #include "kit/core/hooks.h"
 #include "kit/vehicles/vehicle_input.h"
-#include "kit/vehicles/vehicle_raycast.h"
 #include "kit/vehicles/vehicle_tuning.h"
 
 namespace sky {
 class AudioSource;
 class Rigidbody;
+struct RaycastHit;
 }  // namespace sky
 
 namespace sky::kit {
@@ -158,7 +158,8 @@ private:
     void RightNow();
     void UpdateWheelVisuals();
     void FindAxles();
-    void MeasureRayStarts();
+    void MeasureRayLifts();
+    bool CastWheel(size_t i, const Vector3& pos, const Quaternion& rot, RaycastHit& hit) const;
     float HalfWidth() const;
 
     DriveMode mode_ = DriveMode::Parked;
@@ -168,8 +169,7 @@ private:
     Ref<GameObject> driver_;
     std::string restTag_ = "Vehicle";  // the root's tag while nobody drives
     std::vector<float> lastCompression_;
-    std::vector<GroundProbe> probes_;  // one per wheel
-    std::vector<float> rayStart_;      // per wheel: metres of its ray inside our own chassis
+    std::vector<float> rayLift_;  // per wheel: metres above its mount its ray starts, inside our own chassis
     std::vector<std::pair<int, int>> axles_;  // left, right wheel indices
     float steerAngle_ = 0;
     float wheelBase_ = 0;

@@ -295,6 +295,39 @@ TEST_F(DrivingTest, WheelsClimbAKerbLyingOnTheGround) {
     EXPECT_TRUE(onKerb);
 }
 
+// A car driven hard into a block can have a wheel's mount end up inside it for a step. That wheel must
+// be pressed fully home, not read as hanging in the air. The block is on a layer the body does not
+// collide with, so it stays put around the wheel.
+class EveryVehicle : public DrivingTest, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(EveryVehicle, AWheelMountedInsideABlockIsPressedFullyHome) {
+    constexpr int kBlockLayer = 9;
+    Physics::IgnoreLayerCollision(kBlockLayer, 0);
+    VehicleController* car = Controller(Spawn(GetParam().make()));
+    Steps(20);
+    const VehicleWheel& w = car->wheels[0];
+    const float travel = car->tuning.suspensionTravel;
+    ASSERT_TRUE(w.grounded);
+    ASSERT_LT(w.compression, travel * 0.6f);
+    const Vector3 mount = car->transform().TransformPoint(w.mount);
+    const float top = mount.y + 0.1f;
+    GameObject* block = Make("Block");
+    block->SetLayer(kBlockLayer);
+    block->transform().SetPosition({mount.x, top * 0.5f, mount.z});
+    block->AddComponent<BoxCollider>()->SetSize({0.3f, top, 0.3f});
+    car->body()->WakeUp();
+    Steps(1);
+    EXPECT_TRUE(w.grounded);
+    EXPECT_NEAR(w.compression, travel, 1e-4f);
+    EXPECT_EQ(car->groundedWheels(), static_cast<int>(car->wheels.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EveryVehicle,
+                         ::testing::Values(KindCase{"Sedan", &Sedan}, KindCase{"Van", &Van},
+                                           KindCase{"Sports", &Sports}, KindCase{"Atv", &AtvTemplate},
+                                           KindCase{"Motorbike", &MotorbikeTemplate}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(DrivingTest, AFlippedCarRightsItselfOnceStill) {
     VehicleController* car = Controller(Spawn(CarTemplate(CarKind::Sedan), {0, 2, 0}));
     car->transform().SetRotation(Euler(0, 40, 180));  // on its roof
