@@ -21,6 +21,9 @@ public:
     // front of the camera (0 or no lodMesh: always the full mesh). Culling uses the full mesh's bounds.
     MeshPtr lodMesh;
     float lodDistance = 0;
+    // Beyond this many metres from the camera (to the bounds' centre) the renderer is not drawn at all:
+    // small props that would be a pixel or two in the fog (0: drawn at any distance).
+    float cullDistance = 0;
 
     // Return the world-space box around the mesh (empty at the object's position without a mesh).
     Bounds bounds() const;

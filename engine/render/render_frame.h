@@ -15,7 +15,7 @@ struct RenderStats {
     int drawCalls = 0;  // draw calls issued (or planned, for a renderer that draws nothing)
     int triangles = 0;
     int visibleRenderers = 0;  // mesh renderers inside the view
-    int culledRenderers = 0;   // mesh renderers skipped as outside the view
+    int culledRenderers = 0;   // mesh renderers skipped as outside the view or past their cull distance
     int meshBatches = 0;       // instanced mesh draws
     int billboards = 0;        // sprite and particle quads
     int uiQuads = 0;

@@ -122,13 +122,15 @@ void RenderWorld::CollectMeshes(RenderFrame& out, const Frustum& frustum, const 
         const Material* mat = r->material.get();
         if (!mesh || !mat || mesh->indices.empty() || mat->shading == Shading::Sky) continue;
         const Bounds b = r->bounds();
-        if (!frustum.Intersects(b)) {
+        const Vector3 toCentre = b.center - eye;
+        if ((r->cullDistance > 0 && glm::dot(toCentre, toCentre) > r->cullDistance * r->cullDistance) ||
+            !frustum.Intersects(b)) {
             ++out.stats.culledRenderers;
             continue;
         }
         r->visible_ = true;
         ++out.stats.visibleRenderers;
-        const float depth = glm::dot(b.center - eye, forward);
+        const float depth = glm::dot(toCentre, forward);
         if (mat->transparent) {
             transparentScratch_.push_back({depth, r});
             continue;

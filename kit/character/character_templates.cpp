@@ -23,8 +23,15 @@ struct Parts {
     MaterialPtr material;
     MeshPtr box;
     MeshPtr cylinder;
-    std::map<std::pair<int, int>, MeshPtr> capsules;  // by radius and height in millimetres
+    std::map<std::tuple<int, int, int>, MeshPtr> capsules;  // by radius and height in millimetres, sides
 };
+
+// Limbs go coarse a few metres off; past these distances parts stop drawing (a face detail is under a
+// pixel, a whole person a few pixels in the fog).
+constexpr int kCapsuleSides = 10, kFarCapsuleSides = 6;
+constexpr float kLimbLodDistance = 15.f;
+constexpr float kDetailCullDistance = 40.f;
+constexpr float kBodyCullDistance = 140.f;
 Parts g_parts;
 SKY_STATIC_RESET { g_parts = Parts{}; }
 
@@ -37,11 +44,11 @@ Parts& SharedParts() {
     return g_parts;
 }
 
-MeshPtr Capsule(float radius, float height) {
+MeshPtr Capsule(float radius, float height, int sides) {
     Parts& p = SharedParts();
-    const auto key = std::make_pair(static_cast<int>(radius * 1000), static_cast<int>(height * 1000));
+    const auto key = std::make_tuple(static_cast<int>(radius * 1000), static_cast<int>(height * 1000), sides);
     MeshPtr& m = p.capsules[key];
-    if (!m) m = MeshBuilder::Capsule(radius, height, 10);
+    if (!m) m = MeshBuilder::Capsule(radius, height, sides);
     return m;
 }
 
@@ -52,18 +59,27 @@ GameObject* Joint(const std::string& name, Transform& parent, const Vector3& loc
 }
 
 // A coloured piece fixed to a joint: a box (or cylinder) of `size`, or a capsule.
-void BoxPart(Transform& joint, const Vector3& center, const Vector3& size, const Color& color, bool round = false) {
+void BoxPart(Transform& joint, const Vector3& center, const Vector3& size, const Color& color, bool round = false,
+             float cullDistance = kBodyCullDistance) {
     Parts& p = SharedParts();
     GameObject* go = CreateGameObject("Mesh", &joint);
     go->transform().SetLocalPosition(center);
     go->transform().SetLocalScale(size);
-    go->AddComponent<MeshRenderer>(round ? p.cylinder : p.box, p.material, color);
+    go->AddComponent<MeshRenderer>(round ? p.cylinder : p.box, p.material, color)->cullDistance = cullDistance;
+}
+
+// A face detail: gone where it would be under a pixel.
+void DetailPart(Transform& joint, const Vector3& center, const Vector3& size, const Color& color) {
+    BoxPart(joint, center, size, color, false, kDetailCullDistance);
 }
 
 void CapsulePart(Transform& joint, const Vector3& center, float radius, float height, const Color& color) {
     GameObject* go = CreateGameObject("Mesh", &joint);
     go->transform().SetLocalPosition(center);
-    go->AddComponent<MeshRenderer>(Capsule(radius, height), SharedParts().material, color);
+    auto* r = go->AddComponent<MeshRenderer>(Capsule(radius, height, kCapsuleSides), SharedParts().material, color);
+    r->lodMesh = Capsule(radius, height, kFarCapsuleSides);
+    r->lodDistance = kLimbLodDistance;
+    r->cullDistance = kBodyCullDistance;
 }
 
 Color Darker(const Color& c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
@@ -93,19 +109,20 @@ void BuildHead(Transform& spine, const CharacterLook& look) {
     GameObject* neck = CreateGameObject("Mesh", &spine);
     neck->transform().SetLocalPosition({0, 0.55f, 0});
     neck->transform().SetLocalScale({0.1f, 0.08f, 0.1f});
-    neck->AddComponent<MeshRenderer>(SharedParts().box, SharedParts().material, look.skin);
+    neck->AddComponent<MeshRenderer>(SharedParts().box, SharedParts().material, look.skin)->cullDistance =
+        kBodyCullDistance;
 
     Transform& head = Joint("Head", spine, {0, 0.57f, 0})->transform();
     BoxPart(head, {0, 0.14f, 0.005f}, {0.22f, 0.25f, 0.24f}, look.skin);
     // Eyes and a nose tell front from back at a glance.
     const Color eye{0.08f, 0.08f, 0.1f, 1};
-    BoxPart(head, {-0.05f, 0.17f, 0.122f}, {0.04f, 0.035f, 0.02f}, eye);
-    BoxPart(head, {0.05f, 0.17f, 0.122f}, {0.04f, 0.035f, 0.02f}, eye);
-    BoxPart(head, {0, 0.12f, 0.13f}, {0.035f, 0.05f, 0.03f}, Darker(look.skin, 0.9f));
+    DetailPart(head, {-0.05f, 0.17f, 0.122f}, {0.04f, 0.035f, 0.02f}, eye);
+    DetailPart(head, {0.05f, 0.17f, 0.122f}, {0.04f, 0.035f, 0.02f}, eye);
+    DetailPart(head, {0, 0.12f, 0.13f}, {0.035f, 0.05f, 0.03f}, Darker(look.skin, 0.9f));
     if (look.cap) {
         BoxPart(head, {0, 0.3f, 0}, {0.25f, 0.08f, 0.26f}, look.capColor, true);
         BoxPart(head, {0, 0.275f, 0.15f}, {0.2f, 0.025f, 0.09f}, Darker(look.capColor, 0.6f));
-        BoxPart(head, {0, 0.3f, 0.13f}, {0.05f, 0.04f, 0.01f}, {0.95f, 0.8f, 0.25f, 1});
+        DetailPart(head, {0, 0.3f, 0.13f}, {0.05f, 0.04f, 0.01f}, {0.95f, 0.8f, 0.25f, 1});
     } else {
         BoxPart(head, {0, 0.285f, -0.005f}, {0.235f, 0.06f, 0.255f}, look.hair);
         BoxPart(head, {0, 0.2f, -0.115f}, {0.235f, 0.16f, 0.04f}, look.hair);
@@ -132,7 +149,7 @@ void BuildCharacter(GameObject& root, const CharacterLook& look) {
     BoxPart(hips, {0, 0, 0}, {0.34f, 0.17f, 0.21f}, look.pants);
     Transform& spine = Joint("Spine", hips, {0, 0.05f, 0})->transform();
     BoxPart(spine, {0, 0.27f, 0}, {0.4f, 0.52f, 0.22f}, look.shirt);
-    if (look.badge) BoxPart(spine, {0.1f, 0.4f, 0.115f}, {0.06f, 0.07f, 0.015f}, {0.95f, 0.8f, 0.25f, 1});
+    if (look.badge) DetailPart(spine, {0.1f, 0.4f, 0.115f}, {0.06f, 0.07f, 0.015f}, {0.95f, 0.8f, 0.25f, 1});
     BuildHead(spine, look);
     BuildArm(spine, look, -1);
     BuildArm(spine, look, 1);

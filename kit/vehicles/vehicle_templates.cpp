@@ -64,15 +64,18 @@ float MountHeight(float radius, const VehicleTuning& t) {
     return radius + t.suspensionTravel - 9.81f / (w * w);
 }
 
-MeshPtr WheelMesh(float radius, float width) {
-    const std::string key = "Wheel" + std::to_string(int(radius * 1000)) + "_" + std::to_string(int(width * 1000));
+constexpr float kWheelLodDistance = 30.f;  // m: beyond it wheels draw fewer sides and no spoke
+
+MeshPtr WheelMesh(float radius, float width, bool far = false) {
+    const std::string key = std::string(far ? "WheelFar" : "Wheel") + std::to_string(int(radius * 1000)) + "_" +
+                            std::to_string(int(width * 1000));
     return CachedMesh(key, [&] {
         MeshBuilder b;
         const Quaternion axleX = Euler(0, 0, 90);  // cylinders stand along Y; wheels turn about X
-        b.AddCylinder(radius, width, {.rotation = axleX, .color = kRubber}, 16);
-        b.AddCylinder(radius * 0.6f, width + 0.02f, {.rotation = axleX, .color = kSteel}, 12);
+        b.AddCylinder(radius, width, {.rotation = axleX, .color = kRubber}, far ? 10 : 16);
+        b.AddCylinder(radius * 0.6f, width + 0.02f, {.rotation = axleX, .color = kSteel}, far ? 6 : 12);
         // A spoke bar across the hub, so the spinning shows.
-        b.AddBox({width + 0.04f, radius * 1.1f, radius * 0.18f}, {.color = kDark});
+        if (!far) b.AddBox({width + 0.04f, radius * 1.1f, radius * 0.18f}, {.color = kDark});
         return b.Build(key);
     });
 }
@@ -82,7 +85,9 @@ GameObject* AddWheel(GameObject& parent, const char* name, const Vector3& mount,
                      bool handBrake) {
     GameObject* w = CreateGameObject(name, &parent.transform());
     w->transform().SetLocalPosition(mount - vec3::up * (t.suspensionTravel));
-    w->AddComponent<MeshRenderer>(WheelMesh(radius, width), PartsMaterial());
+    auto* r = w->AddComponent<MeshRenderer>(WheelMesh(radius, width), PartsMaterial());
+    r->lodMesh = WheelMesh(radius, width, true);
+    r->lodDistance = kWheelLodDistance;
     VehicleWheel wheel;
     wheel.mount = mount;
     wheel.radius = radius;

@@ -251,28 +251,38 @@ MeshPtr MakeTreeMesh(bool conifer, bool far) {
     return b.Build("Tree");
 }
 
-MeshPtr MakeStreetLampMesh() {
+MeshPtr MakeStreetLampMesh(bool far) {
     MeshBuilder b;
-    b.AddCylinder(0.16f, 0.4f, {.position = {0, 0.2f, 0}, .color = kMetal}, 8);
-    b.AddCylinder(0.08f, 6.f, {.position = {0, 3.f, 0}, .color = kMetal}, 8);
+    if (far) {
+        // Square pole, no foot: a few pixels wide from where the cheap mesh is drawn.
+        b.AddBox({0.16f, 6.f, 0.16f}, {.position = {0, 3.f, 0}, .color = kMetal}, BoxUv::AllFaces, false);
+    } else {
+        b.AddCylinder(0.16f, 0.4f, {.position = {0, 0.2f, 0}, .color = kMetal}, 8);
+        b.AddCylinder(0.08f, 6.f, {.position = {0, 3.f, 0}, .color = kMetal}, 8);
+    }
     b.AddBox({0.1f, 0.1f, 1.6f}, {.position = {0, 5.95f, 0.75f}, .color = kMetal});
     b.AddBox({0.36f, 0.14f, 0.7f}, {.position = {0, 5.86f, 1.5f}, .color = {0.25f, 0.26f, 0.28f, 1}});
     b.AddBox({0.3f, 0.04f, 0.6f}, {.position = {0, 5.78f, 1.5f}, .color = {1.f, 0.95f, 0.78f, 1}});
-    return b.Build("Street Lamp");
+    return b.Build(far ? "Street Lamp Far" : "Street Lamp");
 }
 
-MeshPtr MakeTrafficLightMesh() {
+MeshPtr MakeTrafficLightMesh(bool far) {
     const Color housing{0.12f, 0.13f, 0.14f, 1};
     MeshBuilder b;
-    b.AddCylinder(0.08f, 3.6f, {.position = {0, 1.8f, 0}, .color = kMetal}, 8);
+    if (far) b.AddBox({0.16f, 3.6f, 0.16f}, {.position = {0, 1.8f, 0}, .color = kMetal}, BoxUv::AllFaces, false);
+    else b.AddCylinder(0.08f, 3.6f, {.position = {0, 1.8f, 0}, .color = kMetal}, 8);
     b.AddBox({0.36f, 1.f, 0.3f}, {.position = {0, 3.5f, 0.12f}, .color = housing});
     const Color lamps[] = {{0.9f, 0.12f, 0.1f, 1}, {0.95f, 0.7f, 0.1f, 1}, {0.15f, 0.85f, 0.3f, 1}};
-    for (int i = 0; i < 3; ++i)
-        b.AddSphere(0.1f, {.position = {0, 3.82f - 0.31f * static_cast<float>(i), 0.27f}, .color = lamps[i]}, 8, 6);
+    for (int i = 0; i < 3; ++i) {
+        const Vector3 at{0, 3.82f - 0.31f * static_cast<float>(i), 0.27f};
+        // Far off a lamp is a dot: a flat square on the housing's face reads the same.
+        if (far) b.AddBox({0.2f, 0.2f, 0.02f}, {.position = at, .color = lamps[i]});
+        else b.AddSphere(0.1f, {.position = at, .color = lamps[i]}, 8, 6);
+    }
     // The pedestrians' light, lower down the pole, facing the crossing.
     b.AddBox({0.26f, 0.4f, 0.2f}, {.position = {0.2f, 2.3f, 0}, .color = housing});
     b.AddBox({0.18f, 0.14f, 0.02f}, {.position = {0.2f, 2.38f, 0.1f}, .color = {0.9f, 0.3f, 0.2f, 1}});
-    return b.Build("Traffic Light");
+    return b.Build(far ? "Traffic Light Far" : "Traffic Light");
 }
 
 MeshPtr MakePoliceSignMesh() {

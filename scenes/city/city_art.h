@@ -25,8 +25,8 @@ TextureId SignTexture(const char* text, const Color& background);
 
 // `far`: the cheap version drawn beyond the level-of-detail distance.
 MeshPtr MakeTreeMesh(bool conifer, bool far);
-MeshPtr MakeStreetLampMesh();
-MeshPtr MakeTrafficLightMesh();
+MeshPtr MakeStreetLampMesh(bool far = false);
+MeshPtr MakeTrafficLightMesh(bool far = false);
 // A blue police sign board with a white band and a badge, 8 x 1.6 m, its face towards +Z; the
 // lettering is a textured plate put on its face (see SignTexture).
 MeshPtr MakePoliceSignMesh();

@@ -17,6 +17,15 @@ namespace {
 // ---- the world's look: materials and tints ----
 
 constexpr float kLodDistance = 60.f;      // m: beyond it trees draw their cheap meshes
+constexpr float kPoleLodDistance = 40.f;  // m: lamps and traffic lights go square beyond it
+// m: past these, props are a few pixels in the fog and no longer drawn (poles are under a pixel wide)
+constexpr float kPoleCullDistance = 260.f;
+constexpr float kTreeCullDistance = 450.f;
+constexpr float kTankLodDistance = 80.f;  // m: rooftop tanks and masts drop to fewer sides
+// m: a software rasteriser pays for every instance drawn, so small details stop where they are a pixel
+// or two: plant rooms and tanks on the roofs, zebra crossings seen edge-on down the street
+constexpr float kRooftopCullDistance = 200.f;
+constexpr float kCrossingCullDistance = 150.f;
 constexpr float kOfficeHeight = 40.f;     // m: taller buildings get office facades
 constexpr Vector3 kTrunkCollider{0.6f, 3.f, 0.6f};
 constexpr Vector3 kPoleCollider{0.3f, 6.f, 0.3f};
@@ -59,12 +68,13 @@ struct Palette {
     MeshPtr box = MeshBuilder::Box({1, 1, 1}, Color::White(), BoxUv::AllFaces, false);
     MeshPtr facadeBox = MeshBuilder::Box({1, 1, 1}, Color::White(), BoxUv::SidesOnly, false);
     MeshPtr cylinder = MeshBuilder::Cylinder(0.5f, 1.f, 24);
+    MeshPtr cylinderFar = MeshBuilder::Cylinder(0.5f, 1.f, 10);
     MeshPtr dome = MeshBuilder::Sphere(0.5f, 24, 16);
     MeshPtr cone = MeshBuilder::Cone(0.5f, 1.f, 12);
     MeshPtr tree = MakeTreeMesh(false, false), treeFar = MakeTreeMesh(false, true);
     MeshPtr conifer = MakeTreeMesh(true, false), coniferFar = MakeTreeMesh(true, true);
-    MeshPtr lamp = MakeStreetLampMesh();
-    MeshPtr trafficLight = MakeTrafficLightMesh();
+    MeshPtr lamp = MakeStreetLampMesh(), lampFar = MakeStreetLampMesh(true);
+    MeshPtr trafficLight = MakeTrafficLightMesh(), trafficLightFar = MakeTrafficLightMesh(true);
     MeshPtr policeSign = MakePoliceSignMesh();
     MeshPtr windsock = MakeWindsockMesh();
     MeshPtr kerbRing;  // sized for the layout's blocks
@@ -124,6 +134,20 @@ GameObject* Piece(const char* name, Transform* parent, const Vector3& position, 
     return go;
 }
 
+// Draw `far` beyond `distance` metres from the camera.
+GameObject* Lod(GameObject* go, const MeshPtr& far, float distance) {
+    auto* r = go->GetComponent<MeshRenderer>();
+    r->lodMesh = far;
+    r->lodDistance = distance;
+    return go;
+}
+
+// Stop drawing `go` beyond `distance` metres from the camera.
+GameObject* CullBeyond(GameObject* go, float distance) {
+    go->GetComponent<MeshRenderer>()->cullDistance = distance;
+    return go;
+}
+
 GameObject* BoxPiece(const char* name, Transform* parent, const Box& b, const MeshPtr& mesh, const MaterialPtr& m,
                      const Color& tint = Color::White()) {
     return Piece(name, parent, b.center, b.size, b.yaw, mesh, m, tint);
@@ -180,7 +204,7 @@ void BuildGround(const CityLayout& c, const CityPlan& plan, Palette& k, Transfor
     Transform* roads = Group("Roads", ground);
     for (const Box& r : plan.roadSegments) BoxPiece("Road", roads, r, k.box, k.road);
     for (const Box& j : plan.junctions) BoxPiece("Junction", roads, j, k.box, k.asphalt);
-    for (const Box& x : plan.crossings) BoxPiece("Crossing", roads, x, k.box, k.crossing);
+    for (const Box& x : plan.crossings) CullBeyond(BoxPiece("Crossing", roads, x, k.box, k.crossing), kCrossingCullDistance);
 
     // Blocks stand a kerb's height above the road: pavement all over, kerb stones round the edge.
     Transform* blocks = Group("Blocks", ground);
@@ -267,11 +291,14 @@ void Rooftop(GameObject* b, const Building& bd, Palette& k, int variety) {
     Piece("Roof", &b->transform(), {0, 0.5f + 0.35f / s.y, 0}, {1 + 0.5f / s.x, 0.7f / s.y, 1 + 0.5f / s.z}, 0, k.box,
           k.roof, kRoofTints[(variety / 3) % 4]);
     if (variety % 3 == 0)
-        Piece("Plant Room", &b->transform(), {0.18f, 0.5f + 1.6f / s.y, -0.12f}, {4.f / s.x, 3.2f / s.y, 5.f / s.z}, 0,
-              k.box, k.metal);
+        CullBeyond(Piece("Plant Room", &b->transform(), {0.18f, 0.5f + 1.6f / s.y, -0.12f},
+                         {4.f / s.x, 3.2f / s.y, 5.f / s.z}, 0, k.box, k.metal),
+                   kRooftopCullDistance);
     else if (variety % 3 == 1)
-        Piece("Water Tank", &b->transform(), {-0.2f, 0.5f + 2.f / s.y, 0.15f}, {3.f / s.x, 4.f / s.y, 3.f / s.z}, 0,
-              k.cylinder, k.metal, {0.85f, 0.8f, 0.75f, 1});
+        CullBeyond(Lod(Piece("Water Tank", &b->transform(), {-0.2f, 0.5f + 2.f / s.y, 0.15f},
+                             {3.f / s.x, 4.f / s.y, 3.f / s.z}, 0, k.cylinder, k.metal, {0.85f, 0.8f, 0.75f, 1}),
+                       k.cylinderFar, kTankLodDistance),
+                   kRooftopCullDistance);
 }
 
 void DressLandmark(GameObject* b, const Building& bd, Palette& k) {
@@ -291,7 +318,8 @@ void DressLandmark(GameObject* b, const Building& bd, Palette& k) {
         }
         case Landmark::GlassTower:
             Piece("Tower Cap", t, {0, 0.5f + 1.f / s.y, 0}, {0.9f, 2.f / s.y, 0.9f}, 0, k.cylinder, k.metal);
-            Piece("Antenna", t, {0, 0.5f + 8.f / s.y, 0}, {0.6f / s.x, 14.f / s.y, 0.6f / s.z}, 0, k.cylinder, k.metal);
+            Lod(Piece("Antenna", t, {0, 0.5f + 8.f / s.y, 0}, {0.6f / s.x, 14.f / s.y, 0.6f / s.z}, 0, k.cylinder, k.metal),
+                k.cylinderFar, kTankLodDistance);
             break;
         case Landmark::DomeHall:
             Piece("Drum", t, {0, 0.5f + 3.f / s.y, 0}, {0.62f, 6.f / s.y, 0.62f}, 0, k.cylinder, k.stone);
@@ -339,9 +367,8 @@ void BuildTrees(const CityLayout& c, Palette& k, Transform* root) {
         const float s = t.height / (conifer ? 6.3f : 5.4f);
         GameObject* go = Piece("Tree", group, t.position + Vector3(0, c.pavementHeight, 0), {s, s, s},
                                static_cast<float>(n * 47 % 360), conifer ? k.conifer : k.tree, k.solid);
-        auto* r = go->GetComponent<MeshRenderer>();
-        r->lodMesh = conifer ? k.coniferFar : k.treeFar;
-        r->lodDistance = kLodDistance;
+        Lod(go, conifer ? k.coniferFar : k.treeFar, kLodDistance);
+        go->GetComponent<MeshRenderer>()->cullDistance = kTreeCullDistance;
         auto* trunk = go->AddComponent<BoxCollider>();
         trunk->SetSize(kTrunkCollider / s);
         trunk->SetCenter({0, kTrunkCollider.y * 0.5f / s, 0});
@@ -350,14 +377,16 @@ void BuildTrees(const CityLayout& c, Palette& k, Transform* root) {
 
 void BuildStreetFurniture(const CityLayout& c, Palette& k, Transform* root) {
     Transform* group = Group("Street Furniture", root);
-    auto pole = [&](const char* name, const Placement& p, const MeshPtr& mesh) {
+    auto pole = [&](const char* name, const Placement& p, const MeshPtr& mesh, const MeshPtr& far) {
         GameObject* go = Piece(name, group, p.position, {1, 1, 1}, p.yaw, mesh, k.solid);
+        Lod(go, far, kPoleLodDistance);
+        go->GetComponent<MeshRenderer>()->cullDistance = kPoleCullDistance;
         auto* box = go->AddComponent<BoxCollider>();
         box->SetSize(kPoleCollider);
         box->SetCenter({0, kPoleCollider.y * 0.5f, 0});
     };
-    for (const Placement& l : c.streetLamps) pole("Street Lamp", l, k.lamp);
-    for (const Placement& l : c.trafficLights) pole("Traffic Light", l, k.trafficLight);
+    for (const Placement& l : c.streetLamps) pole("Street Lamp", l, k.lamp, k.lampFar);
+    for (const Placement& l : c.trafficLights) pole("Traffic Light", l, k.trafficLight, k.trafficLightFar);
 }
 
 // ---- the helipad and the police posts ----

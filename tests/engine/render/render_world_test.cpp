@@ -123,6 +123,40 @@ TEST_F(RenderWorldTest, FarRenderersDrawTheirCheaperMeshTogether) {
     EXPECT_EQ(Build().opaque[0].count, 4u);
 }
 
+TEST_F(RenderWorldTest, RenderersPastTheirCullDistanceAreNotDrawn) {
+    const MeshPtr box = MeshBuilder::Box();
+    const MaterialPtr mat = Material::Create(Color::White());
+    // Straight ahead and off to the side: the distance is to the centre, not the depth along the view.
+    struct Case {
+        Vector3 position;
+        float cullDistance;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {{0, 0, 40}, 50, true},   {{0, 0, 60}, 50, false}, {{0, 0, 300}, 0, true},
+        {{30, 0, 30}, 45, true},  {{40, 0, 40}, 50, false},  // depth 40 but 56.6 m away
+        {{0, 0, -60}, 100, false},                          // near enough, yet behind the camera
+    };
+    std::vector<MeshRenderer*> rs;
+    for (const Case& c : cases) {
+        rs.push_back(Place(box, mat, c.position));
+        rs.back()->cullDistance = c.cullDistance;
+    }
+    const RenderFrame& f = Build();
+    int drawn = 0;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(rs[i]->isVisible(), cases[i].drawn) << "case " << i;
+        drawn += cases[i].drawn ? 1 : 0;
+    }
+    EXPECT_EQ(f.instances.size(), static_cast<size_t>(drawn));
+    EXPECT_EQ(f.stats.visibleRenderers, drawn);
+    EXPECT_EQ(f.stats.culledRenderers, static_cast<int>(std::size(cases)) - drawn);
+    // The camera coming closer brings the far one back.
+    camera->transform().SetPosition({0, 0, 20});
+    Build();
+    EXPECT_TRUE(rs[1]->isVisible());
+}
+
 TEST_F(RenderWorldTest, RenderersOutsideTheViewAreCulled) {
     const MeshPtr box = MeshBuilder::Box();
     const MaterialPtr mat = Material::Create(Color::White());
