@@ -14,7 +14,6 @@
 namespace sky::kit {
 namespace {
 
-constexpr int kPlayerSearchFrames = 30;
 constexpr float kSnap = 2.5f;  // m a pavement point may lie off the navmesh
 
 }  // namespace
@@ -24,11 +23,7 @@ void PedestrianSpawner::Awake() {
 }
 
 Transform* PedestrianSpawner::Player() {
-    if (GameObject* p = player.Get()) return &p->transform();
-    if (--playerSearchCooldown_ > 0) return nullptr;
-    playerSearchCooldown_ = kPlayerSearchFrames;
-    player = FindWithTag("Player");
-    return player ? &player->transform() : nullptr;
+    return playerTracker_.Find(player);
 }
 
 bool PedestrianSpawner::InView(const Vector3& p) const {
@@ -81,10 +76,8 @@ void PedestrianSpawner::Update() {
     Transform* pl = Player();
     if (!pl) return;
     const Vector3 center = pl->position();
-    Camera* cam = viewCamera.Get();
-    if (!cam) cam = Camera::main();
+    Camera* cam = TakeView(viewCamera, view_);
     haveView_ = cam != nullptr;
-    if (cam) view_ = cam->frustum();
 
     // 1. Forget the dead and the gone.
     std::erase_if(people_, [](const Ref<PedestrianControl>& c) {

@@ -4,6 +4,7 @@
 // view (the very first fill excepted, before the player has seen anything); ones left behind beyond
 // `despawnDistance` and out of view are moved to a fresh point rather than rebuilt. The dead are
 // forgotten (they remove themselves) and replaced.
+#include "kit/core/around_player.h"
 #include <memory>
 #include <vector>
 
@@ -59,7 +60,7 @@ private:
     bool haveView_ = false;
     bool filled_ = false;
     size_t recycleCursor_ = 0;
-    int playerSearchCooldown_ = 0;
+    PlayerTracker playerTracker_;
 };
 
 }  // namespace sky::kit

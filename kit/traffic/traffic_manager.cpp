@@ -19,7 +19,6 @@ namespace {
 constexpr float kClearRadius = 5.f;      // m around a spawn spot that must hold no body
 constexpr float kCarSpacing = 9.f;       // m between a new car and any car of ours
 constexpr float kFallenBelow = -50.f;    // a car this far down left the world
-constexpr int kPlayerSearchFrames = 30;  // frames between searches for the player when none is set
 constexpr float kRoadReach = 200.f;      // m a road may run from its node into the spawn ring
 
 Vector3 RightOf(const Vector3& d) { return {d.z, 0, -d.x}; }
@@ -38,11 +37,7 @@ void TrafficManager::OnDestroy() {
 }
 
 Transform* TrafficManager::Player() {
-    if (GameObject* p = player.Get()) return &p->transform();
-    if (--playerSearchCooldown_ > 0) return nullptr;
-    playerSearchCooldown_ = kPlayerSearchFrames;
-    player = FindWithTag("Player");
-    return player ? &player->transform() : nullptr;
+    return playerTracker_.Find(player);
 }
 
 bool TrafficManager::InView(const Vector3& p) const {
@@ -141,10 +136,7 @@ void TrafficManager::Update() {
     Transform* pl = Player();
     if (!pl) return;
     const Vector3 center = pl->position();
-    Camera* cam = viewCamera.Get();
-    if (!cam) cam = Camera::main();
-    haveView_ = cam != nullptr;
-    if (cam) view_ = cam->frustum();
+    haveView_ = TakeView(viewCamera, view_) != nullptr;
     GatherNodes(center);
 
     // 1. Let go of cars that are gone or no longer ours to drive (the player took one, a script parked one).

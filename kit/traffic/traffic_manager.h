@@ -7,6 +7,7 @@
 // car is removed once it is beyond `despawnDistance` and out of view (unless the player drives it).
 //
 // Work is spread over frames: a few spawn attempts and recycle checks per frame.
+#include "kit/core/around_player.h"
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -74,7 +75,7 @@ private:
     Frustum view_{};
     bool haveView_ = false;
     size_t recycleCursor_ = 0;
-    int playerSearchCooldown_ = 0;
+    PlayerTracker playerTracker_;
 };
 
 }  // namespace sky::kit
