@@ -60,19 +60,55 @@ double LoadCity(Engine& e, city::CityOptions o) {
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
+// The first load bakes the navmesh near the start; the rest bakes on a worker while frames of play run.
+// navmesh_sync_s is the load's share, navmesh_full_s the time until the whole mesh is in (and cached).
 void BM_CityLoadFirst(benchmark::State& state) {
-    double nav = 0;
+    NavBuildReport nav;
+    double full = 0;
+    int frames = 0, tilesAtLoad = 0, tiles = 0;
     for (auto _ : state) {
         fs::remove_all(BenchFolder() / "fresh");
         auto e = FreshEngine();
         city::CityOptions o;
         o.navCacheFolder = BenchFolder() / "fresh";
+        const auto t0 = Clock::now();
+        full = 0;
+        state.SetIterationTime(LoadCity(*e, o));
+        NavigationSystem& ns = NavigationSystem::Get();
+        tilesAtLoad = ns.bakeProgress().tilesDone;
+        tiles = ns.bakeProgress().tilesTotal;
+        // Frames back to back: the main thread stays busy, as a phone's is with the game and its drawing.
+        for (frames = 0; !ns.bakeProgress().done && full < 120; ++frames) {
+            e->Tick(kFrame);
+            full = std::chrono::duration<double>(Clock::now() - t0).count();
+        }
+        nav = ns.lastBuild();
+    }
+    state.counters["navmesh_sync_s"] = nav.syncSeconds;
+    state.counters["navmesh_full_s"] = nav.totalSeconds;
+    state.counters["load_to_full_s"] = full;
+    state.counters["frames_to_full"] = frames;
+    state.counters["cached"] = nav.cacheWritten ? 1 : 0;
+    state.counters["tiles_at_load"] = tilesAtLoad;
+    state.counters["tiles"] = tiles;
+}
+BENCHMARK(BM_CityLoadFirst)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// For comparison: the whole navmesh baked during the load.
+void BM_CityLoadFirstWhole(benchmark::State& state) {
+    double nav = 0;
+    for (auto _ : state) {
+        fs::remove_all(BenchFolder() / "whole");
+        auto e = FreshEngine();
+        city::CityOptions o;
+        o.navCacheFolder = BenchFolder() / "whole";
+        o.streamNavMesh = false;
         state.SetIterationTime(LoadCity(*e, o));
         nav = NavigationSystem::Get().lastBuild().seconds;
     }
     state.counters["navmesh_s"] = nav;
 }
-BENCHMARK(BM_CityLoadFirst)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CityLoadFirstWhole)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_CityLoadCached(benchmark::State& state) {
     city::CityOptions o;
@@ -80,6 +116,7 @@ void BM_CityLoadCached(benchmark::State& state) {
     {
         auto warm = FreshEngine();
         LoadCity(*warm, o);
+        NavigationSystem::Get().FinishBake();  // the whole mesh, cached
     }
     bool fromCache = true;
     for (auto _ : state) {
@@ -133,6 +170,7 @@ void BM_CityFrameDriving(benchmark::State& state) {
     o.trafficCars = 40;
     o.pedestrians = static_cast<int>(state.range(0));
     LoadCity(*e, o);
+    NavigationSystem::Get().FinishBake();  // frames of play, not of baking
     city::CityScene& s = city::CityScene::Current();
     GameObject* car = s.parkedCars[s.layout.parkedCars.size() - 1].Get();
     auto* vc = car->GetComponent<kit::VehicleController>();

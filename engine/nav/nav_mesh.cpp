@@ -103,7 +103,7 @@ bool NavMesh::Init(const NavTileGrid& grid, const NavMeshInfo& info) {
     return true;
 }
 
-bool NavMesh::AddTile(std::vector<uint8_t> data) {
+bool NavMesh::AddTile(std::span<const uint8_t> data) {
     if (data.empty()) return true;
     auto* copy = static_cast<unsigned char*>(dtAlloc(static_cast<int>(data.size()), DT_ALLOC_PERM));
     if (!copy) return false;
@@ -115,12 +115,12 @@ bool NavMesh::AddTile(std::vector<uint8_t> data) {
     return true;
 }
 
-std::unique_ptr<NavMesh> NavMesh::FromTiles(const NavTileGrid& grid, std::vector<NavTileBlob> tiles,
+std::unique_ptr<NavMesh> NavMesh::FromTiles(const NavTileGrid& grid, std::span<const NavTileBlob> tiles,
                                             const NavMeshInfo& info) {
     std::unique_ptr<NavMesh> m(new NavMesh());
     if (!m->Init(grid, info)) return nullptr;
-    for (NavTileBlob& t : tiles) {
-        if (!m->AddTile(std::move(t.data))) {
+    for (const NavTileBlob& t : tiles) {
+        if (!m->AddTile(t.data)) {
             Log("NavMesh: Detour refused a tile");
             return nullptr;
         }
@@ -128,29 +128,56 @@ std::unique_ptr<NavMesh> NavMesh::FromTiles(const NavTileGrid& grid, std::vector
     return m;
 }
 
-std::vector<uint8_t> NavMesh::Serialize() const {
-    std::vector<uint8_t> out;
+namespace {
+
+void WriteMesh(std::vector<uint8_t>& out, const NavTileGrid& grid, const NavMeshInfo& info,
+               const std::vector<std::span<const uint8_t>>& tiles) {
+    size_t size = 64;
+    for (const auto& t : tiles) size += t.size() + 4;
+    out.reserve(size);
     Writer w{out};
     w.Put(kMagic);
     w.Put(kVersion);
-    w.Put(grid_.origin);
-    w.Put(grid_.tileWidth);
-    w.Put(grid_.tileHeight);
-    w.Put(static_cast<int32_t>(grid_.maxTiles));
-    w.Put(static_cast<int32_t>(grid_.maxPolysPerTile));
-    w.Put(info_.agentRadius);
-    w.Put(info_.agentHeight);
-    w.Put(info_.agentClimb);
-    w.Put(info_.cellSize);
+    w.Put(grid.origin);
+    w.Put(grid.tileWidth);
+    w.Put(grid.tileHeight);
+    w.Put(static_cast<int32_t>(grid.maxTiles));
+    w.Put(static_cast<int32_t>(grid.maxPolysPerTile));
+    w.Put(info.agentRadius);
+    w.Put(info.agentHeight);
+    w.Put(info.agentClimb);
+    w.Put(info.cellSize);
+    w.Put(static_cast<uint32_t>(tiles.size()));
+    for (const auto& t : tiles) {
+        w.Put(static_cast<uint32_t>(t.size()));
+        w.Bytes(t.data(), t.size());
+    }
+    w.Put(NavHash(out.data(), out.size()));
+}
+
+}  // namespace
+
+std::vector<uint8_t> NavMesh::Serialize() const {
+    std::vector<std::span<const uint8_t>> tiles;
     const dtNavMesh* m = mesh_;
-    w.Put(static_cast<uint32_t>(tileCount()));
     for (int i = 0; i < m->getMaxTiles(); ++i) {
         const dtMeshTile* t = m->getTile(i);
         if (!t || !t->header || t->dataSize <= 0) continue;
-        w.Put(static_cast<uint32_t>(t->dataSize));
-        w.Bytes(t->data, static_cast<size_t>(t->dataSize));
+        tiles.emplace_back(t->data, static_cast<size_t>(t->dataSize));
     }
-    w.Put(NavHash(out.data(), out.size()));
+    std::vector<uint8_t> out;
+    WriteMesh(out, grid_, info_, tiles);
+    return out;
+}
+
+std::vector<uint8_t> NavMesh::SerializeTiles(const NavTileGrid& grid, const NavMeshInfo& info,
+                                             std::span<const NavTileBlob> tiles) {
+    std::vector<std::span<const uint8_t>> spans;
+    spans.reserve(tiles.size());
+    for (const NavTileBlob& t : tiles)
+        if (!t.data.empty()) spans.emplace_back(t.data);
+    std::vector<uint8_t> out;
+    WriteMesh(out, grid, info, spans);
     return out;
 }
 
@@ -179,15 +206,21 @@ std::unique_ptr<NavMesh> NavMesh::Deserialize(std::span<const uint8_t> bytes) {
     if (!r.ok || grid.maxTiles <= 0 || grid.maxPolysPerTile <= 0 ||
         count > static_cast<uint32_t>(grid.maxTiles) || !(grid.tileWidth > 0) || !(grid.tileHeight > 0))
         return nullptr;
-    std::vector<NavTileBlob> tiles(count);
+    std::vector<std::span<const uint8_t>> tiles(count);
     for (auto& t : tiles) {
-        const uint32_t n = r.Get<uint32_t>();
-        auto s = r.Bytes(n);
+        t = r.Bytes(r.Get<uint32_t>());
         if (!r.ok) return nullptr;
-        t.data.assign(s.begin(), s.end());
     }
     if (r.at != body) return nullptr;
-    return FromTiles(grid, std::move(tiles), info);
+    std::unique_ptr<NavMesh> m(new NavMesh());
+    if (!m->Init(grid, info)) return nullptr;
+    for (const auto& t : tiles) {
+        if (!m->AddTile(t)) {
+            Log("NavMesh: Detour refused a tile");
+            return nullptr;
+        }
+    }
+    return m;
 }
 
 uint32_t NavMesh::Nearest(const Vector3& p, const Vector3& halfExtents, Vector3& nearest) const {

@@ -71,11 +71,19 @@ public:
     NavMesh(const NavMesh&) = delete;
     NavMesh& operator=(const NavMesh&) = delete;
 
-    // Make a mesh from built tiles. Returns nullptr (with a log line) when Detour refuses the grid or a tile.
-    static std::unique_ptr<NavMesh> FromTiles(const NavTileGrid& grid, std::vector<NavTileBlob> tiles,
+    // Make a mesh from built tiles (none: an empty mesh that tiles are added to later). Returns nullptr
+    // (with a log line) when Detour refuses the grid or a tile.
+    static std::unique_ptr<NavMesh> FromTiles(const NavTileGrid& grid, std::span<const NavTileBlob> tiles,
                                               const NavMeshInfo& info);
     // Return the mesh as bytes (grid, info, every tile, a checksum).
     std::vector<uint8_t> Serialize() const;
+    // Return the bytes of a mesh made of `tiles` as they were built, in Serialize's format. Unlike a live
+    // mesh's tiles they hold no links yet, so the bytes do not depend on the order tiles were added in.
+    static std::vector<uint8_t> SerializeTiles(const NavTileGrid& grid, const NavMeshInfo& info,
+                                               std::span<const NavTileBlob> tiles);
+    // Add a built tile to the live mesh; polygons already there keep their references. False when
+    // Detour refuses it (damaged, or its place is taken). Main thread only, like every query.
+    bool AddTile(std::span<const uint8_t> data);
     // Make a mesh from Serialize's bytes. Damaged or foreign bytes give nullptr, never a crash.
     static std::unique_ptr<NavMesh> Deserialize(std::span<const uint8_t> bytes);
 
@@ -107,7 +115,6 @@ public:
 private:
     NavMesh();
     bool Init(const NavTileGrid& grid, const NavMeshInfo& info);
-    bool AddTile(std::vector<uint8_t> data);
     // Return the polygon nearest to p within the query box, and the nearest point on it.
     uint32_t Nearest(const Vector3& p, const Vector3& halfExtents, Vector3& nearest) const;
 

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "engine/core/log.h"
+#include "engine/nav/nav_bake.h"
 #include "engine/nav/nav_hash.h"
 
 namespace sky {
@@ -60,28 +61,6 @@ struct DetailDeleter {
     void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
 };
 
-// Everything the tile workers read; built once, never written while they run.
-struct Prepared {
-    const float* verts = nullptr;
-    int nverts = 0;
-    std::vector<int> tris;             // valid triangles only
-    std::vector<unsigned char> areas;  // their areas, steep ones cleared
-    std::vector<NavBox> boxes;
-    std::vector<unsigned char> boxAreas;  // area of each box's top, cleared when it is too steep
-    std::vector<std::vector<int>> tileTris, tileBoxes;
-    rcConfig base{};
-    Vector3 bmin, bmax;
-    int tilesX = 0, tilesZ = 0;
-    int maxPolys = 0;
-    float tileWorld = 0;
-    NavMeshSettings settings;
-};
-
-struct TileOut {
-    std::vector<uint8_t> data;
-    std::string error;
-};
-
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 int BitsFor(int n) {
@@ -107,6 +86,34 @@ void FillBox(rcContext* ctx, const NavBox& b, unsigned char area, rcHeightfield&
     const int z0 = std::max(0, static_cast<int>(std::floor((lo.z - hf.bmin[2]) / cs)));
     const int z1 = std::min(hf.height - 1, static_cast<int>(std::floor((hi.z - hf.bmin[2]) / cs)));
     const float top = hf.bmax[1] - hf.bmin[1];
+    // The span between two heights; false when it misses the heightfield.
+    auto span = [&](float t0, float t1, unsigned short& smin, unsigned short& smax) {
+        const float y0 = t0 - hf.bmin[1], y1 = t1 - hf.bmin[1];
+        if (y1 < 0 || y0 > top) return false;
+        const int lo = std::clamp(static_cast<int>(std::floor(y0 / ch)), 0, RC_SPAN_MAX_HEIGHT - 1);
+        smin = static_cast<unsigned short>(lo);
+        smax = static_cast<unsigned short>(
+            std::clamp(static_cast<int>(std::ceil(y1 / ch)), lo + 1, RC_SPAN_MAX_HEIGHT));
+        return true;
+    };
+
+    // Most boxes only turn about Y (buildings, slabs, poles): the same span in every column, and the
+    // inside test in two axes. Exact zeros keep the result bit for bit that of the general test below.
+    if (b.rotation.x == 0.f && b.rotation.z == 0.f) {
+        unsigned short smin, smax;
+        if (!span(b.center.y - h.y, b.center.y + h.y, smin, smax)) return;
+        for (int z = z0; z <= z1; ++z) {
+            const float dz = hf.bmin[2] + (static_cast<float>(z) + 0.5f) * cs - b.center.z;
+            const float oxz = inv[2][0] * dz, ozz = inv[2][2] * dz;
+            for (int x = x0; x <= x1; ++x) {
+                const float dx = hf.bmin[0] + (static_cast<float>(x) + 0.5f) * cs - b.center.x;
+                if (std::abs(inv[0][0] * dx + oxz) <= h.x && std::abs(inv[0][2] * dx + ozz) <= h.z)
+                    rcAddSpan(ctx, hf, x, z, smin, smax, area, mergeThr);
+            }
+        }
+        return;
+    }
+
     for (int z = z0; z <= z1; ++z) {
         for (int x = x0; x <= x1; ++x) {
             const Vector3 p(hf.bmin[0] + (static_cast<float>(x) + 0.5f) * cs, 0.f,
@@ -126,21 +133,21 @@ void FillBox(rcContext* ctx, const NavBox& b, unsigned char area, rcHeightfield&
                 t1 = std::min(t1, tb);
                 inside = t0 < t1;
             }
-            if (!inside) continue;
-            const float y0 = t0 - hf.bmin[1], y1 = t1 - hf.bmin[1];
-            if (y1 < 0 || y0 > top) continue;
-            int smin = std::clamp(static_cast<int>(std::floor(y0 / ch)), 0, RC_SPAN_MAX_HEIGHT - 1);
-            int smax = std::clamp(static_cast<int>(std::ceil(y1 / ch)), smin + 1, RC_SPAN_MAX_HEIGHT);
-            rcAddSpan(ctx, hf, x, z, static_cast<unsigned short>(smin), static_cast<unsigned short>(smax),
-                      area, mergeThr);
+            unsigned short smin, smax;
+            if (inside && span(t0, t1, smin, smax)) rcAddSpan(ctx, hf, x, z, smin, smax, area, mergeThr);
         }
     }
 }
 
-// Build one tile into Detour's format. An empty result means the tile has nothing to walk on.
-void BuildTile(const Prepared& P, int tx, int tz, TileOut& out) {
+}  // namespace
+
+namespace navbake {
+
+// An empty result means the tile has nothing to walk on.
+void Plan::Build(int index, TileResult& out) const {
+    const Plan& P = *this;
     TileContext ctx;
-    const int index = tx + tz * P.tilesX;
+    const int tx = index % P.tilesX, tz = index / P.tilesX;
     rcConfig cfg = P.base;
     const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
     cfg.bmin[0] = P.bmin.x + static_cast<float>(tx) * P.tileWorld - border;
@@ -170,7 +177,7 @@ void BuildTile(const Prepared& P, int tx, int tz, TileOut& out) {
             tris.insert(tris.end(), {P.tris[k], P.tris[k + 1], P.tris[k + 2]});
             areas.push_back(P.areas[static_cast<size_t>(t)]);
         }
-        if (!rcRasterizeTriangles(&ctx, P.verts, P.nverts, tris.data(), areas.data(),
+        if (!rcRasterizeTriangles(&ctx, P.verts.data(), P.nverts, tris.data(), areas.data(),
                                   static_cast<int>(areas.size()), *hf, cfg.walkableClimb)) {
             out.error = "rasterise: " + ctx.error;
             return;
@@ -182,7 +189,7 @@ void BuildTile(const Prepared& P, int tx, int tz, TileOut& out) {
 
     // 2. Drop what an agent cannot stand on: ledges, low ceilings; let it step over low obstacles.
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
-    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
+    if (P.settings.filterLedges) rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
 
     // 3. Compact, keep the agent's radius off the walls, and split into regions.
@@ -284,10 +291,11 @@ void BuildTile(const Prepared& P, int tx, int tz, TileOut& out) {
     dtFree(data);
 }
 
-// Check the input, clear steep triangles, and sort triangles and boxes into the tiles they touch.
-bool Prepare(const NavGeometry& g, const NavMeshSettings& s, Prepared& P, int& dropped) {
+std::unique_ptr<const Plan> Plan::Make(const NavGeometry& g, const NavMeshSettings& s, int& dropped) {
+    auto plan = std::make_unique<Plan>();
+    Plan& P = *plan;
     P.settings = s;
-    P.verts = g.vertices.data();
+    P.verts = g.vertices;
     P.nverts = g.vertexCount();
     const float walkableY = std::cos(glm::radians(std::clamp(s.agentMaxSlope, 0.f, 90.f)));
     Vector3 lo(1e30f), hi(-1e30f);
@@ -339,7 +347,7 @@ bool Prepare(const NavGeometry& g, const NavMeshSettings& s, Prepared& P, int& d
             hi = glm::max(hi, c);
         }
     }
-    if (P.areas.empty() && P.boxes.empty()) return false;
+    if (P.areas.empty() && P.boxes.empty()) return nullptr;
 
     // 1. Voxel grid and tiles.
     rcConfig& cfg = P.base;
@@ -369,7 +377,7 @@ bool Prepare(const NavGeometry& g, const NavMeshSettings& s, Prepared& P, int& d
     if (gw > kMaxGridCells || gh > kMaxGridCells) {
         Log("NavMeshBuilder: geometry of ", P.bmax.x - P.bmin.x, " x ", P.bmax.z - P.bmin.z,
             " m is too large for cells of ", cfg.cs, " m");
-        return false;
+        return nullptr;
     }
     int ts = std::max(16, s.tileSize);
     for (;;) {
@@ -417,8 +425,91 @@ bool Prepare(const NavGeometry& g, const NavMeshSettings& s, Prepared& P, int& d
         }
         spread(mn, mx, P.tileBoxes, static_cast<int>(b));
     }
-    return true;
+    return plan;
 }
+
+Vector2 Plan::TileMin(int index) const {
+    return {bmin.x + static_cast<float>(index % tilesX) * tileWorld,
+            bmin.z + static_cast<float>(index / tilesX) * tileWorld};
+}
+
+Vector2 Plan::TileMax(int index) const { return TileMin(index) + Vector2(tileWorld); }
+
+NavTileGrid Plan::Grid() const {
+    NavTileGrid grid;
+    grid.origin = bmin;
+    grid.tileWidth = tileWorld;
+    grid.tileHeight = tileWorld;
+    grid.maxTiles = 1 << BitsFor(tileCount());
+    grid.maxPolysPerTile = maxPolys;
+    return grid;
+}
+
+NavMeshInfo Plan::Info() const {
+    return {settings.agentRadius, settings.agentHeight, settings.agentClimb, base.cs};
+}
+
+std::unique_ptr<NavMesh> LoadCache(const std::filesystem::path& file, uint64_t key) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return nullptr;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 12) return nullptr;
+    uint32_t magic;
+    uint64_t stored;
+    std::memcpy(&magic, bytes.data(), 4);
+    std::memcpy(&stored, bytes.data() + 4, 8);
+    // The key guards against a file copied or renamed under another hash.
+    if (magic != kCacheMagic || stored != key) return nullptr;
+    return NavMesh::Deserialize(std::span<const uint8_t>(bytes).subspan(12));
+}
+
+bool WriteCache(const std::filesystem::path& file, uint64_t key, const std::vector<uint8_t>& body) {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    const std::string name = file.filename().string();
+
+    // Write next to the target and rename over it: readers see the old file or the whole new one.
+    static std::atomic<unsigned> counter{0};
+    const std::filesystem::path temp =
+        file.parent_path() / (name + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+    FILE* f = std::fopen(temp.c_str(), "wb");
+    bool ok = f != nullptr;
+    if (ok) {
+        ok = std::fwrite(&kCacheMagic, 4, 1, f) == 1 && std::fwrite(&key, 8, 1, f) == 1 &&
+             std::fwrite(body.data(), 1, body.size(), f) == body.size() && std::fflush(f) == 0 &&
+             fsync(fileno(f)) == 0;
+        ok = std::fclose(f) == 0 && ok;
+    }
+    if (ok) {
+        std::filesystem::rename(temp, file, ec);
+        ok = !ec;
+    }
+    if (!ok) std::filesystem::remove(temp, ec);
+    return ok;
+}
+
+std::unique_ptr<const Plan> Prepare(const NavGeometry& geometry, const NavMeshSettings& settings,
+                                    int& dropped) {
+    dropped = 0;
+    std::unique_ptr<const Plan> plan = Plan::Make(geometry, settings, dropped);
+    if (dropped > 0)
+        Log("NavMeshBuilder: dropped ", dropped, " triangles or boxes with bad indices or coordinates");
+    if (!plan) Log("NavMeshBuilder: nothing to build a navmesh from");
+    return plan;
+}
+
+void FailedTiles::Add(const Plan& plan, int index, const std::string& error) {
+    if (count_++ < 3)
+        Log("NavMeshBuilder: tile ", index % plan.tilesX, ",", index / plan.tilesX, " failed: ", error);
+}
+
+void FailedTiles::Summary() const {
+    if (count_ > 3) Log("NavMeshBuilder: ", count_, " tiles failed in all");
+}
+
+}  // namespace navbake
+
+namespace {
 
 std::string Hex(uint64_t v) {
     std::ostringstream s;
@@ -451,6 +542,7 @@ uint64_t NavMeshBuilder::Hash(const NavGeometry& g, const NavMeshSettings& s) {
         h.AddValue(f);
     h.AddValue(s.tileSize);
     h.AddValue(static_cast<int>(s.partition));
+    h.AddValue(s.filterLedges);
     return h.Get();
 }
 
@@ -462,6 +554,10 @@ std::unique_ptr<NavMesh> NavMeshBuilder::Build(const NavGeometry& geometry) {
     report_ = {};
     const auto t0 = Clock::now();
     auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - t0).count(); };
+    auto finish = [&] {
+        report_.seconds = seconds();
+        report_.syncSeconds = report_.totalSeconds = report_.seconds;
+    };
 
     std::filesystem::path file;
     uint64_t key = 0;
@@ -470,9 +566,9 @@ std::unique_ptr<NavMesh> NavMeshBuilder::Build(const NavGeometry& geometry) {
         file = CacheFile(key);
         std::error_code ec;
         if (std::filesystem::exists(file, ec)) {
-            if (auto mesh = LoadCache(file, key)) {
+            if (auto mesh = navbake::LoadCache(file, key)) {
                 report_.fromCache = true;
-                report_.seconds = seconds();
+                finish();
                 report_.tiles = mesh->tileCount();
                 report_.polygons = mesh->polygonCount();
                 return mesh;
@@ -482,36 +578,36 @@ std::unique_ptr<NavMesh> NavMeshBuilder::Build(const NavGeometry& geometry) {
         }
     }
 
-    std::unique_ptr<NavMesh> mesh = BuildTiles(geometry);
-    report_.seconds = seconds();
+    std::vector<NavTileBlob> blobs;
+    std::unique_ptr<NavMesh> mesh;
+    NavTileGrid grid;
+    NavMeshInfo info;
+    if (std::unique_ptr<const navbake::Plan> plan =
+            navbake::Prepare(geometry, settings_, report_.droppedTriangles)) {
+        grid = plan->Grid();
+        info = plan->Info();
+        blobs = BuildTiles(*plan);
+        if (!blobs.empty()) mesh = NavMesh::FromTiles(grid, blobs, info);
+    }
+    finish();
     if (!mesh) return nullptr;
     report_.tiles = mesh->tileCount();
     report_.polygons = mesh->polygonCount();
     // A damaged file is replaced even after a quick build, so it is not read again.
-    if (!file.empty() && (report_.seconds >= cacheMinBuildSeconds || report_.cacheDamaged))
-        report_.cacheWritten = WriteCache(file, key, *mesh);
+    if (!file.empty() && (report_.seconds >= cacheMinBuildSeconds || report_.cacheDamaged)) {
+        report_.cacheWritten = navbake::WriteCache(file, key, NavMesh::SerializeTiles(grid, info, blobs));
+        if (!report_.cacheWritten) Log("NavMeshBuilder: could not write the cache file ", file.string());
+    }
     return mesh;
 }
 
-std::unique_ptr<NavMesh> NavMeshBuilder::BuildTiles(const NavGeometry& geometry) {
-    Prepared P;
-    int dropped = 0;
-    const bool ok = Prepare(geometry, settings_, P, dropped);
-    report_.droppedTriangles = dropped;
-    if (dropped > 0)
-        Log("NavMeshBuilder: dropped ", dropped, " triangles or boxes with bad indices or coordinates");
-    if (!ok) {
-        Log("NavMeshBuilder: nothing to build a navmesh from");
-        return nullptr;
-    }
-
+std::vector<NavTileBlob> NavMeshBuilder::BuildTiles(const navbake::Plan& plan) {
     // Tiles are independent: workers take the next one until none is left. Each writes only its own slot.
-    const int count = P.tilesX * P.tilesZ;
-    std::vector<TileOut> out(static_cast<size_t>(count));
+    const int count = plan.tileCount();
+    std::vector<navbake::TileResult> out(static_cast<size_t>(count));
     std::atomic<int> next{0};
     auto work = [&] {
-        for (int i = next++; i < count; i = next++)
-            BuildTile(P, i % P.tilesX, i / P.tilesX, out[static_cast<size_t>(i)]);
+        for (int i = next++; i < count; i = next++) plan.Build(i, out[static_cast<size_t>(i)]);
     };
     const int workers = std::clamp(threads, 1, 2);
     if (workers > 1 && count > 1) {
@@ -521,75 +617,18 @@ std::unique_ptr<NavMesh> NavMeshBuilder::BuildTiles(const NavGeometry& geometry)
     } else {
         work();
     }
-
     std::vector<NavTileBlob> blobs;
-    int failed = 0;
+    navbake::FailedTiles failed;
     for (int i = 0; i < count; ++i) {
-        TileOut& t = out[static_cast<size_t>(i)];
-        if (!t.error.empty()) {
-            if (failed++ < 3)
-                Log("NavMeshBuilder: tile ", i % P.tilesX, ",", i / P.tilesX, " failed: ", t.error);
-            continue;
-        }
-        if (!t.data.empty()) blobs.push_back({std::move(t.data)});
+        navbake::TileResult& t = out[static_cast<size_t>(i)];
+        if (!t.error.empty())
+            failed.Add(plan, i, t.error);
+        else if (!t.data.empty())
+            blobs.push_back({std::move(t.data)});
     }
-    if (failed > 3) Log("NavMeshBuilder: ", failed, " tiles failed in all");
-    if (blobs.empty()) {
-        Log("NavMeshBuilder: nothing to build a navmesh from: no surface is walkable");
-        return nullptr;
-    }
-
-    NavTileGrid grid;
-    grid.origin = P.bmin;
-    grid.tileWidth = P.tileWorld;
-    grid.tileHeight = P.tileWorld;
-    grid.maxTiles = 1 << BitsFor(count);
-    grid.maxPolysPerTile = P.maxPolys;
-    NavMeshInfo info{settings_.agentRadius, settings_.agentHeight, settings_.agentClimb, P.base.cs};
-    return NavMesh::FromTiles(grid, std::move(blobs), info);
-}
-
-std::unique_ptr<NavMesh> NavMeshBuilder::LoadCache(const std::filesystem::path& file, uint64_t key) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return nullptr;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() < 12) return nullptr;
-    uint32_t magic;
-    uint64_t stored;
-    std::memcpy(&magic, bytes.data(), 4);
-    std::memcpy(&stored, bytes.data() + 4, 8);
-    // The key guards against a file copied or renamed under another hash.
-    if (magic != kCacheMagic || stored != key) return nullptr;
-    return NavMesh::Deserialize(std::span<const uint8_t>(bytes).subspan(12));
-}
-
-bool NavMeshBuilder::WriteCache(const std::filesystem::path& file, uint64_t key, const NavMesh& mesh) {
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    const std::vector<uint8_t> body = mesh.Serialize();
-    const std::string name = file.filename().string();
-
-    // Write next to the target and rename over it: readers see the old file or the whole new one.
-    static std::atomic<unsigned> counter{0};
-    const std::filesystem::path temp =
-        file.parent_path() / (name + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(counter++));
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    bool ok = f != nullptr;
-    if (ok) {
-        ok = std::fwrite(&kCacheMagic, 4, 1, f) == 1 && std::fwrite(&key, 8, 1, f) == 1 &&
-             std::fwrite(body.data(), 1, body.size(), f) == body.size() && std::fflush(f) == 0 &&
-             fsync(fileno(f)) == 0;
-        ok = std::fclose(f) == 0 && ok;
-    }
-    if (ok) {
-        std::filesystem::rename(temp, file, ec);
-        ok = !ec;
-    }
-    if (!ok) {
-        std::filesystem::remove(temp, ec);
-        Log("NavMeshBuilder: could not write the cache file ", file.string());
-    }
-    return ok;
+    failed.Summary();
+    if (blobs.empty()) Log("NavMeshBuilder: nothing to build a navmesh from: no surface is walkable");
+    return blobs;
 }
 
 }  // namespace sky

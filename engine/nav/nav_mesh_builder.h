@@ -4,14 +4,20 @@
 // identical later build loads the file instead, and a damaged file is ignored and rebuilt.
 //
 // The builder is separate from the runtime: the game only needs it where it bakes at scene load.
+// NavMeshStreamer bakes the same mesh (and cache file) while the game runs, the near tiles first.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "engine/nav/nav_geometry.h"
 #include "engine/nav/nav_mesh.h"
 
 namespace sky {
+
+namespace navbake {
+struct Plan;
+}
 
 // How the walkable area is split into regions before polygons are made.
 enum class NavPartition {
@@ -35,16 +41,22 @@ struct NavMeshSettings {
     float detailSampleDistance = 6.f;     // voxels between height samples, at least 1
     float detailSampleMaxError = 1.f;     // voxel heights the detail surface may deviate
     NavPartition partition = NavPartition::Watershed;
+    // Drop the voxels at the top of a drop deeper than agentClimb. Off, the edge keeps the agent's radius
+    // from the drop all the same (one voxel less); it saves a tenth of the build.
+    bool filterLedges = true;
 };
 
 struct NavBuildReport {
-    double seconds = 0;  // wall-clock time of the build or the cache load
-    int tiles = 0;       // tiles holding polygons
+    double seconds = 0;       // wall-clock time of the build or the cache load, to the whole mesh
+    double syncSeconds = 0;   // the part the caller waited for (a streamed bake's start)
+    double totalSeconds = 0;  // until the last tile was in; equals seconds once the mesh is whole
+    int tiles = 0;            // tiles holding polygons
     int polygons = 0;
     int droppedTriangles = 0;  // triangles with bad indices or coordinates
     bool fromCache = false;
     bool cacheWritten = false;
     bool cacheDamaged = false;  // a cache file was there but unusable
+    bool streamed = false;      // tiles were added to the live mesh after the start
 };
 
 class NavMeshBuilder {
@@ -71,9 +83,8 @@ public:
     std::filesystem::path CacheFile(uint64_t hash) const;
 
 private:
-    std::unique_ptr<NavMesh> BuildTiles(const NavGeometry& geometry);
-    std::unique_ptr<NavMesh> LoadCache(const std::filesystem::path& file, uint64_t key);
-    bool WriteCache(const std::filesystem::path& file, uint64_t key, const NavMesh& mesh);
+    // Return the walkable tiles in tile order.
+    std::vector<NavTileBlob> BuildTiles(const navbake::Plan& plan);
 
     NavMeshSettings settings_;
     NavBuildReport report_;

@@ -83,6 +83,13 @@ void NavigationSystem::SetNavMesh(std::shared_ptr<NavMesh> mesh) {
         Clear();
         return;
     }
+    StopBake();
+    const int tiles = mesh->tileCount();
+    lastProgress_ = {tiles, tiles, true};
+    UseMesh(std::move(mesh));
+}
+
+void NavigationSystem::UseMesh(std::shared_ptr<NavMesh> mesh) {
     for (NavMeshAgent* a : agents_) {
         a->crowdIndex_ = -1;
         a->arrived_ = false;
@@ -110,7 +117,72 @@ bool NavigationSystem::BuildFrom(const NavGeometry& geometry, const NavMeshSetti
     return true;
 }
 
+bool NavigationSystem::StreamFrom(const NavGeometry& geometry, const NavMeshSettings& settings,
+                                  const NavStreamSettings& stream) {
+    auto bake = std::make_unique<NavMeshStreamer>(settings, stream);
+    std::shared_ptr<NavMesh> mesh = bake->Start(geometry);
+    lastBuild_ = bake->report();
+    if (!mesh) return false;
+    StopBake();
+    UseMesh(std::move(mesh));
+    if (bake->done())
+        lastProgress_ = bake->progress();
+    else
+        stream_ = std::move(bake);
+    return true;
+}
+
+NavBakeProgress NavigationSystem::bakeProgress() const {
+    return stream_ ? stream_->progress() : lastProgress_;
+}
+
+void NavigationSystem::FinishBake() {
+    if (!stream_) return;
+    landed_.clear();
+    stream_->Finish(&landed_);
+    lastBuild_ = stream_->report();
+    lastProgress_ = stream_->progress();
+    stream_.reset();
+    PlaceWaiting(landed_);
+}
+
+void NavigationSystem::BeginFrame() {
+    if (!stream_) return;
+    landed_.clear();
+    stream_->Pump(&landed_);
+    lastBuild_ = stream_->report();
+    if (stream_->done()) {
+        lastProgress_ = stream_->progress();
+        stream_.reset();
+    }
+    PlaceWaiting(landed_);
+}
+
+void NavigationSystem::PlaceWaiting(const std::vector<Bounds>& tiles) {
+    if (tiles.empty() || !mesh_) return;
+    // Placing searches within the query box around the agent: grow the tiles by it.
+    const Vector3 reach = mesh_->queryExtents;
+    for (size_t i = 0; i < agents_.size(); ++i) {
+        NavMeshAgent& a = *agents_[i];
+        if (a.crowdIndex_ >= 0) continue;
+        const Vector3 at = a.transform().position() - vec3::up * a.baseOffset;
+        const bool near = std::any_of(tiles.begin(), tiles.end(), [&](const Bounds& b) {
+            return Bounds(b.center, b.size() + reach * 2.f).Contains(at);
+        });
+        if (near) Place(a, at);
+    }
+}
+
+void NavigationSystem::StopBake() {
+    if (!stream_) return;
+    stream_->Stop();
+    lastBuild_ = stream_->report();
+    lastProgress_ = stream_->progress();
+    stream_.reset();
+}
+
 void NavigationSystem::Clear() {
+    StopBake();
     for (NavMeshAgent* a : agents_) {
         a->crowdIndex_ = -1;
         a->arrived_ = false;

@@ -1,9 +1,10 @@
 #pragma once
 // The scene's navigation: owns its navmesh and the crowd that moves every NavMeshAgent.
 //
-// The scene sets the mesh at load (SetNavMesh, or BuildFrom its walkable geometry); the mesh and the
-// crowd are dropped before the scene's objects go. The crowd steps once a frame in AfterUpdate, after
-// game code has set destinations in Update, so transforms show the new positions the same frame.
+// The scene sets the mesh at load (SetNavMesh, BuildFrom its walkable geometry, or StreamFrom it: the
+// tiles near the focus points at once, the rest landing over the next frames); the mesh, the crowd and
+// a bake under way are dropped before the scene's objects go. The crowd steps once a frame in AfterUpdate,
+// after game code has set destinations in Update, so transforms show the new positions the same frame.
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/nav/debug_lines.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_mesh_builder.h"
+#include "engine/nav/nav_mesh_streamer.h"
 
 class dtCrowd;
 
@@ -33,13 +35,28 @@ public:
     // keeping the old mesh, when nothing could be built.
     bool BuildFrom(const NavGeometry& geometry, const NavMeshSettings& settings = {},
                    const std::filesystem::path& cacheFolder = {});
-    // Drop the mesh and the crowd; agents stay registered and wait for the next mesh.
+    // Bake a mesh from `geometry` while the game runs and use it at once: the tiles near the focus points
+    // are in when this returns, the others are added in BeginFrame within the stream's frame budget, and
+    // agents waiting off the mesh are placed as the tiles under them land. The whole mesh is cached like
+    // BuildFrom's (a cached mesh is taken whole). Returns false, keeping the old mesh, when nothing
+    // could be built.
+    bool StreamFrom(const NavGeometry& geometry, const NavMeshSettings& settings,
+                    const NavStreamSettings& stream);
+    // Return how far the last StreamFrom is; done, with every tile counted, once it is over and for a
+    // mesh set or built whole.
+    NavBakeProgress bakeProgress() const;
+    bool isBaking() const { return stream_ != nullptr; }
+    // Build what a streamed bake has left now, on this thread too, and add it (tests, tools, a loading
+    // screen that wants the whole mesh).
+    void FinishBake();
+    // Drop the mesh and the crowd, stopping a bake under way; agents stay registered and wait for the
+    // next mesh.
     void Clear();
 
     // Return the mesh, or nullptr while there is none.
     NavMesh* navMesh() const { return mesh_.get(); }
     const std::shared_ptr<NavMesh>& sharedNavMesh() const { return mesh_; }
-    // Report of the last BuildFrom.
+    // Report of the last BuildFrom or StreamFrom (kept up to date while a bake streams).
     const NavBuildReport& lastBuild() const { return lastBuild_; }
 
     // Set the cost of an area on the current mesh, for its paths and for the crowd.
@@ -52,6 +69,7 @@ public:
     // Append the mesh's polygon edges and every agent's path ahead.
     void DrawDebug(DebugLines& lines) const;
 
+    void BeginFrame() override;
     void AfterUpdate() override;
     void BeforeSceneUnload() override { Clear(); }
     void Shutdown() override { Clear(); }
@@ -65,6 +83,11 @@ private:
         void operator()(dtCrowd* c) const;
     };
 
+    // Use `mesh`, leaving a bake under way alone.
+    void UseMesh(std::shared_ptr<NavMesh> mesh);
+    void StopBake();
+    // Place the agents waiting off the mesh that stand by the new tiles.
+    void PlaceWaiting(const std::vector<Bounds>& tiles);
     void Register(NavMeshAgent& a);
     void Unregister(NavMeshAgent& a);
     // Put an agent in the crowd at the mesh point nearest `position`. Returns false off the mesh.
@@ -85,6 +108,9 @@ private:
     int placed_ = 0;
     std::vector<NavMeshAgent*> agents_;  // enabled agents; each removes itself in OnDisable
     NavBuildReport lastBuild_;
+    std::unique_ptr<NavMeshStreamer> stream_;
+    NavBakeProgress lastProgress_;  // of the last bake once it is over
+    std::vector<Bounds> landed_;    // tiles added this frame
 };
 
 }  // namespace sky

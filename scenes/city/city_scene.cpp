@@ -65,6 +65,9 @@ struct CityTable {
     float navCellSize = 0.3f;
     float navAgentRadius = 0.4f;
     float navEdgeError = 1.3f;  // voxels (0.39 m): outlines keep within the agent radius of the walls
+    // Baked during the load around the starts: people appear up to 110 m away and walk 45 m further.
+    float navNearRadius = 160.f;
+    float navPostRadius = 20.f;  // and around the police posts, where policemen appear
     float roadCost = 6.f;      // pedestrians cross the road only where they must
     float crossingCost = 1.2f;
     float parkCost = 1.3f;
@@ -130,10 +133,24 @@ void BuildNavMesh(const CityLayout& layout, const CityOptions& o) {
     ns.agentRadius = kTable.navAgentRadius;
     ns.maxSimplificationError = kTable.navEdgeError;
     ns.partition = NavPartition::Layers;
+    ns.filterLedges = false;  // the radius keeps people off the quay's and piers' edges all the same
     std::filesystem::path folder;
     if (o.useNavCache) folder = o.navCacheFolder.empty() ? DefaultNavCacheFolder() : o.navCacheFolder;
     NavigationSystem& nav = NavigationSystem::Get();
-    if (!nav.BuildFrom(MakeCityNavGeometry(layout), ns, folder)) {
+    bool built;
+    if (o.streamNavMesh) {
+        // What needs the mesh in the first frame: the pavements around the starts (the level puts the
+        // player on one of them), where people appear and walk, and the police posts; the rest of the
+        // city follows in the background.
+        NavStreamSettings stream;
+        stream.cacheFolder = folder;
+        for (const Placement& p : layout.playerStarts) stream.focus.push_back({p.position, kTable.navNearRadius});
+        for (const Placement& p : layout.policePosts) stream.focus.push_back({p.position, kTable.navPostRadius});
+        built = nav.StreamFrom(MakeCityNavGeometry(layout), ns, stream);
+    } else {
+        built = nav.BuildFrom(MakeCityNavGeometry(layout), ns, folder);
+    }
+    if (!built) {
         Log("City: no navmesh could be built; pedestrians stay put");
         return;
     }

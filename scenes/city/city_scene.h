@@ -106,6 +106,9 @@ struct CityOptions {
     // without the cache.
     std::filesystem::path navCacheFolder;
     bool useNavCache = true;
+    // Bake only the navmesh around the start during the load and the rest over the first seconds of
+    // play (NavigationSystem::FinishBake waits for it); false bakes it whole before the load ends.
+    bool streamNavMesh = true;
     // Keyboard driving until the game binds its own driving input.
     bool desktopInput = true;
     // Called once the city is built, inside the build (Awake of what it adds waits until it returns).

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <tuple>
 
 #include "city_fixture.h"
@@ -109,6 +110,7 @@ TEST_F(CityTest, StartPositionsPostsAndMissionStartsAreMarkersOnThePavementUnder
     std::vector<Ref<GameObject>> all = s.playerStarts;
     all.insert(all.end(), s.policePosts.begin(), s.policePosts.end());
     all.insert(all.end(), s.missionStarts.begin(), s.missionStarts.end());
+    NavigationSystem::Get().FinishBake();  // the whole city's mesh, not only the tiles around the start
     NavMesh* nav = NavigationSystem::Get().navMesh();
     ASSERT_NE(nav, nullptr);
     for (const Ref<GameObject>& m : all) {
@@ -121,6 +123,40 @@ TEST_F(CityTest, StartPositionsPostsAndMissionStartsAreMarkersOnThePavementUnder
         NavMeshHit onMesh;
         EXPECT_TRUE(nav->SamplePosition(at, 0.6f, onMesh)) << m->name() << " is walkable";
     }
+}
+
+// The first frame already has the whole mesh around every start: what is walkable there now is what the
+// finished bake says, so people spawned near the player never wait for their tiles.
+TEST_F(CityTest, MeshAroundTheStartsIsWholeRightAfterTheLoad) {
+    city::CityOptions o;
+    o.navCacheFolder = std::filesystem::path(::testing::TempDir()) / "skyline-city-navcache-stream";
+    std::filesystem::remove_all(o.navCacheFolder);
+    CityScene& s = Load(o);
+    NavigationSystem& navs = NavigationSystem::Get();
+    ASSERT_TRUE(navs.isBaking()) << "a fresh cache folder bakes while the game runs";
+    ASSERT_NE(navs.navMesh(), nullptr);
+    std::vector<Vector3> probes;
+    for (const Ref<GameObject>& start : s.playerStarts)
+        for (float dx = -120.f; dx <= 120.f; dx += 8.f)
+            for (float dz = -120.f; dz <= 120.f; dz += 8.f)
+                if (dx * dx + dz * dz <= 120.f * 120.f)
+                    probes.push_back(start->transform().position() + Vector3(dx, 0, dz));
+    std::vector<int> early;
+    for (const Vector3& p : probes) {
+        NavMeshHit hit;
+        early.push_back(navs.navMesh()->SamplePosition(p, 0.5f, hit) ? 1 : 0);
+    }
+    navs.FinishBake();
+    EXPECT_FALSE(navs.isBaking());
+    int walkable = 0;
+    for (size_t i = 0; i < probes.size(); ++i) {
+        NavMeshHit hit;
+        const int whole = navs.navMesh()->SamplePosition(probes[i], 0.5f, hit) ? 1 : 0;
+        walkable += whole;
+        EXPECT_EQ(early[i], whole) << "at " << probes[i].x << ", " << probes[i].z;
+    }
+    EXPECT_GT(walkable, static_cast<int>(probes.size()) / 4) << "the probes reach pavements";
+    std::filesystem::remove_all(o.navCacheFolder);
 }
 
 TEST_F(CityTest, HelipadGroundIsTaggedStreet) {
@@ -138,6 +174,7 @@ TEST_F(CityTest, HelipadGroundIsTaggedStreet) {
 
 TEST_F(CityTest, PolicePostsStandBeforeTheirStationsAndReachThePlayer) {
     CityScene& s = Load();
+    NavigationSystem::Get().FinishBake();  // the whole city's mesh, not only the tiles around the start
     NavMesh* nav = NavigationSystem::Get().navMesh();
     ASSERT_NE(nav, nullptr);
     ASSERT_EQ(s.policePosts.size(), 2u);
@@ -186,6 +223,7 @@ TEST_F(CityTest, RoadNodesAtTheJunctionsAreFoundOnTheirLayer) {
 TEST_F(CityTest, NavmeshPathBetweenTwoPavementsKeepsToThePavements) {
     CityScene& s = Load();
     const CityLayout& c = s.layout;
+    NavigationSystem::Get().FinishBake();  // the whole city's mesh, not only the tiles around the start
     NavMesh* nav = NavigationSystem::Get().navMesh();
     ASSERT_NE(nav, nullptr);
     // From the south pavement of one block to the north pavement of another, three roads east and one north.
@@ -215,6 +253,7 @@ TEST_F(CityTest, NavmeshPathBetweenTwoPavementsKeepsToThePavements) {
 
 TEST_F(CityTest, BuildingsAreSolidForPeopleAndCars) {
     CityScene& s = Load();
+    NavigationSystem::Get().FinishBake();  // the whole city's mesh, not only the tiles around the start
     NavMesh* nav = NavigationSystem::Get().navMesh();
     ASSERT_NE(nav, nullptr);
     const float frontInset = s.layout.pavementWidth + 1.f;  // where the kerb-side rows stand
