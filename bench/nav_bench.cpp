@@ -3,14 +3,18 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <thread>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_mesh_builder.h"
+#include "engine/nav/nav_mesh_streamer.h"
 #include "engine/nav/navigation_system.h"
 
 namespace {
@@ -133,6 +137,36 @@ void BM_NavCacheLoadCity600(benchmark::State& state) {
     fs::remove_all(dir, ec);
 }
 BENCHMARK(BM_NavCacheLoadCity600)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same city streamed: the tiles within 100 m of the middle before Start returns, the rest on the
+// workers while the main thread pumps once a 60 Hz frame. total_s is until the whole mesh is in;
+// max_pump_ms the longest a frame spent adding tiles.
+void BM_NavStreamCity600(benchmark::State& state) {
+    SetLogEcho(false);
+    NavBuildReport report;
+    double maxPump = 0;
+    for (auto _ : state) {
+        NavStreamSettings st;
+        st.workers = static_cast<int>(state.range(0));
+        st.focus = {{{0, 0, 0}, 100}};
+        NavMeshStreamer s({}, st);
+        benchmark::DoNotOptimize(s.Start(CityGeometry()).get());
+        while (!s.done()) {
+            const auto t0 = std::chrono::steady_clock::now();
+            s.Pump();
+            maxPump = std::max(
+                maxPump,
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            std::this_thread::sleep_for(std::chrono::microseconds(16667));
+        }
+        report = s.report();
+    }
+    state.counters["sync_s"] = report.syncSeconds;
+    state.counters["total_s"] = report.totalSeconds;
+    state.counters["tiles"] = report.tiles;
+    state.counters["max_pump_ms"] = maxPump;
+}
+BENCHMARK(BM_NavStreamCity600)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_NavPathAcrossCity(benchmark::State& state) {
     SetLogEcho(false);
