@@ -1,13 +1,27 @@
-// Whole frames of the showcase city under the real renderer: 2,000 static boxes, 200 moving cars and
-// 50 UI quads at 1280x720. Needs a display (xvfb-run -a -s "-screen 0 1280x720x24" for Mesa llvmpipe).
+// Whole frames under the real renderer at 1280x720: the showcase city (2,000 static boxes, 200 moving
+// cars and 50 UI quads) and the open city "Gameplay" from the player's camera on foot and behind the
+// wheel. Needs a display: xvfb-run -a -s "-screen 0 1280x720x24" for Mesa llvmpipe; taskset -c 0,1
+// with LP_NUM_THREADS=2 behaves like a two-core phone-class machine.
 #if SKYLINE_HAS_WINDOW
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
 
 #include "engine/backends/window_runner.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/scene_manager.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
+#include "engine/render/render_world.h"
+#include "engine/store/prefs.h"
+#include "kit/core/hooks.h"
+#include "kit/vehicles/vehicle_controller.h"
+#include "scenes/city/city_scene.h"
 #include "scenes/showcase/showcase_scene.h"
 
 namespace {
@@ -77,6 +91,127 @@ void BM_RenderShowcaseCityOverview(benchmark::State& state) { CityFrames(state, 
 
 BENCHMARK(BM_RenderShowcaseCityStreet)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderShowcaseCityOverview)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- the open city ----
+
+using Clock = std::chrono::steady_clock;
+constexpr float kFrame = 1.f / 60.f;
+
+double Ms(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// CPU time of the whole process (the game thread and the rasteriser's threads) in milliseconds: on a
+// shared machine it moves less than the wall clock when neighbours steal time.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// Holds the kerb lane northwards at a steady pace, reversing out of whatever blocks it, so the chase
+// camera looks down a street full of buildings for the whole run.
+struct LaneDriver {
+    GameObject* car = nullptr;
+    kit::VehicleController* vc = nullptr;
+    float laneX = 0, blocked = 0, reversing = 0;
+
+    kit::DrivingInput Input() {
+        kit::DrivingInput in{.accelFwd = 0.45f, .driving = true};
+        if (reversing > 0) {
+            reversing -= kFrame;
+            in.accelFwd = 0;
+            in.accelBack = 1;
+            in.steerAmount = 0.6f;
+            return in;
+        }
+        blocked = std::abs(vc->forwardSpeed()) < 1.f ? blocked + kFrame : 0.f;
+        if (blocked > 1.5f) blocked = 0, reversing = 1.2f;
+        const Vector3 p = car->transform().position(), f = car->transform().forward();
+        in.steerAmount = std::clamp(-0.08f * (p.x - laneX) - 1.5f * std::atan2(f.x, f.z), -1.f, 1.f);
+        return in;
+    }
+};
+
+// Frames of "Gameplay" as the game plays them: tick, build, draw, wait for the GPU. Counters: fps of
+// whole frames, the milliseconds of the tick, of the render (build + draw + swap), of building the
+// draw lists alone (timed on a separate build, outside the frame) and of process CPU per frame, and
+// what the frame drew.
+void GameplayFrames(benchmark::State& state, bool driving) {
+    SetLogEcho(false);
+    Engine engine;
+    Prefs::UseMemory();
+    WindowRunner runner;
+    if (!runner.Open({.width = 1280, .height = 720, .vsync = false, .pauseInBackground = false})) {
+        state.SkipWithError("no window: run under xvfb-run");
+        return;
+    }
+    LaneDriver driver;
+    bool seated = false;
+    kit::hooks().drivingInput = [&] { return seated ? driver.Input() : kit::DrivingInput{}; };
+    city::CityOptions o;
+    o.navCacheFolder = std::filesystem::temp_directory_path() / "skyline-render-bench";
+    o.desktopInput = false;
+    city::RegisterCityScene(o);
+    engine.LoadSceneNow(SceneManager::GetSceneByName("Gameplay").buildIndex);
+    city::CityScene& s = city::CityScene::Current();
+    if (driving) {
+        // The car parked last at the kerb, pointing up the street, like the city's driving benchmark.
+        GameObject* car = s.parkedCars.back().Get();
+        driver = {car, car->GetComponent<kit::VehicleController>(), car->transform().position().x};
+        for (int i = 0; i < 30; ++i) engine.Tick(kFrame);
+        driver.vc->GetIn(*s.player);
+        seated = true;
+    }
+    for (int i = 0; i < 180; ++i) {  // traffic and people fill the streets; uploads and caches warm
+        engine.Tick(kFrame);
+        runner.Render();
+    }
+    runner.renderer().Finish();
+
+    RenderFrame scratch;
+    double tickMs = 0, renderMs = 0, buildMs = 0, cpuMs = 0;
+    double instances = 0;
+    for (auto _ : state) {
+        const double c0 = ProcessCpuMs();
+        const auto t0 = Clock::now();
+        runner.PumpEvents();
+        engine.Tick(kFrame);
+        const auto t1 = Clock::now();
+        runner.Render();
+        runner.renderer().Finish();
+        const auto t2 = Clock::now();
+        cpuMs += ProcessCpuMs() - c0;
+        RenderWorld::Get().BuildFrame(scratch, 1280, 720);
+        const auto t3 = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+        tickMs += Ms(t0, t1);
+        renderMs += Ms(t1, t2);
+        buildMs += Ms(t2, t3);
+        instances += static_cast<double>(runner.renderer().lastFrame().instances.size());
+    }
+    const double n = std::max<double>(1, static_cast<double>(state.iterations()));
+    const RenderStats& st = runner.renderer().stats();
+    state.counters["fps"] = 1000.0 * n / (tickMs + renderMs);
+    state.counters["tick_ms"] = tickMs / n;
+    state.counters["render_ms"] = renderMs / n;
+    state.counters["build_ms"] = buildMs / n;
+    state.counters["cpu_ms"] = cpuMs / n;
+    state.counters["drawCalls"] = st.drawCalls;
+    state.counters["triangles"] = st.triangles;
+    state.counters["visible"] = st.visibleRenderers;
+    state.counters["instances"] = instances / n;
+    state.counters["seated"] = driving ? (driver.vc->driver() == s.player.Get() ? 1 : 0) : 0;
+    kit::hooks().drivingInput = nullptr;
+    UiDrawList::Frame().Clear();
+    runner.Close();
+}
+
+void BM_RenderCityGameplayOnFoot(benchmark::State& state) { GameplayFrames(state, false); }
+void BM_RenderCityGameplayDriving(benchmark::State& state) { GameplayFrames(state, true); }
+
+BENCHMARK(BM_RenderCityGameplayOnFoot)->Iterations(600)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_RenderCityGameplayDriving)->Iterations(600)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 #endif

@@ -40,14 +40,15 @@ void SetVec3(GLint loc, const Vector3& v) { api.Uniform3f(loc, v.x, v.y, v.z); }
 // The context may already be gone here: Shutdown() is the owner's job while it still exists.
 GlRenderer::~GlRenderer() = default;
 
-GLuint GlRenderer::Compile(const char* vertexBody, const char* fragmentBody, const char* what) {
+GLuint GlRenderer::Compile(const char* vertexBody, const char* fragmentBody, const char* what,
+                           const char* defines) {
     const char* header = dialect_ == GlDialect::ES3
                              ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                              : "#version 330 core\n";
     auto stage = [&](GLenum type, const char* body) -> GLuint {
         const GLuint s = api.CreateShader(type);
-        const char* parts[2] = {header, body};
-        api.ShaderSource(s, 2, parts, nullptr);
+        const char* parts[3] = {header, defines, body};
+        api.ShaderSource(s, 3, parts, nullptr);
         api.CompileShader(s);
         GLint ok = 0;
         api.GetShaderiv(s, COMPILE_STATUS, &ok);
@@ -83,25 +84,27 @@ GLuint GlRenderer::Compile(const char* vertexBody, const char* fragmentBody, con
 
 bool GlRenderer::Init(GlDialect dialect) {
     dialect_ = dialect;
-    lit_.id = Compile(shaders::kLitVertex, shaders::kLitFragment, "lit");
+    lit_[0].id = Compile(shaders::kLitVertex, shaders::kLitFragment, "lit");
+    lit_[1].id = Compile(shaders::kLitVertex, shaders::kLitFragment, "lit textured", "#define TEXTURED\n");
     sky_.id = Compile(shaders::kSkyVertex, shaders::kSkyFragment, "sky");
     quad_.id = Compile(shaders::kQuadVertex, shaders::kQuadFragment, "quad");
-    if (!lit_.id || !sky_.id || !quad_.id) {
+    if (!lit_[0].id || !lit_[1].id || !sky_.id || !quad_.id) {
         Shutdown();
         return false;
     }
     auto loc = [](GLuint p, const char* n) { return api.GetUniformLocation(p, n); };
-    lit_.viewProj = loc(lit_.id, "u_viewProj");
-    lit_.uv = loc(lit_.id, "u_uv");
-    lit_.texture = loc(lit_.id, "u_texture");
-    lit_.color = loc(lit_.id, "u_color");
-    lit_.lightDir = loc(lit_.id, "u_lightDir");
-    lit_.lightColor = loc(lit_.id, "u_lightColor");
-    lit_.ambient = loc(lit_.id, "u_ambient");
-    lit_.fog = loc(lit_.id, "u_fog");
-    lit_.eye = loc(lit_.id, "u_eye");
-    lit_.unlit = loc(lit_.id, "u_unlit");
-    lit_.textured = loc(lit_.id, "u_textured");
+    for (LitProgram& lit : lit_) {
+        lit.viewProj = loc(lit.id, "u_viewProj");
+        lit.uv = loc(lit.id, "u_uv");
+        lit.texture = loc(lit.id, "u_texture");
+        lit.color = loc(lit.id, "u_color");
+        lit.lightDir = loc(lit.id, "u_lightDir");
+        lit.lightColor = loc(lit.id, "u_lightColor");
+        lit.ambient = loc(lit.id, "u_ambient");
+        lit.fog = loc(lit.id, "u_fog");
+        lit.eye = loc(lit.id, "u_eye");
+        lit.unlit = loc(lit.id, "u_unlit");
+    }
     sky_.right = loc(sky_.id, "u_right");
     sky_.up = loc(sky_.id, "u_up");
     sky_.forward = loc(sky_.id, "u_forward");
@@ -168,7 +171,7 @@ void GlRenderer::Shutdown() {
     meshes_.clear();
     for (auto& [id, t] : textures_) api.DeleteTextures(1, &t.id);
     textures_.clear();
-    for (GLuint* p : {&lit_.id, &sky_.id, &quad_.id})
+    for (GLuint* p : {&lit_[0].id, &lit_[1].id, &sky_.id, &quad_.id})
         if (*p) api.DeleteProgram(*p), *p = 0;
     for (GLuint* b : {&instanceVbo_, &quadVbo_, &quadIbo_})
         if (*b) api.DeleteBuffers(1, b), *b = 0;
@@ -328,10 +331,14 @@ void GlRenderer::DrawMeshes(const std::vector<MeshBatch>& batches) {
         const Material& m = *b.material;
         if (&m != boundMaterial_) {
             boundMaterial_ = &m;
-            SetColor4(lit_.color, m.color);
-            api.Uniform4f(lit_.uv, m.textureScale.x, m.textureScale.y, m.worldScaleUV ? 1.f : 0.f, 0.f);
-            api.Uniform1f(lit_.unlit, m.shading == Shading::Unlit ? 1.f : 0.f);
-            api.Uniform1f(lit_.textured, m.texture ? 1.f : 0.f);
+            const LitProgram& lit = lit_[m.texture ? 1 : 0];
+            if (&lit != boundLit_) {
+                boundLit_ = &lit;
+                api.UseProgram(lit.id);
+            }
+            SetColor4(lit.color, m.color);
+            api.Uniform4f(lit.uv, m.textureScale.x, m.textureScale.y, m.worldScaleUV ? 1.f : 0.f, 0.f);
+            api.Uniform1f(lit.unlit, m.shading == Shading::Unlit ? 1.f : 0.f);
             if (m.texture) BindTexture(m.texture, true);
         }
         api.BindVertexArray(g->vao);
@@ -346,6 +353,20 @@ void GlRenderer::DrawMeshes(const std::vector<MeshBatch>& batches) {
                                   static_cast<GLsizei>(b.count));
         ++drawCalls_;
     }
+}
+
+void GlRenderer::SetLitFrame(const RenderFrame& f) {
+    for (const LitProgram& lit : lit_) {
+        api.UseProgram(lit.id);
+        api.UniformMatrix4fv(lit.viewProj, 1, False, &f.viewProjection[0][0]);
+        api.Uniform1i(lit.texture, 0);
+        SetVec3(lit.lightDir, f.lightDirection);
+        SetColor3(lit.lightColor, f.lightColor);
+        SetColor3(lit.ambient, f.ambient);
+        api.Uniform4f(lit.fog, f.fogColor.r, f.fogColor.g, f.fogColor.b, f.fog ? f.fogDensity * f.fogDensity : 0.f);
+        SetVec3(lit.eye, f.cameraPosition);
+    }
+    boundLit_ = nullptr;
 }
 
 void GlRenderer::DrawSky(const RenderFrame& f) {
@@ -403,6 +424,7 @@ void GlRenderer::Draw(const RenderFrame& f) {
     ++frameNumber_;
     drawCalls_ = 0;
     boundMaterial_ = nullptr;
+    boundLit_ = nullptr;
     api.Viewport(0, 0, f.width, f.height);
     api.DepthMask(True);
     api.Disable(BLEND);
@@ -420,15 +442,7 @@ void GlRenderer::Draw(const RenderFrame& f) {
         api.FrontFace(CW);
         UploadStream(instanceVbo_, instanceCapacity_, f.instances.data(),
                      f.instances.size() * sizeof(InstanceData));
-        api.UseProgram(lit_.id);
-        api.UniformMatrix4fv(lit_.viewProj, 1, False, &f.viewProjection[0][0]);
-        api.Uniform1i(lit_.texture, 0);
-        SetVec3(lit_.lightDir, f.lightDirection);
-        SetColor3(lit_.lightColor, f.lightColor);
-        SetColor3(lit_.ambient, f.ambient);
-        api.Uniform4f(lit_.fog, f.fogColor.r, f.fogColor.g, f.fogColor.b,
-                      f.fog ? f.fogDensity * f.fogDensity : 0.f);
-        SetVec3(lit_.eye, f.cameraPosition);
+        SetLitFrame(f);
         DrawMeshes(f.opaque);
 
         // 2. The sky fills what is left, at the far plane.
@@ -444,8 +458,8 @@ void GlRenderer::Draw(const RenderFrame& f) {
         api.DepthMask(False);
         if (!f.transparent.empty()) {
             api.Enable(CULL_FACE);
-            api.UseProgram(lit_.id);
             boundMaterial_ = nullptr;
+            boundLit_ = nullptr;
             DrawMeshes(f.transparent);
             api.Disable(CULL_FACE);
         }

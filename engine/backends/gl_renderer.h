@@ -57,7 +57,7 @@ private:
     struct LitProgram {
         gl::GLuint id = 0;
         gl::GLint viewProj = -1, uv = -1, texture = -1, color = -1, lightDir = -1, lightColor = -1,
-                  ambient = -1, fog = -1, eye = -1, unlit = -1, textured = -1;
+                  ambient = -1, fog = -1, eye = -1, unlit = -1;
     };
     struct SkyProgram {
         gl::GLuint id = 0;
@@ -69,7 +69,11 @@ private:
         gl::GLint viewProj = -1, texture = -1, fog = -1, eye = -1, additive = -1;
     };
 
-    gl::GLuint Compile(const char* vertexBody, const char* fragmentBody, const char* what);
+    // `defines` go between the version line and the bodies ("" for none).
+    gl::GLuint Compile(const char* vertexBody, const char* fragmentBody, const char* what,
+                       const char* defines = "");
+    // Set the frame's light, fog and camera on both lit programs.
+    void SetLitFrame(const RenderFrame& f);
     GpuMesh* MeshFor(const Mesh& mesh);
     // Bind a texture of the registry to unit 0; 0 or an unknown id binds plain white.
     void BindTexture(TextureId id, bool repeat);
@@ -83,7 +87,7 @@ private:
 
     GlDialect dialect_ = GlDialect::ES3;
     bool ready_ = false;
-    LitProgram lit_;
+    LitProgram lit_[2];  // [textured]
     SkyProgram sky_;
     QuadProgram quad_;
     gl::GLuint instanceVbo_ = 0, quadVao_ = 0, quadVbo_ = 0, quadIbo_ = 0, emptyVao_ = 0, white_ = 0;
@@ -95,6 +99,7 @@ private:
     int drawCalls_ = 0;
     // Last state set, so runs of equal batches skip redundant calls.
     const Material* boundMaterial_ = nullptr;
+    const LitProgram* boundLit_ = nullptr;
 };
 
 }  // namespace sky

@@ -19,6 +19,7 @@ uniform vec3 u_lightDir;    // the way the light travels
 uniform vec3 u_lightColor;  // times intensity
 uniform vec3 u_ambient;
 uniform float u_unlit;
+uniform vec4 u_color;
 out vec3 v_light;
 out vec2 v_uv;
 out vec4 v_color;
@@ -42,26 +43,29 @@ void main() {
         uv *= an.x > 0.5 ? s.zy : (an.y > 0.5 ? s.xz : s.xy);
     }
     v_uv = uv * u_uv.xy;
-    v_color = a_color * i_color;
+    // The material colour is the same over the draw: multiplied here, not once per pixel.
+    v_color = a_color * i_color * u_color;
     v_world = world.xyz;
     gl_Position = u_viewProj * world;
 }
 )";
 
+// Compiled twice, with and without TEXTURED: software rasterisers run both sides of a branch on a
+// uniform, so flat-colour materials get a program without the texture fetch.
 inline constexpr const char* kLitFragment = R"(
 in vec3 v_light;
 in vec2 v_uv;
 in vec4 v_color;
 in vec3 v_world;
 uniform sampler2D u_texture;
-uniform vec4 u_color;
 uniform vec4 u_fog;         // rgb colour, a density squared (0: no fog)
 uniform vec3 u_eye;
-uniform float u_textured;   // 0: skip the texture fetch (most materials are flat colour)
 out vec4 o_color;
 void main() {
-    vec4 albedo = v_color * u_color;
-    if (u_textured > 0.5) albedo *= texture(u_texture, v_uv);
+    vec4 albedo = v_color;
+#ifdef TEXTURED
+    albedo *= texture(u_texture, v_uv);
+#endif
     vec3 rgb = albedo.rgb * v_light;
     // Exponential-squared fog; u_fog.a holds density squared, so no square root is needed.
     vec3 dv = v_world - u_eye;

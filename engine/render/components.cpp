@@ -7,6 +7,7 @@
 #include "engine/render/render_world.h"
 #include "engine/render/screen.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/static_batching.h"
 
 namespace sky {
 namespace {
@@ -18,10 +19,17 @@ void Unregister(T* c) {
 
 // ---- MeshRenderer ----
 
-void MeshRenderer::OnEnable() { RenderWorld::Get().Add(this); }
+void MeshRenderer::OnEnable() {
+    // Switched back on while merged: it draws itself from now on, so the batch lets it go.
+    if (staticBatch_) staticBatch_->Release(staticIndex_);
+    RenderWorld::Get().Add(this);
+}
 void MeshRenderer::OnDisable() {
     visible_ = false;
     Unregister(this);
+}
+MeshRenderer::~MeshRenderer() {
+    if (staticBatch_) staticBatch_->Release(staticIndex_);
 }
 
 Bounds MeshRenderer::bounds() const {

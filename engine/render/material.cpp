@@ -174,6 +174,8 @@ Material::Material(const Material& o)
       textureScale(o.textureScale),
       worldScaleUV(o.worldScaleUV),
       transparent(o.transparent),
+      renderQueue(o.renderQueue),
+      frontToBack(o.frontToBack),
       skyTop(o.skyTop),
       skyHorizon(o.skyHorizon),
       skyGround(o.skyGround),

@@ -54,6 +54,15 @@ public:
     // windows evenly over buildings of any size (textureScale is then repeats per metre).
     bool worldScaleUV = false;
     bool transparent = false;  // alpha blended after opaque geometry, back to front
+    // Opaque draws go by queue, lowest first. A surface laid a centimetre over another (road markings,
+    // lawns, kerbs) takes a later queue than what it lies on: far away, where both depths round to the
+    // same value, the one drawn last still wins.
+    int renderQueue = 0;
+    // Within its queue, draw nearest first, after the queue's other materials (which keep material
+    // order: parts of one object that meet flush, like a car's wheels and body, rely on it). Hidden
+    // surfaces then fail the depth test before they are shaded, which is most of what a software
+    // rasteriser pays for. Safe for scenery whose overlapping surfaces are in separate queues.
+    bool frontToBack = false;
 
     // Sky gradient (Shading::Sky): colour straight up, at the horizon and straight down.
     Color skyTop = {0.25f, 0.5f, 0.9f, 1.f};

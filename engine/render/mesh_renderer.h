@@ -8,11 +8,14 @@
 
 namespace sky {
 
+class StaticBatch;
+
 class MeshRenderer : public Component {
 public:
     MeshRenderer() = default;
     MeshRenderer(MeshPtr m, MaterialPtr mat, const Color& tint = Color::White())
         : mesh(std::move(m)), material(std::move(mat)), color(tint) {}
+    ~MeshRenderer() override;
 
     MeshPtr mesh;
     MaterialPtr material;
@@ -35,6 +38,9 @@ public:
 
 private:
     friend class RenderWorld;
+    friend class StaticBatch;
+    StaticBatch* staticBatch_ = nullptr;  // the batch drawing this renderer while it is off
+    uint32_t staticIndex_ = 0;
     mutable Bounds worldBounds_;
     mutable uint32_t boundsTransformChange_ = 0, boundsMeshId_ = 0, boundsMeshVersion_ = 0;
     mutable bool boundsValid_ = false;

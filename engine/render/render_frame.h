@@ -69,7 +69,7 @@ struct RenderFrame {
     float fogDensity = 0;
 
     std::vector<InstanceData> instances;
-    std::vector<MeshBatch> opaque;       // sorted by material, then mesh
+    std::vector<MeshBatch> opaque;       // by render queue; material order, then front to back
     std::vector<MeshBatch> transparent;  // back to front
     std::vector<QuadVertex> billboardVertices;
     std::vector<QuadBatch> billboardBatches;  // back to front

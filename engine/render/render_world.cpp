@@ -10,6 +10,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/screen.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/static_batching.h"
 
 namespace sky {
 namespace {
@@ -66,6 +67,8 @@ void RenderWorld::Add(SpriteRenderer* s) { AddOnce(sprites_, s); }
 void RenderWorld::Remove(SpriteRenderer* s) { Erase(sprites_, s); }
 void RenderWorld::Add(ParticleSystem* p) { AddOnce(particles_, p); }
 void RenderWorld::Remove(ParticleSystem* p) { Erase(particles_, p); }
+void RenderWorld::Add(StaticBatch* b) { AddOnce(staticBatches_, b); }
+void RenderWorld::Remove(StaticBatch* b) { Erase(staticBatches_, b); }
 
 void RenderWorld::BeforeSceneUnload() { RenderSettings::Reset(); }
 
@@ -92,6 +95,8 @@ Light* RenderWorld::mainLight() const { return lights_.empty() ? nullptr : light
 // ---- frame building ----
 
 void RenderWorld::PrepareRenderers() {
+    // Sources that moved or changed since the last frame leave their batches (and may draw again).
+    for (size_t i = 0; i < staticBatches_.size(); ++i) staticBatches_[i]->Refresh();
     if (rendererHoles_ > 0) {
         std::erase(renderers_, nullptr);
         rendererHoles_ = 0;
@@ -112,10 +117,58 @@ void RenderWorld::PrepareRenderers() {
     renderersUnsorted_ = false;
 }
 
+void RenderWorld::AddOpaque(RenderFrame& out, const Mesh* mesh, const MeshRenderer& r, float nearest) {
+    const Material* mat = r.material.get();
+    if (out.opaque.empty() || out.opaque.back().mesh != mesh || out.opaque.back().material != mat) {
+        out.opaque.push_back({mesh, mat, static_cast<uint32_t>(out.instances.size()), 0});
+        nearestScratch_.push_back(nearest);
+    }
+    out.instances.push_back({r.transform().localToWorldMatrix(), r.color});
+    instanceNearest_.push_back(nearest);
+    ++out.opaque.back().count;
+    nearestScratch_.back() = std::min(nearestScratch_.back(), nearest);
+}
+
+void RenderWorld::SortOpaque(RenderFrame& out) {
+    orderScratch_.clear();
+    for (uint32_t i = 0; i < out.opaque.size(); ++i) {
+        const Material& m = *out.opaque[i].material;
+        // Materials not sorted by distance come first in their queue, in material order.
+        orderScratch_.push_back({m.renderQueue, m.frontToBack ? nearestScratch_[i] : -INFINITY, i});
+    }
+    std::stable_sort(orderScratch_.begin(), orderScratch_.end(), [](const Order& a, const Order& b) {
+        return a.queue != b.queue ? a.queue < b.queue : a.nearest < b.nearest;
+    });
+    batchScratch_.clear();
+    instanceScratch_.clear();
+    for (const Order& o : orderScratch_) {
+        MeshBatch b = out.opaque[o.batch];
+        const auto first = static_cast<uint32_t>(instanceScratch_.size());
+        if (b.material->frontToBack && b.count > 1) {
+            // The instances of one draw are drawn in order too: nearest first.
+            indexScratch_.resize(b.count);
+            for (uint32_t i = 0; i < b.count; ++i) indexScratch_[i] = b.first + i;
+            std::sort(indexScratch_.begin(), indexScratch_.end(),
+                      [&](uint32_t x, uint32_t y) { return instanceNearest_[x] < instanceNearest_[y]; });
+            for (uint32_t i : indexScratch_) instanceScratch_.push_back(out.instances[i]);
+        } else {
+            instanceScratch_.insert(instanceScratch_.end(), out.instances.begin() + b.first,
+                                    out.instances.begin() + b.first + b.count);
+        }
+        b.first = first;
+        batchScratch_.push_back(b);
+    }
+    out.opaque.swap(batchScratch_);
+    out.instances.swap(instanceScratch_);
+}
+
 void RenderWorld::CollectMeshes(RenderFrame& out, const Frustum& frustum, const Vector3& eye,
                                 const Vector3& forward) {
     transparentScratch_.clear();
     lodScratch_.clear();
+    nearestScratch_.clear();
+    instanceNearest_.clear();
+    const Vector3 reach = glm::abs(forward);
     for (MeshRenderer* r : renderers_) {
         r->visible_ = false;
         const Mesh* mesh = r->mesh.get();
@@ -135,27 +188,19 @@ void RenderWorld::CollectMeshes(RenderFrame& out, const Frustum& frustum, const 
             transparentScratch_.push_back({depth, r});
             continue;
         }
+        const float nearest = depth - glm::dot(reach, b.extents);
         if (r->lodMesh && r->lodDistance > 0 && depth > r->lodDistance && !r->lodMesh->indices.empty()) {
-            lodScratch_.push_back({(static_cast<uint64_t>(mat->id()) << 32) | r->lodMesh->id(), r});
+            lodScratch_.push_back({(static_cast<uint64_t>(mat->id()) << 32) | r->lodMesh->id(), r, nearest});
             continue;
         }
         // The list is in batch order, so equal mesh and material pairs are neighbours.
-        if (out.opaque.empty() || out.opaque.back().mesh != mesh || out.opaque.back().material != mat)
-            out.opaque.push_back({mesh, mat, static_cast<uint32_t>(out.instances.size()), 0});
-        out.instances.push_back({r->transform().localToWorldMatrix(), r->color});
-        ++out.opaque.back().count;
+        AddOpaque(out, mesh, *r, nearest);
     }
     // Far renderers with a cheaper mesh, grouped by that mesh and their material.
     std::stable_sort(lodScratch_.begin(), lodScratch_.end(),
                      [](const Far& a, const Far& b) { return a.key < b.key; });
-    for (const Far& l : lodScratch_) {
-        const Mesh* mesh = l.renderer->lodMesh.get();
-        const Material* mat = l.renderer->material.get();
-        if (out.opaque.empty() || out.opaque.back().mesh != mesh || out.opaque.back().material != mat)
-            out.opaque.push_back({mesh, mat, static_cast<uint32_t>(out.instances.size()), 0});
-        out.instances.push_back({l.renderer->transform().localToWorldMatrix(), l.renderer->color});
-        ++out.opaque.back().count;
-    }
+    for (const Far& l : lodScratch_) AddOpaque(out, l.renderer->lodMesh.get(), *l.renderer, l.nearest);
+    SortOpaque(out);
     std::stable_sort(transparentScratch_.begin(), transparentScratch_.end(),
                      [](const Transparent& a, const Transparent& b) { return a.depth > b.depth; });
     for (const Transparent& t : transparentScratch_) {

@@ -15,6 +15,7 @@ class Camera;
 class Light;
 class SpriteRenderer;
 class ParticleSystem;
+class StaticBatch;
 
 class RenderWorld : public EngineSystem {
 public:
@@ -47,6 +48,8 @@ public:
     void Remove(SpriteRenderer* s);
     void Add(ParticleSystem* p);
     void Remove(ParticleSystem* p);
+    void Add(StaticBatch* b);
+    void Remove(StaticBatch* b);
 
     // A scene's look belongs to that scene: RenderSettings return to their defaults.
     void BeforeSceneUnload() override;
@@ -73,16 +76,31 @@ private:
     struct Far {
         uint64_t key;
         MeshRenderer* renderer;
+        float nearest;
     };
+    struct Order {
+        int queue;
+        float nearest;  // depth of the batch's nearest box corner along the view (front to back only)
+        uint32_t batch;
+    };
+    void AddOpaque(RenderFrame& out, const Mesh* mesh, const MeshRenderer& r, float nearest);
+    void SortOpaque(RenderFrame& out);
 
     std::vector<MeshRenderer*> renderers_;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
     std::vector<SpriteRenderer*> sprites_;
     std::vector<ParticleSystem*> particles_;
+    std::vector<StaticBatch*> staticBatches_;
     std::vector<Billboard> billboardScratch_;
     std::vector<Transparent> transparentScratch_;
     std::vector<Far> lodScratch_;
+    std::vector<float> nearestScratch_;  // per opaque batch
+    std::vector<float> instanceNearest_;  // per opaque instance
+    std::vector<uint32_t> indexScratch_;
+    std::vector<Order> orderScratch_;
+    std::vector<MeshBatch> batchScratch_;
+    std::vector<InstanceData> instanceScratch_;
     size_t rendererHoles_ = 0;
     bool renderersUnsorted_ = false;
 };

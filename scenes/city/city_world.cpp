@@ -8,6 +8,7 @@
 #include "engine/physics/colliders.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/static_batching.h"
 #include "scenes/city/city_art.h"
 #include "scenes/city/city_scene.h"
 
@@ -122,6 +123,34 @@ struct Palette {
     MaterialPtr solid = Material::Create(Color::White(), "Solid");  // vertex-coloured props
     MaterialPtr policeBlue = Material::Create({0.12f, 0.3f, 0.85f, 1}, "Police Blue");
     MaterialPtr policeLettering = FromTexture(SignTexture("POLICE", {0.1f, 0.25f, 0.75f, 1}), {1, 1}, false, "Police Lettering");
+
+    // Draw order: people, vehicles, buildings and props first (the city's nearest first, so what they
+    // hide is never shaded), then the ground, then what lies a centimetre or two on it, so it wins the
+    // depth ties far away.
+    MaterialPtr lawn = Layer(grass, kOnGround), concreteLawn = Layer(concrete, kOnGround);
+    MaterialPtr kerb = Layer(solid, kOnGround);
+    MaterialPtr path = Layer(pavement, kOnLawn), driveway = Layer(asphalt, kOnLawn);
+
+    Palette() {
+        // Nothing in the city meets flush within a queue: all of it may draw nearest first.
+        for (const MaterialPtr* m : {&road, &asphalt, &crossing, &helipad, &parking, &pavement, &concrete, &plaza, &grass,
+                                     &sand, &hedge, &wood, &water, &residentialA, &residentialB, &officeA, &officeB,
+                                     &glassTower, &station, &stone, &copper, &roof, &metal, &solid, &policeBlue,
+                                     &policeLettering})
+            (*m)->frontToBack = true;
+        for (const MaterialPtr* m : {&road, &asphalt, &pavement, &concrete, &grass, &water}) (*m)->renderQueue = kGround;
+        // The beach lies on the quay, plazas on their blocks, lettering on its sign.
+        for (const MaterialPtr* m : {&crossing, &sand, &plaza, &policeLettering}) (*m)->renderQueue = kOnGround;
+        for (const MaterialPtr* m : {&helipad, &parking}) (*m)->renderQueue = kOnLawn;
+    }
+    static constexpr int kGround = 1, kOnGround = 2, kOnLawn = 3;
+    // A copy of `m` (same look, its own batches) drawn in `queue`.
+    static MaterialPtr Layer(const MaterialPtr& m, int queue) {
+        auto copy = std::make_shared<Material>(*m);
+        copy->renderQueue = queue;
+        copy->frontToBack = true;
+        return copy;
+    }
 };
 
 GameObject* Piece(const char* name, Transform* parent, const Vector3& position, const Vector3& scale, float yaw,
@@ -211,18 +240,18 @@ void BuildGround(const CityLayout& c, const CityPlan& plan, Palette& k, Transfor
     k.kerbRing = MakeKerbRingMesh(c.blockSize, c.blockSize, ph);
     for (const Rect& b : c.blocks) {
         Piece("Block", blocks, b.Center(ph * 0.5f), {b.Width(), ph, b.Depth()}, 0, k.box, k.pavement);
-        Piece("Kerb", blocks, b.Center(0), {1, 1, 1}, 0, k.kerbRing, k.solid);
+        Piece("Kerb", blocks, b.Center(0), {1, 1, 1}, 0, k.kerbRing, k.kerb);
     }
     auto lawn = [&](const Rect& r, const MaterialPtr& m) {
         const float in = c.pavementWidth;
         Piece("Lawn", blocks, r.Center(ph + 0.005f), {r.Width() - 2 * in, 0.01f, r.Depth() - 2 * in}, 0, k.box, m);
     };
     for (const Rect& p : c.parks) {
-        lawn(p, k.grass);
+        lawn(p, k.lawn);
         // Two paths crossing the park, pavement-grey over the lawn.
         const float in = c.pavementWidth;
-        Piece("Path", blocks, p.Center(ph + 0.012f), {p.Width() - 2 * in, 0.01f, 3.f}, 0, k.box, k.pavement);
-        Piece("Path", blocks, p.Center(ph + 0.012f), {3.f, 0.01f, p.Depth() - 2 * in}, 0, k.box, k.pavement);
+        Piece("Path", blocks, p.Center(ph + 0.012f), {p.Width() - 2 * in, 0.01f, 3.f}, 0, k.box, k.path);
+        Piece("Path", blocks, p.Center(ph + 0.012f), {3.f, 0.01f, p.Depth() - 2 * in}, 0, k.box, k.path);
     }
     // Built-up blocks: gardens behind the houses, paved squares between the towers downtown.
     auto isOpen = [&](const Rect& b) {
@@ -234,9 +263,9 @@ void BuildGround(const CityLayout& c, const CityPlan& plan, Palette& k, Transfor
     };
     for (const Rect& b : c.blocks) {
         if (isOpen(b)) continue;
-        lawn(b, c.downtown.Contains(b.Center().x, b.Center().z) ? k.plaza : k.grass);
+        lawn(b, c.downtown.Contains(b.Center().x, b.Center().z) ? k.plaza : k.lawn);
     }
-    for (size_t i = 0; i < plan.specialBlocks.size(); ++i) lawn(plan.specialBlocks[i], i == 0 ? k.concrete : k.grass);
+    for (size_t i = 0; i < plan.specialBlocks.size(); ++i) lawn(plan.specialBlocks[i], i == 0 ? k.concreteLawn : k.lawn);
     for (const Rect& m : plan.margins)
         Piece("Verge", blocks, m.Center(ph * 0.5f), {m.Width(), ph, m.Depth()}, 0, k.box, k.grass);
     for (const Box& h : plan.hedges) Solid(BoxPiece("Hedge", blocks, h, k.box, k.hedge));
@@ -425,7 +454,7 @@ void BuildPolicePosts(const CityPlan& plan, Palette& k, Transform* root) {
         if (k.policeLettering->texture)
             Piece("Lettering", &sign->transform(), {0.6f, 0.12f, 0.17f}, {6.f, 0.9f, 0.02f}, 0, k.box, k.policeLettering);
         BoxPiece("Apron", group, p.apron, k.box, k.parking);
-        BoxPiece("Driveway", group, p.driveway, k.box, k.asphalt);
+        BoxPiece("Driveway", group, p.driveway, k.box, k.driveway);
     }
 }
 
@@ -442,6 +471,14 @@ GameObject* BuildStaticWorld(const CityLayout& layout, const CityPlan& plan, Cit
     BuildStreetFurniture(layout, k, t);
     BuildHelipad(plan, k, t, scene);
     BuildPolicePosts(plan, k, t);
+    // Nothing here moves or is switched by the game: merged per material into cells of two blocks, a
+    // couple of hundred plain draws replace thousands of instances. Lamps, lights, trees and roof
+    // clutter stay instanced: they switch meshes and stop drawing one by one at their own distances,
+    // which a whole cell can only do later, and as instances they are a dozen draws anyway.
+    StaticBatching::Combine(*root, {.cellSize = 2.f * (layout.blockSize + layout.roadWidth),
+                                    .filter = [](const MeshRenderer& r) {
+                                        return r.cullDistance <= 0 && !(r.lodMesh && r.lodDistance > 0);
+                                    }});
     return root;
 }
 

@@ -123,6 +123,45 @@ TEST_F(RenderWorldTest, FarRenderersDrawTheirCheaperMeshTogether) {
     EXPECT_EQ(Build().opaque[0].count, 4u);
 }
 
+TEST_F(RenderWorldTest, OpaqueDrawsGoByQueueThenNearestFirst) {
+    const MeshPtr box = MeshBuilder::Box();
+    const MaterialPtr body = Material::Create({1, 0, 1, 1}), wheel = Material::Create({0, 0, 0, 1});
+    const MaterialPtr roof = Material::Create({0, 1, 0, 1}), wall = Material::Create({1, 0, 0, 1});
+    const MaterialPtr ground = Material::Create({0, 0, 1, 1}), marking = Material::Create({1, 1, 1, 1});
+    for (const MaterialPtr& m : {roof, wall, ground, marking}) m->frontToBack = true;
+    ground->renderQueue = 1;
+    marking->renderQueue = 2;
+    // Created far to near, so the order must come from sorting.
+    for (float z : {90.f, 50.f, 10.f}) Place(box, wall, {-2, 0, z});
+    for (float z : {70.f, 30.f}) Place(box, roof, {2, 0, z});
+    Place(box, ground, {0, -1, 5});
+    Place(box, marking, {0, -1, 4});
+    // Parts that keep material order, whatever their distance: first in their queue.
+    Place(box, body, {0, 0, 200});
+    Place(box, wheel, {0, 0, 150});
+    const RenderFrame& f = Build();
+    ASSERT_EQ(f.opaque.size(), 6u);
+    EXPECT_EQ(f.opaque[0].material, body.get());
+    EXPECT_EQ(f.opaque[1].material, wheel.get()) << "nearer, but material order holds";
+    EXPECT_EQ(f.opaque[2].material, wall.get()) << "its nearest box is at 10 m";
+    EXPECT_EQ(f.opaque[3].material, roof.get());
+    EXPECT_EQ(f.opaque[4].material, ground.get()) << "a later queue draws later, however near";
+    EXPECT_EQ(f.opaque[5].material, marking.get());
+    // Inside a draw, the instances go nearest first too.
+    std::vector<float> zs;
+    for (uint32_t i = f.opaque[2].first; i < f.opaque[2].first + f.opaque[2].count; ++i)
+        zs.push_back(f.instances[i].model[3].z);
+    EXPECT_EQ(zs, (std::vector<float>{10, 50, 90}));
+    uint32_t next = 0;
+    for (const MeshBatch& b : f.opaque) {
+        EXPECT_EQ(b.first, next) << "batches still cover the instance list in order";
+        next += b.count;
+    }
+    // A copied material keeps its order.
+    EXPECT_EQ(Material(*marking).renderQueue, 2);
+    EXPECT_TRUE(Material(*marking).frontToBack);
+}
+
 TEST_F(RenderWorldTest, RenderersPastTheirCullDistanceAreNotDrawn) {
     const MeshPtr box = MeshBuilder::Box();
     const MaterialPtr mat = Material::Create(Color::White());
