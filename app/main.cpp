@@ -62,6 +62,8 @@ int RunWindow(sky::Engine& engine, const app::Options& o, const std::string& dat
     wo.height = o.height;
     // Under a virtual display a new window may never get the focus: runs with an end keep going.
     wo.pauseInBackground = !o.frames && o.screenshot.empty();
+    // Pictures are taken at full size; play keeps its frame rate on slow drivers.
+    wo.dynamicResolution = o.screenshot.empty();
     if (!runner.Open(wo)) return -1;
     sky::InstallSdlAudio(engine.GetSystem<sky::AudioSystem>());
     // A screenshot run steps by a fixed frame time so the picture does not depend on the machine.

@@ -136,13 +136,19 @@ struct LaneDriver {
 // Frames of "Gameplay" as the game plays them: tick, build, draw, wait for the GPU. Counters: fps of
 // whole frames, the milliseconds of the tick, of the render (build + draw + swap), of building the
 // draw lists alone (timed on a separate build, outside the frame) and of process CPU per frame, and
-// what the frame drew.
+// what the frame drew. With `dynamic` the game window's dynamic resolution runs (scale: the mean share of
+// the window's size the 3D view was drawn at).
 void GameplayFrames(benchmark::State& state, bool driving) {
+    const bool dynamic = state.range(0) != 0;
     SetLogEcho(false);
     Engine engine;
     Prefs::UseMemory();
     WindowRunner runner;
-    if (!runner.Open({.width = 1280, .height = 720, .vsync = false, .pauseInBackground = false})) {
+    if (!runner.Open({.width = 1280,
+                      .height = 720,
+                      .vsync = false,
+                      .pauseInBackground = false,
+                      .dynamicResolution = dynamic})) {
         state.SkipWithError("no window: run under xvfb-run");
         return;
     }
@@ -171,7 +177,7 @@ void GameplayFrames(benchmark::State& state, bool driving) {
 
     RenderFrame scratch;
     double tickMs = 0, renderMs = 0, buildMs = 0, cpuMs = 0;
-    double instances = 0;
+    double instances = 0, scale = 0;
     for (auto _ : state) {
         const double c0 = ProcessCpuMs();
         const auto t0 = Clock::now();
@@ -189,6 +195,7 @@ void GameplayFrames(benchmark::State& state, bool driving) {
         renderMs += Ms(t1, t2);
         buildMs += Ms(t2, t3);
         instances += static_cast<double>(runner.renderer().lastFrame().instances.size());
+        scale += runner.renderer().renderScale();
     }
     const double n = std::max<double>(1, static_cast<double>(state.iterations()));
     const RenderStats& st = runner.renderer().stats();
@@ -201,6 +208,7 @@ void GameplayFrames(benchmark::State& state, bool driving) {
     state.counters["triangles"] = st.triangles;
     state.counters["visible"] = st.visibleRenderers;
     state.counters["instances"] = instances / n;
+    state.counters["scale"] = scale / n;
     state.counters["seated"] = driving ? (driver.vc->driver() == s.player.Get() ? 1 : 0) : 0;
     kit::hooks().drivingInput = nullptr;
     UiDrawList::Frame().Clear();
@@ -210,8 +218,12 @@ void GameplayFrames(benchmark::State& state, bool driving) {
 void BM_RenderCityGameplayOnFoot(benchmark::State& state) { GameplayFrames(state, false); }
 void BM_RenderCityGameplayDriving(benchmark::State& state) { GameplayFrames(state, true); }
 
-BENCHMARK(BM_RenderCityGameplayOnFoot)->Iterations(600)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_RenderCityGameplayDriving)->Iterations(600)->Unit(benchmark::kMillisecond)->UseManualTime();
+// Full size, and with the window's dynamic resolution.
+void GameplayArgs(benchmark::internal::Benchmark* b) {
+    b->ArgName("dynamic")->Arg(0)->Arg(1)->Iterations(600)->Unit(benchmark::kMillisecond)->UseManualTime();
+}
+BENCHMARK(BM_RenderCityGameplayOnFoot)->Apply(GameplayArgs);
+BENCHMARK(BM_RenderCityGameplayDriving)->Apply(GameplayArgs);
 
 }  // namespace
 #endif

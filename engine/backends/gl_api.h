@@ -49,6 +49,9 @@ inline constexpr GLenum FRAGMENT_SHADER = 0x8B30, VERTEX_SHADER = 0x8B31;
 inline constexpr GLenum COMPILE_STATUS = 0x8B81, LINK_STATUS = 0x8B82, INFO_LOG_LENGTH = 0x8B84;
 inline constexpr GLenum PACK_ALIGNMENT = 0x0D05, UNPACK_ALIGNMENT = 0x0CF5;
 inline constexpr GLenum MAX_TEXTURE_SIZE = 0x0D33, SAMPLES = 0x80A9;
+inline constexpr GLenum FRAMEBUFFER = 0x8D40, READ_FRAMEBUFFER = 0x8CA8, DRAW_FRAMEBUFFER = 0x8CA9,
+                        RENDERBUFFER = 0x8D41, COLOR_ATTACHMENT0 = 0x8CE0, DEPTH_ATTACHMENT = 0x8D00,
+                        DEPTH_COMPONENT24 = 0x81A6, FRAMEBUFFER_COMPLETE = 0x8CD5;
 
 // clang-format off
 // X(return type, name, parameter list)
@@ -119,6 +122,17 @@ inline constexpr GLenum MAX_TEXTURE_SIZE = 0x0D33, SAMPLES = 0x80A9;
     X(void, BindSampler, (GLuint unit, GLuint s))                                                            \
     X(void, PixelStorei, (GLenum pname, GLint v))                                                            \
     X(void, ReadPixels, (GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type, void* out))     \
+    X(void, GenFramebuffers, (GLsizei n, GLuint* out))                                                       \
+    X(void, DeleteFramebuffers, (GLsizei n, const GLuint* f))                                                \
+    X(void, BindFramebuffer, (GLenum target, GLuint f))                                                      \
+    X(GLenum, CheckFramebufferStatus, (GLenum target))                                                       \
+    X(void, GenRenderbuffers, (GLsizei n, GLuint* out))                                                      \
+    X(void, DeleteRenderbuffers, (GLsizei n, const GLuint* r))                                               \
+    X(void, BindRenderbuffer, (GLenum target, GLuint r))                                                     \
+    X(void, RenderbufferStorage, (GLenum target, GLenum format, GLsizei w, GLsizei h))                       \
+    X(void, FramebufferRenderbuffer, (GLenum target, GLenum attachment, GLenum rbTarget, GLuint r))          \
+    X(void, BlitFramebuffer, (GLint sx0, GLint sy0, GLint sx1, GLint sy1, GLint dx0, GLint dy0, GLint dx1,   \
+                              GLint dy1, GLbitfield mask, GLenum filter))                                    \
     X(void, Finish, (void))
 // clang-format on
 

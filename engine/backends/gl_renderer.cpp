@@ -157,6 +157,10 @@ bool GlRenderer::Init(GlDialect dialect) {
         }
     api.PixelStorei(UNPACK_ALIGNMENT, 1);
     api.PixelStorei(PACK_ALIGNMENT, 1);
+    // A multisampled window cannot take a blit from a single-sampled target.
+    GLint samples = 0;
+    api.GetIntegerv(SAMPLES, &samples);
+    scaledAllowed_ = samples <= 0;
     ready_ = true;
     return true;
 }
@@ -178,6 +182,7 @@ void GlRenderer::Shutdown() {
     for (GLuint* v : {&quadVao_, &emptyVao_})
         if (*v) api.DeleteVertexArrays(1, v), *v = 0;
     if (white_) api.DeleteTextures(1, &white_), white_ = 0;
+    FreeSceneTarget();
     if (samplers_[0]) api.DeleteSamplers(4, samplers_);
     std::fill(std::begin(samplers_), std::end(samplers_), 0u);
     instanceCapacity_ = quadVboCapacity_ = quadIndexQuads_ = 0;
@@ -419,13 +424,81 @@ void GlRenderer::DrawQuads(const std::vector<QuadVertex>& vertices, const std::v
     api.BlendFuncSeparate(SRC_ALPHA, ONE_MINUS_SRC_ALPHA, ONE, ONE_MINUS_SRC_ALPHA);
 }
 
+void GlRenderer::NoteFrameTime(double frameSeconds, double drawSeconds) {
+    constexpr int kWindow = 30;  // frames judged together: a hitch alone does not change the scale
+    constexpr float kStep = 0.1f;
+    if (!dynamicResolution || !scaledAllowed_) {
+        renderScale_ = 1.f;
+        return;
+    }
+    if (frameSeconds <= 0 || frameSeconds > 0.5) return;  // a pause or a stall, not the drawing
+    frameSum_ += frameSeconds;
+    drawSum_ += drawSeconds;
+    if (++framesNoted_ < kWindow) return;
+    const double frame = frameSum_ / kWindow, draw = drawSum_ / kWindow;
+    frameSum_ = drawSum_ = 0;
+    framesNoted_ = 0;
+    // Fewer pixels help only when drawing is what takes the time; a busy game thread is not helped.
+    if (frame > targetFrameSeconds * 1.08 && draw > frame * 0.5)
+        renderScale_ = std::max(minRenderScale, renderScale_ - kStep);
+    else if (frame < targetFrameSeconds * 0.8)
+        renderScale_ = std::min(1.f, renderScale_ + kStep);
+    if (renderScale_ > 1.f - 1e-3f) renderScale_ = 1.f;
+}
+
+bool GlRenderer::BindSceneTarget(int w, int h) {
+    if (sceneFbo_ && w == sceneW_ && h == sceneH_) {
+        api.BindFramebuffer(FRAMEBUFFER, sceneFbo_);
+        return true;
+    }
+    FreeSceneTarget();
+    api.GenFramebuffers(1, &sceneFbo_);
+    api.GenRenderbuffers(1, &sceneColor_);
+    api.GenRenderbuffers(1, &sceneDepth_);
+    api.BindRenderbuffer(RENDERBUFFER, sceneColor_);
+    api.RenderbufferStorage(RENDERBUFFER, RGBA8, w, h);
+    api.BindRenderbuffer(RENDERBUFFER, sceneDepth_);
+    api.RenderbufferStorage(RENDERBUFFER, DEPTH_COMPONENT24, w, h);
+    api.BindRenderbuffer(RENDERBUFFER, 0);
+    api.BindFramebuffer(FRAMEBUFFER, sceneFbo_);
+    api.FramebufferRenderbuffer(FRAMEBUFFER, COLOR_ATTACHMENT0, RENDERBUFFER, sceneColor_);
+    api.FramebufferRenderbuffer(FRAMEBUFFER, DEPTH_ATTACHMENT, RENDERBUFFER, sceneDepth_);
+    if (api.CheckFramebufferStatus(FRAMEBUFFER) != FRAMEBUFFER_COMPLETE) {
+        Log("GlRenderer: no off-screen target of ", w, "x", h, "; drawing at full size");
+        api.BindFramebuffer(FRAMEBUFFER, 0);
+        FreeSceneTarget();
+        scaledAllowed_ = false;
+        renderScale_ = 1.f;
+        return false;
+    }
+    sceneW_ = w;
+    sceneH_ = h;
+    return true;
+}
+
+void GlRenderer::FreeSceneTarget() {
+    if (!api.DeleteFramebuffers) return;
+    if (sceneFbo_) api.DeleteFramebuffers(1, &sceneFbo_), sceneFbo_ = 0;
+    for (GLuint* r : {&sceneColor_, &sceneDepth_})
+        if (*r) api.DeleteRenderbuffers(1, r), *r = 0;
+    sceneW_ = sceneH_ = 0;
+}
+
 void GlRenderer::Draw(const RenderFrame& f) {
     if (!ready_) return;
     ++frameNumber_;
     drawCalls_ = 0;
     boundMaterial_ = nullptr;
     boundLit_ = nullptr;
-    api.Viewport(0, 0, f.width, f.height);
+    // The 3D view at the render scale, off screen; stretched onto the window before the UI.
+    const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(f.width) * renderScale_)));
+    const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(f.height) * renderScale_)));
+    const bool scaled =
+        f.hasCamera && renderScale_ < 1.f && (sw < f.width || sh < f.height) && BindSceneTarget(sw, sh);
+    if (scaled)
+        api.Viewport(0, 0, sw, sh);
+    else
+        api.Viewport(0, 0, f.width, f.height);
     api.DepthMask(True);
     api.Disable(BLEND);
     const Color clear = f.sky ? f.sky->skyHorizon : f.clearColor;
@@ -464,6 +537,14 @@ void GlRenderer::Draw(const RenderFrame& f) {
             api.Disable(CULL_FACE);
         }
         DrawQuads(f.billboardVertices, f.billboardBatches, f.viewProjection, f, true);
+    }
+
+    if (scaled) {
+        api.BindFramebuffer(READ_FRAMEBUFFER, sceneFbo_);
+        api.BindFramebuffer(DRAW_FRAMEBUFFER, 0);
+        api.BlitFramebuffer(0, 0, sw, sh, 0, 0, f.width, f.height, COLOR_BUFFER_BIT, LINEAR);
+        api.BindFramebuffer(FRAMEBUFFER, 0);
+        api.Viewport(0, 0, f.width, f.height);
     }
 
     // 4. The UI over everything, in pixels with the origin at the top-left.

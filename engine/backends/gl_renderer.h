@@ -37,6 +37,18 @@ public:
     size_t cachedMeshes() const { return meshes_.size(); }
     size_t cachedTextures() const { return textures_.size(); }
 
+    // Dynamic resolution: when frames miss their time and the drawing is what takes it, the 3D view is
+    // drawn at a lower resolution and stretched to the window; the UI is always drawn at full size.
+    // Off by default, so pictures are deterministic; the game's window turns it on.
+    bool dynamicResolution = false;
+    float minRenderScale = 0.5f;
+    double targetFrameSeconds = 1.0 / 60.0;
+    // Return the share of the window's width and height the 3D view is drawn at (1: full size).
+    float renderScale() const { return renderScale_; }
+    // Tell the controller how long the last frame took from start to start, and how much of it went to
+    // drawing and presenting it.
+    void NoteFrameTime(double frameSeconds, double drawSeconds);
+
 protected:
     void Draw(const RenderFrame& frame) override;
 
@@ -84,6 +96,10 @@ private:
     void UploadStream(gl::GLuint buffer, size_t& capacity, const void* data, size_t bytes);
     void EnsureQuadIndices(size_t quads);
     void Evict();
+    // Bind the off-screen target for the 3D view at `w` x `h` (made or resized as needed). False when
+    // the driver cannot make one: the view is then drawn at full size.
+    bool BindSceneTarget(int w, int h);
+    void FreeSceneTarget();
 
     GlDialect dialect_ = GlDialect::ES3;
     bool ready_ = false;
@@ -100,6 +116,13 @@ private:
     // Last state set, so runs of equal batches skip redundant calls.
     const Material* boundMaterial_ = nullptr;
     const LitProgram* boundLit_ = nullptr;
+    // Dynamic resolution.
+    float renderScale_ = 1.f;
+    double frameSum_ = 0, drawSum_ = 0;
+    int framesNoted_ = 0;
+    bool scaledAllowed_ = true;  // false when the window has multisampling or a target failed
+    gl::GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+    int sceneW_ = 0, sceneH_ = 0;
 };
 
 }  // namespace sky

@@ -160,6 +160,7 @@ bool WindowRunner::Open(const WindowOptions& o) {
         return false;
     }
     SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+    renderer_->dynamicResolution = o.dynamicResolution;
     if (!renderer_->Init(dialect_)) {
         Log("Window: the renderer did not start");
         Close();
@@ -335,8 +336,17 @@ float WindowRunner::FrameTime() {
 
 void WindowRunner::Render() {
     if (!window_) return;
+    const uint64_t start = SDL_GetPerformanceCounter();
     renderer_->Render();
     SDL_GL_SwapWindow(Win(window_));
+    const uint64_t end = SDL_GetPerformanceCounter();
+    const auto freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    // Start to start is the whole frame; render and swap are the drawing (a software rasteriser
+    // finishes in the swap).
+    if (lastRenderStart_ != 0 && start > lastRenderStart_)
+        renderer_->NoteFrameTime(static_cast<double>(start - lastRenderStart_) / freq,
+                                 static_cast<double>(end - start) / freq);
+    lastRenderStart_ = start;
 }
 
 bool WindowRunner::Capture(std::vector<uint8_t>& rgba, int& width, int& height) {

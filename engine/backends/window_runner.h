@@ -31,6 +31,9 @@ struct WindowOptions {
     bool pauseInBackground = true;
     // Try desktop GL 3.3 core before OpenGL ES 3.0 (drivers whose ES path is poor; tests of both).
     bool desktopGlFirst = false;
+    // Draw the 3D view at a lower resolution while frames are slow because of the drawing (the
+    // player's window; scripted pictures keep full size).
+    bool dynamicResolution = false;
 };
 
 class WindowRunner {
@@ -87,6 +90,7 @@ private:
     GlDialect dialect_ = GlDialect::ES3;
     int drawableW_ = 0, drawableH_ = 0, windowW_ = 0, windowH_ = 0;
     uint64_t lastCounter_ = 0;
+    uint64_t lastRenderStart_ = 0;
     bool paused_ = false, quit_ = false, ownsVideo_ = false, pauseInBackground_ = true;
 };
 

@@ -182,6 +182,60 @@ TEST_F(WindowTest, ShowcaseShowsSkyAboveAndTheStreetBelow) {
     EXPECT_LE(runner.renderer().stats().drawCalls, 40) << "the street batches into a few dozen draws";
 }
 
+// Feed the controller `windows` windows of frames of the given length and drawing share.
+void Feed(GlRenderer& r, int windows, double frame, double draw) {
+    for (int i = 0; i < windows * 30; ++i) r.NoteFrameTime(frame, draw);
+}
+
+TEST(DynamicResolutionTest, LowersTheScaleOnlyWhenDrawingIsWhatIsSlow) {
+    GlRenderer r;
+    Feed(r, 3, 0.033, 0.030);
+    EXPECT_FLOAT_EQ(r.renderScale(), 1.f) << "off unless asked for";
+    r.dynamicResolution = true;
+    Feed(r, 1, 0.033, 0.030);
+    EXPECT_NEAR(r.renderScale(), 0.9f, 1e-4f) << "one step a window of slow frames";
+    Feed(r, 10, 0.033, 0.030);
+    EXPECT_NEAR(r.renderScale(), r.minRenderScale, 1e-4f) << "never below the floor";
+    Feed(r, 2, 0.016, 0.012);
+    EXPECT_NEAR(r.renderScale(), r.minRenderScale, 1e-4f) << "on time: the scale holds";
+    Feed(r, 2, 0.010, 0.008);
+    EXPECT_NEAR(r.renderScale(), r.minRenderScale + 0.2f, 1e-4f) << "head room: back up a step a window";
+    Feed(r, 10, 0.010, 0.008);
+    EXPECT_FLOAT_EQ(r.renderScale(), 1.f) << "and no further than full size";
+    Feed(r, 3, 0.040, 0.005);
+    EXPECT_FLOAT_EQ(r.renderScale(), 1.f) << "a busy game thread is not helped by fewer pixels";
+    Feed(r, 3, 2.0, 1.9);
+    EXPECT_FLOAT_EQ(r.renderScale(), 1.f) << "stalls (a pause, a load) are not counted";
+}
+
+TEST_F(WindowTest, AScaledViewStillShowsTheSceneUnderTheFullSizeUi) {
+    LoadShowcase();
+    const std::vector<uint8_t> full = pixels;
+    GlRenderer& r = runner.renderer();
+    r.dynamicResolution = true;
+    Feed(r, 5, 0.05, 0.045);
+    ASSERT_NEAR(r.renderScale(), 0.5f, 1e-4f);
+    UiDrawList::Frame().Clear();
+    UiDrawList::Frame().Add({.min = {10, 10}, .max = {30, 30}, .color = {1, 0, 1, 1}});
+    ASSERT_TRUE(runner.Capture(pixels, width, height));
+    ASSERT_EQ(pixels.size(), full.size()) << "stretched back to the window's size";
+    // The same picture, softer: most pixels stay close to the full-size ones.
+    size_t off = 0;
+    for (size_t i = 0; i < full.size(); i += 4) off += std::abs(int{full[i]} - int{pixels[i]}) > 48;
+    EXPECT_LT(off, full.size() / 4 / 10) << off << " pixels differ";
+    GameObject* car = FindGameObject("Hero Car");
+    ASSERT_NE(car, nullptr);
+    const Pixel body = AtWorld(car->transform().TransformPoint({0, 0.6f, -0.9f}));
+    EXPECT_GT(body.r, body.g + 0.2f) << "red paint at the car's body";
+    // The UI is drawn after the stretch, at full size: sharp magenta to its edge pixel.
+    const Pixel ui = At(10, 10), outside = At(31, 31);
+    EXPECT_GT(ui.r, 0.95f);
+    EXPECT_GT(ui.b, 0.95f);
+    EXPECT_LT(ui.g, 0.05f);
+    EXPECT_FALSE(outside.r > 0.95f && outside.b > 0.95f && outside.g < 0.05f);
+    UiDrawList::Frame().Clear();
+}
+
 TEST_F(WindowTest, DesktopGlDrawsTheSamePictureAsGles) {
     LoadShowcase();
     ASSERT_EQ(runner.dialect(), GlDialect::ES3);
