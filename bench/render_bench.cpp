@@ -133,11 +133,11 @@ struct LaneDriver {
     }
 };
 
-// Frames of "Gameplay" as the game plays them: tick, build, draw, wait for the GPU. Counters: fps of
-// whole frames, the milliseconds of the tick, of the render (build + draw + swap), of building the
-// draw lists alone (timed on a separate build, outside the frame) and of process CPU per frame, and
-// what the frame drew. With `dynamic` the game window's dynamic resolution runs (scale: the mean share of
-// the window's size the 3D view was drawn at).
+// Frames of "Gameplay" as the game plays them: tick, build, draw, swap. Counters: fps of whole frames,
+// the milliseconds of the tick, of the render (build + draw + swap), of building the draw lists alone
+// (timed on separate builds after the frames) and of process CPU per frame, and what the frame drew. With
+// `dynamic` the game window's dynamic resolution runs (scale: the mean share of the window's size the 3D view
+// was drawn at).
 void GameplayFrames(benchmark::State& state, bool driving) {
     const bool dynamic = state.range(0) != 0;
     SetLogEcho(false);
@@ -175,9 +175,11 @@ void GameplayFrames(benchmark::State& state, bool driving) {
     }
     runner.renderer().Finish();
 
-    RenderFrame scratch;
-    double tickMs = 0, renderMs = 0, buildMs = 0, cpuMs = 0;
+    double frameMs = 0, tickMs = 0, renderMs = 0, cpuMs = 0;
     double instances = 0, scale = 0;
+    // No wait for the GPU inside the loop: a pipelined window would lose its overlap. The swap waits
+    // for what it shows, so a frame is timed from start to start.
+    auto last = Clock::now();
     for (auto _ : state) {
         const double c0 = ProcessCpuMs();
         const auto t0 = Clock::now();
@@ -185,24 +187,32 @@ void GameplayFrames(benchmark::State& state, bool driving) {
         engine.Tick(kFrame);
         const auto t1 = Clock::now();
         runner.Render();
-        runner.renderer().Finish();
         const auto t2 = Clock::now();
         cpuMs += ProcessCpuMs() - c0;
-        RenderWorld::Get().BuildFrame(scratch, 1280, 720);
-        const auto t3 = Clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+        state.SetIterationTime(std::chrono::duration<double>(t2 - last).count());
+        frameMs += Ms(last, t2);
+        last = t2;
         tickMs += Ms(t0, t1);
         renderMs += Ms(t1, t2);
-        buildMs += Ms(t2, t3);
         instances += static_cast<double>(runner.renderer().lastFrame().instances.size());
         scale += runner.renderer().renderScale();
     }
+    runner.renderer().Finish();
+    // Building the draw lists alone, apart from the frames.
+    RenderFrame scratch;
+    double buildMs = 0;
+    constexpr int kBuilds = 60;
+    for (int i = 0; i < kBuilds; ++i) {
+        const auto b0 = Clock::now();
+        RenderWorld::Get().BuildFrame(scratch, 1280, 720);
+        buildMs += Ms(b0, Clock::now()) / kBuilds;
+    }
     const double n = std::max<double>(1, static_cast<double>(state.iterations()));
     const RenderStats& st = runner.renderer().stats();
-    state.counters["fps"] = 1000.0 * n / (tickMs + renderMs);
+    state.counters["fps"] = 1000.0 * n / frameMs;
     state.counters["tick_ms"] = tickMs / n;
     state.counters["render_ms"] = renderMs / n;
-    state.counters["build_ms"] = buildMs / n;
+    state.counters["build_ms"] = buildMs;
     state.counters["cpu_ms"] = cpuMs / n;
     state.counters["drawCalls"] = st.drawCalls;
     state.counters["triangles"] = st.triangles;

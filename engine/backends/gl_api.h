@@ -133,6 +133,7 @@ inline constexpr GLenum FRAMEBUFFER = 0x8D40, READ_FRAMEBUFFER = 0x8CA8, DRAW_FR
     X(void, FramebufferRenderbuffer, (GLenum target, GLenum attachment, GLenum rbTarget, GLuint r))          \
     X(void, BlitFramebuffer, (GLint sx0, GLint sy0, GLint sx1, GLint sy1, GLint dx0, GLint dy0, GLint dx1,   \
                               GLint dy1, GLbitfield mask, GLenum filter))                                    \
+    X(void, Flush, (void))                                                                                   \
     X(void, Finish, (void))
 // clang-format on
 

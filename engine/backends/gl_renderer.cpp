@@ -122,20 +122,23 @@ bool GlRenderer::Init(GlDialect dialect) {
     quad_.additive = loc(quad_.id, "u_additive");
 
     api.GenBuffers(1, &instanceVbo_);
-    api.GenBuffers(1, &quadVbo_);
+    api.GenBuffers(2, quadVbo_);
     api.GenBuffers(1, &quadIbo_);
-    api.GenVertexArrays(1, &quadVao_);
+    api.GenVertexArrays(2, quadVao_);
     api.GenVertexArrays(1, &emptyVao_);
-    api.BindVertexArray(quadVao_);
-    api.BindBuffer(ARRAY_BUFFER, quadVbo_);
-    api.EnableVertexAttribArray(0);
-    api.VertexAttribPointer(0, 3, FLOAT, False, sizeof(QuadVertex), Offset(offsetof(QuadVertex, position)));
-    api.EnableVertexAttribArray(1);
-    api.VertexAttribPointer(1, 2, FLOAT, False, sizeof(QuadVertex), Offset(offsetof(QuadVertex, uv)));
-    api.EnableVertexAttribArray(2);
-    api.VertexAttribPointer(2, 4, UNSIGNED_BYTE, True, sizeof(QuadVertex),
-                            Offset(offsetof(QuadVertex, color)));
-    api.BindBuffer(ELEMENT_ARRAY_BUFFER, quadIbo_);
+    for (int i = 0; i < 2; ++i) {
+        api.BindVertexArray(quadVao_[i]);
+        api.BindBuffer(ARRAY_BUFFER, quadVbo_[i]);
+        api.EnableVertexAttribArray(0);
+        api.VertexAttribPointer(0, 3, FLOAT, False, sizeof(QuadVertex),
+                                Offset(offsetof(QuadVertex, position)));
+        api.EnableVertexAttribArray(1);
+        api.VertexAttribPointer(1, 2, FLOAT, False, sizeof(QuadVertex), Offset(offsetof(QuadVertex, uv)));
+        api.EnableVertexAttribArray(2);
+        api.VertexAttribPointer(2, 4, UNSIGNED_BYTE, True, sizeof(QuadVertex),
+                                Offset(offsetof(QuadVertex, color)));
+        api.BindBuffer(ELEMENT_ARRAY_BUFFER, quadIbo_);
+    }
     api.BindVertexArray(0);
 
     const uint8_t whitePixel[4] = {255, 255, 255, 255};
@@ -177,15 +180,16 @@ void GlRenderer::Shutdown() {
     textures_.clear();
     for (GLuint* p : {&lit_[0].id, &lit_[1].id, &sky_.id, &quad_.id})
         if (*p) api.DeleteProgram(*p), *p = 0;
-    for (GLuint* b : {&instanceVbo_, &quadVbo_, &quadIbo_})
+    for (GLuint* b : {&instanceVbo_, &quadVbo_[0], &quadVbo_[1], &quadIbo_})
         if (*b) api.DeleteBuffers(1, b), *b = 0;
-    for (GLuint* v : {&quadVao_, &emptyVao_})
+    for (GLuint* v : {&quadVao_[0], &quadVao_[1], &emptyVao_})
         if (*v) api.DeleteVertexArrays(1, v), *v = 0;
     if (white_) api.DeleteTextures(1, &white_), white_ = 0;
     FreeSceneTarget();
     if (samplers_[0]) api.DeleteSamplers(4, samplers_);
     std::fill(std::begin(samplers_), std::end(samplers_), 0u);
-    instanceCapacity_ = quadVboCapacity_ = quadIndexQuads_ = 0;
+    instanceCapacity_ = quadVboCapacity_[0] = quadVboCapacity_[1] = quadIndexQuads_ = 0;
+    pending_.active = false;
     ready_ = false;
 }
 
@@ -300,7 +304,7 @@ void GlRenderer::EnsureQuadIndices(size_t quads) {
         const uint32_t tri[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
         std::copy(tri, tri + 6, idx.begin() + static_cast<std::ptrdiff_t>(q) * 6);
     }
-    api.BindVertexArray(quadVao_);
+    api.BindVertexArray(quadVao_[0]);  // both quad arrays share the index buffer
     api.BufferData(ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), STATIC_DRAW);
     api.BindVertexArray(0);
     quadIndexQuads_ = n;
@@ -368,7 +372,8 @@ void GlRenderer::SetLitFrame(const RenderFrame& f) {
         SetVec3(lit.lightDir, f.lightDirection);
         SetColor3(lit.lightColor, f.lightColor);
         SetColor3(lit.ambient, f.ambient);
-        api.Uniform4f(lit.fog, f.fogColor.r, f.fogColor.g, f.fogColor.b, f.fog ? f.fogDensity * f.fogDensity : 0.f);
+        api.Uniform4f(lit.fog, f.fogColor.r, f.fogColor.g, f.fogColor.b,
+                      f.fog ? f.fogDensity * f.fogDensity : 0.f);
         SetVec3(lit.eye, f.cameraPosition);
     }
     boundLit_ = nullptr;
@@ -395,17 +400,20 @@ void GlRenderer::DrawSky(const RenderFrame& f) {
 }
 
 void GlRenderer::DrawQuads(const std::vector<QuadVertex>& vertices, const std::vector<QuadBatch>& batches,
-                           const Matrix4& viewProj, const RenderFrame& f, bool world) {
+                           const Matrix4& viewProj, const RenderFrame* frame) {
     if (batches.empty()) return;
     api.UseProgram(quad_.id);
     api.UniformMatrix4fv(quad_.viewProj, 1, False, &viewProj[0][0]);
     api.Uniform1i(quad_.texture, 0);
-    const float fog = world && f.fog ? f.fogDensity * f.fogDensity : 0.f;
-    api.Uniform4f(quad_.fog, f.fogColor.r, f.fogColor.g, f.fogColor.b, fog);
-    SetVec3(quad_.eye, f.cameraPosition);
-    UploadStream(quadVbo_, quadVboCapacity_, vertices.data(), vertices.size() * sizeof(QuadVertex));
+    const float fog = frame && frame->fog ? frame->fogDensity * frame->fogDensity : 0.f;
+    const Color fogColor = frame ? frame->fogColor : Color::Black();
+    api.Uniform4f(quad_.fog, fogColor.r, fogColor.g, fogColor.b, fog);
+    SetVec3(quad_.eye, frame ? frame->cameraPosition : Vector3(0.f));
+    const int slot = frame ? 0 : 1;
+    UploadStream(quadVbo_[slot], quadVboCapacity_[slot], vertices.data(),
+                 vertices.size() * sizeof(QuadVertex));
     EnsureQuadIndices(vertices.size() / 4);
-    api.BindVertexArray(quadVao_);
+    api.BindVertexArray(quadVao_[slot]);
     int additive = -1;
     for (const QuadBatch& b : batches) {
         if (static_cast<int>(b.additive) != additive) {
@@ -422,6 +430,36 @@ void GlRenderer::DrawQuads(const std::vector<QuadVertex>& vertices, const std::v
         ++drawCalls_;
     }
     api.BlendFuncSeparate(SRC_ALPHA, ONE_MINUS_SRC_ALPHA, ONE, ONE_MINUS_SRC_ALPHA);
+}
+
+void GlRenderer::DrawComposite(bool stretch, int width, int height, const std::vector<QuadVertex>& ui,
+                               const std::vector<QuadBatch>& batches) {
+    if (stretch) {
+        api.BindFramebuffer(READ_FRAMEBUFFER, sceneFbo_);
+        api.BindFramebuffer(DRAW_FRAMEBUFFER, 0);
+        api.BlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, width, height, COLOR_BUFFER_BIT, LINEAR);
+        api.BindFramebuffer(FRAMEBUFFER, 0);
+    }
+    api.Viewport(0, 0, width, height);
+    // The UI over everything, in pixels with the origin at the top-left.
+    api.Disable(DEPTH_TEST);
+    api.Disable(CULL_FACE);
+    api.Enable(BLEND);
+    api.BlendFuncSeparate(SRC_ALPHA, ONE_MINUS_SRC_ALPHA, ONE, ONE_MINUS_SRC_ALPHA);
+    const Matrix4 pixels =
+        glm::ortho(0.f, static_cast<float>(width), static_cast<float>(height), 0.f, -1.f, 1.f);
+    DrawQuads(ui, batches, pixels, nullptr);
+    api.BindVertexArray(0);
+    api.DepthMask(True);
+}
+
+bool GlRenderer::DrawPendingComposite() {
+    if (!ready_ || !pending_.active) return false;
+    pending_.active = false;
+    const int before = drawCalls_;
+    DrawComposite(true, pending_.width, pending_.height, pending_.ui, pending_.batches);
+    compositeCalls_ = drawCalls_ - before;
+    return true;
 }
 
 void GlRenderer::NoteFrameTime(double frameSeconds, double drawSeconds) {
@@ -490,6 +528,8 @@ void GlRenderer::Draw(const RenderFrame& f) {
     drawCalls_ = 0;
     boundMaterial_ = nullptr;
     boundLit_ = nullptr;
+    // A composite nobody showed is stale now; this frame is drawn whole or leaves its own.
+    pending_.active = false;
     // The 3D view at the render scale, off screen; stretched onto the window before the UI.
     const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(f.width) * renderScale_)));
     const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(f.height) * renderScale_)));
@@ -536,30 +576,25 @@ void GlRenderer::Draw(const RenderFrame& f) {
             DrawMeshes(f.transparent);
             api.Disable(CULL_FACE);
         }
-        DrawQuads(f.billboardVertices, f.billboardBatches, f.viewProjection, f, true);
+        DrawQuads(f.billboardVertices, f.billboardBatches, f.viewProjection, &f);
     }
 
-    if (scaled) {
-        api.BindFramebuffer(READ_FRAMEBUFFER, sceneFbo_);
-        api.BindFramebuffer(DRAW_FRAMEBUFFER, 0);
-        api.BlitFramebuffer(0, 0, sw, sh, 0, 0, f.width, f.height, COLOR_BUFFER_BIT, LINEAR);
+    if (scaled && pipelined) {
+        // Start the driver on the view now; the composite waits for the next frame.
+        api.BindVertexArray(0);
         api.BindFramebuffer(FRAMEBUFFER, 0);
-        api.Viewport(0, 0, f.width, f.height);
+        api.Flush();
+        pending_.active = true;
+        pending_.width = f.width;
+        pending_.height = f.height;
+        pending_.ui = f.uiVertices;
+        pending_.batches = f.uiBatches;
+    } else {
+        DrawComposite(scaled, f.width, f.height, f.uiVertices, f.uiBatches);
     }
-
-    // 4. The UI over everything, in pixels with the origin at the top-left.
-    api.Disable(DEPTH_TEST);
-    api.Disable(CULL_FACE);
-    api.Enable(BLEND);
-    api.BlendFuncSeparate(SRC_ALPHA, ONE_MINUS_SRC_ALPHA, ONE, ONE_MINUS_SRC_ALPHA);
-    const Matrix4 pixels =
-        glm::ortho(0.f, static_cast<float>(f.width), static_cast<float>(f.height), 0.f, -1.f, 1.f);
-    DrawQuads(f.uiVertices, f.uiBatches, pixels, f, false);
-    api.BindVertexArray(0);
-    api.DepthMask(True);
 
     stats_ = f.stats;
-    stats_.drawCalls = drawCalls_;
+    stats_.drawCalls = drawCalls_ + (pending_.active ? compositeCalls_ : 0);
     if (frameNumber_ % 300 == 0) Evict();
     if (const GLenum e = api.GetError(); e != NoError && frameNumber_ < 10)
         Log("GL error ", e, " in frame ", frameNumber_);

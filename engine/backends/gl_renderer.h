@@ -49,6 +49,18 @@ public:
     // drawing and presenting it.
     void NoteFrameTime(double frameSeconds, double drawSeconds);
 
+    // Pipelining: while the 3D view is drawn off screen, a frame ends once its view is handed to the
+    // driver, and its composite (the view stretched onto the window, the UI over it) is drawn at the
+    // start of the next frame. The game's next tick then runs while a software rasteriser is still
+    // drawing the view; the window shows each frame one tick later. Off by default; the game's
+    // window turns it on.
+    bool pipelined = false;
+    // Draw a composite left by the last frame into the window's buffer. True when one was drawn: the
+    // caller then shows it.
+    bool DrawPendingComposite();
+    // Return true when the last frame drawn is whole in the window's buffer (nothing left pending).
+    bool frameComplete() const { return !pending_.active; }
+
 protected:
     void Draw(const RenderFrame& frame) override;
 
@@ -76,6 +88,13 @@ private:
         gl::GLint right = -1, up = -1, forward = -1, top = -1, horizon = -1, ground = -1, exponent = -1,
                   sun = -1, sunColor = -1, fog = -1;
     };
+    // What a pipelined frame still has to draw into the window.
+    struct Composite {
+        bool active = false;
+        int width = 0, height = 0;
+        std::vector<QuadVertex> ui;
+        std::vector<QuadBatch> batches;
+    };
     struct QuadProgram {
         gl::GLuint id = 0;
         gl::GLint viewProj = -1, texture = -1, fog = -1, eye = -1, additive = -1;
@@ -91,8 +110,12 @@ private:
     void BindTexture(TextureId id, bool repeat);
     void DrawMeshes(const std::vector<MeshBatch>& batches);
     void DrawSky(const RenderFrame& f);
+    // `frame` gives the fog and the eye of billboards in the world; nullptr for the UI.
     void DrawQuads(const std::vector<QuadVertex>& vertices, const std::vector<QuadBatch>& batches,
-                   const Matrix4& viewProj, const RenderFrame& f, bool world);
+                   const Matrix4& viewProj, const RenderFrame* frame);
+    // Stretch the off-screen view over the window's buffer (when `stretch`), then draw the UI.
+    void DrawComposite(bool stretch, int width, int height, const std::vector<QuadVertex>& ui,
+                       const std::vector<QuadBatch>& batches);
     void UploadStream(gl::GLuint buffer, size_t& capacity, const void* data, size_t bytes);
     void EnsureQuadIndices(size_t quads);
     void Evict();
@@ -106,9 +129,12 @@ private:
     LitProgram lit_[2];  // [textured]
     SkyProgram sky_;
     QuadProgram quad_;
-    gl::GLuint instanceVbo_ = 0, quadVao_ = 0, quadVbo_ = 0, quadIbo_ = 0, emptyVao_ = 0, white_ = 0;
+    gl::GLuint instanceVbo_ = 0, quadIbo_ = 0, emptyVao_ = 0, white_ = 0;
+    // [0] billboards, [1] the UI: a pipelined composite writes UI vertices while the driver may
+    // still read the billboards of the view before it.
+    gl::GLuint quadVao_[2] = {}, quadVbo_[2] = {};
     gl::GLuint samplers_[4] = {};  // [repeat][filter]
-    size_t instanceCapacity_ = 0, quadVboCapacity_ = 0, quadIndexQuads_ = 0;
+    size_t instanceCapacity_ = 0, quadVboCapacity_[2] = {}, quadIndexQuads_ = 0;
     std::unordered_map<uint32_t, GpuMesh> meshes_;
     std::unordered_map<TextureId, GpuTexture> textures_;
     uint64_t frameNumber_ = 0;
@@ -123,6 +149,8 @@ private:
     bool scaledAllowed_ = true;  // false when the window has multisampling or a target failed
     gl::GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
     int sceneW_ = 0, sceneH_ = 0;
+    Composite pending_;
+    int compositeCalls_ = 0;  // draw calls of the last pending composite, counted with the next frame
 };
 
 }  // namespace sky

@@ -161,6 +161,7 @@ bool WindowRunner::Open(const WindowOptions& o) {
     }
     SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
     renderer_->dynamicResolution = o.dynamicResolution;
+    renderer_->pipelined = o.dynamicResolution;  // only a view drawn off screen is pipelined
     if (!renderer_->Init(dialect_)) {
         Log("Window: the renderer did not start");
         Close();
@@ -337,8 +338,11 @@ float WindowRunner::FrameTime() {
 void WindowRunner::Render() {
     if (!window_) return;
     const uint64_t start = SDL_GetPerformanceCounter();
+    // A pipelined renderer shows the last frame now, then hands this one's view to the driver.
+    // A pipelined renderer shows the last frame now, then hands this one's view to the driver.
+    if (renderer_->DrawPendingComposite()) SDL_GL_SwapWindow(Win(window_));
     renderer_->Render();
-    SDL_GL_SwapWindow(Win(window_));
+    if (renderer_->frameComplete()) SDL_GL_SwapWindow(Win(window_));
     const uint64_t end = SDL_GetPerformanceCounter();
     const auto freq = static_cast<double>(SDL_GetPerformanceFrequency());
     // Start to start is the whole frame; render and swap are the drawing (a software rasteriser
@@ -352,8 +356,12 @@ void WindowRunner::Render() {
 bool WindowRunner::Capture(std::vector<uint8_t>& rgba, int& width, int& height) {
     if (!window_) return false;
     UpdateScreen();
-    // Read before any swap: after one the back buffer's contents are undefined.
+    // Read before any swap: after one the back buffer's contents are undefined. The picture is drawn
+    // whole, not left pending.
+    const bool pipelined = renderer_->pipelined;
+    renderer_->pipelined = false;
     renderer_->Render();
+    renderer_->pipelined = pipelined;
     width = drawableW_;
     height = drawableH_;
     return renderer_->ReadPixels(width, height, rgba);

@@ -32,7 +32,7 @@ struct WindowOptions {
     // Try desktop GL 3.3 core before OpenGL ES 3.0 (drivers whose ES path is poor; tests of both).
     bool desktopGlFirst = false;
     // Draw the 3D view at a lower resolution while frames are slow because of the drawing (the
-    // player's window; scripted pictures keep full size).
+    // player's window; scripted pictures keep full size), and then pipeline the frames.
     bool dynamicResolution = false;
 };
 

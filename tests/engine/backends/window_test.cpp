@@ -236,6 +236,35 @@ TEST_F(WindowTest, AScaledViewStillShowsTheSceneUnderTheFullSizeUi) {
     UiDrawList::Frame().Clear();
 }
 
+TEST_F(WindowTest, APipelinedFrameIsComposedWholeAtTheStartOfTheNext) {
+    LoadShowcase();
+    const std::vector<uint8_t> full = pixels;
+    GlRenderer& r = runner.renderer();
+    r.dynamicResolution = true;
+    r.pipelined = true;
+    Feed(r, 5, 0.05, 0.045);
+    ASSERT_NEAR(r.renderScale(), 0.5f, 1e-4f);
+    UiDrawList::Frame().Clear();
+    UiDrawList::Frame().Add({.min = {10, 10}, .max = {30, 30}, .color = {1, 0, 1, 1}});
+    r.Render();
+    EXPECT_FALSE(r.frameComplete()) << "the view is handed over; its composite waits";
+    UiDrawList::Frame().Clear();  // the next tick's UI must not leak into this frame's picture
+    ASSERT_TRUE(r.DrawPendingComposite());
+    EXPECT_FALSE(r.DrawPendingComposite()) << "drawn once";
+    ASSERT_TRUE(r.ReadPixels(width, height, pixels));
+    const Pixel ui = At(10, 10);
+    EXPECT_GT(ui.r, 0.95f);
+    EXPECT_GT(ui.b, 0.95f);
+    EXPECT_LT(ui.g, 0.05f);
+    size_t off = 0;
+    for (size_t i = 0; i < full.size(); i += 4) off += std::abs(int{full[i]} - int{pixels[i]}) > 48;
+    EXPECT_LT(off, full.size() / 4 / 10) << "the stretched view under it, " << off << " pixels differ";
+    // A capture is always drawn whole, and pipelining stays on after it.
+    ASSERT_TRUE(runner.Capture(pixels, width, height));
+    EXPECT_TRUE(r.frameComplete());
+    EXPECT_TRUE(r.pipelined);
+}
+
 TEST_F(WindowTest, DesktopGlDrawsTheSamePictureAsGles) {
     LoadShowcase();
     ASSERT_EQ(runner.dialect(), GlDialect::ES3);
