@@ -339,7 +339,6 @@ void WindowRunner::Render() {
     if (!window_) return;
     const uint64_t start = SDL_GetPerformanceCounter();
     // A pipelined renderer shows the last frame now, then hands this one's view to the driver.
-    // A pipelined renderer shows the last frame now, then hands this one's view to the driver.
     if (renderer_->DrawPendingComposite()) SDL_GL_SwapWindow(Win(window_));
     renderer_->Render();
     if (renderer_->frameComplete()) SDL_GL_SwapWindow(Win(window_));
