@@ -44,7 +44,10 @@ void Image::Emit(UiEmitter& out, const Rect& rect) {
     switch (type) {
         case ImageType::Simple: {
             const Rect r = s ? AspectRect(rect, *s) : rect;
-            out.Quad(r.min(), r.max(), uv0, uv1, c, tex);
+            if (s && s->ringHole > 0)
+                EmitRing(out, r, *s, c);
+            else
+                out.Quad(r.min(), r.max(), uv0, uv1, c, tex);
             break;
         }
         case ImageType::Sliced:
@@ -90,6 +93,28 @@ void Image::EmitSliced(UiEmitter& out, const Rect& r, const Sprite& s, Color c) 
             out.Quad({xs[col], ys[row]}, {xs[col + 1], ys[row + 1]}, {us[col], vs[row + 1]},
                      {us[col + 1], vs[row]}, c, s.texture);
         }
+    }
+}
+
+void Image::EmitRing(UiEmitter& out, const Rect& r, const Sprite& s, Color c) {
+    // Segments of the band. The outer corners sit on the ellipse, so no segment reaches past the rect
+    // (nor samples a neighbour in an atlas); with 24 the chords cut less than 1% of the radius.
+    constexpr int kSegments = 24;
+    const Vector2 centre = r.center(), half = r.size() * 0.5f;
+    const float hole = s.ringHole;
+    auto uv = [&](Vector2 p) {
+        const Vector2 t((p.x - r.xMin()) / std::max(r.width, 1e-6f),
+                        (r.yMax() - p.y) / std::max(r.height, 1e-6f));
+        return s.uvMin + (s.uvMax - s.uvMin) * t;  // local y grows up, texture rows down
+    };
+    Vector2 dirPrev(1, 0);
+    for (int i = 1; i <= kSegments; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / kSegments;
+        const Vector2 dir(std::cos(a), std::sin(a));
+        const Vector2 o0 = centre + half * dirPrev, o1 = centre + half * dir;
+        const Vector2 i0 = centre + half * dirPrev * hole, i1 = centre + half * dir * hole;
+        out.Poly({i0, o0, o1, i1}, {uv(i0), uv(o0), uv(o1), uv(i1)}, c, s.texture);
+        dirPrev = dir;
     }
 }
 

@@ -48,6 +48,7 @@ private:
     Rect AspectRect(const Rect& r, const Sprite& s);
     void EmitSliced(UiEmitter& out, const Rect& r, const Sprite& s, Color c) const;
     void EmitFilled(UiEmitter& out, const Rect& r, Vector2 uv0, Vector2 uv1, TextureId tex, Color c) const;
+    static void EmitRing(UiEmitter& out, const Rect& r, const Sprite& s, Color c);
     void EmitRadial(UiEmitter& out, const Rect& r, Vector2 uv0, Vector2 uv1, TextureId tex, Color c,
                     float fill) const;
 };

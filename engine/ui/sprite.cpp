@@ -160,9 +160,10 @@ const Library& Lib() {
 }  // namespace
 
 const Sprite* Sprite::Create(TextureId texture, Rect rect, Vector4 border, float pixelsPerUnit,
-                             std::string name) {
+                             std::string name, float ringHole) {
     Sprite s;
     s.name = std::move(name);
+    s.ringHole = std::clamp(ringHole, 0.f, 0.99f);
     s.texture = texture;
     s.border = border;
     s.pixelsPerUnit = pixelsPerUnit > 0 ? pixelsPerUnit : 100;

@@ -18,6 +18,9 @@ struct Sprite {
     Vector4 border{0, 0, 0, 0};        // slice insets in pixels: left, bottom, right, top
     float pixelsPerUnit = 100;         // 100 draws one texture pixel per canvas unit
     Vector2 uvMin{0, 0}, uvMax{1, 1};  // texture coordinates of the rect's upper-left / lower-right
+    // Above 0 the picture is a ring: clear outside the ellipse inscribed in its rect and inside this
+    // share of it. A simple image then draws only the band, not the clear pixels a quad would blend.
+    float ringHole = 0;
 
     // Return the size in canvas units at its pixels per unit (SetNativeSize).
     Vector2 nativeSize() const { return rect.size() * (100.f / pixelsPerUnit); }
@@ -25,7 +28,7 @@ struct Sprite {
 
     // Make a sprite of a rectangle of a registered texture (the whole texture for an empty rect).
     static const Sprite* Create(TextureId texture, Rect rect = {}, Vector4 border = {0, 0, 0, 0},
-                                float pixelsPerUnit = 100, std::string name = {});
+                                float pixelsPerUnit = 100, std::string name = {}, float ringHole = 0);
     // Register an image as a texture and make a sprite of all of it.
     static const Sprite* FromImage(TextureData image, std::string name = {}, Vector4 border = {0, 0, 0, 0});
 };

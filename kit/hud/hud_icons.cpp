@@ -290,7 +290,9 @@ const Atlas& GetAtlas() {
         const Rect cell(static_cast<float>((i % kColumns) * kCell),
                         static_cast<float>((i / kColumns) * kCell), static_cast<float>(kCell),
                         static_cast<float>(kCell));
-        atlas.sprites[static_cast<size_t>(i)] = Sprite::Create(atlas.texture, cell, {}, 100, "HudIcon");
+        // The ring's band starts at 0.89 of the radius (with its soft edge): draw only the band.
+        const float hole = static_cast<HudIcon>(i) == HudIcon::Ring ? 0.86f : 0.f;
+        atlas.sprites[static_cast<size_t>(i)] = Sprite::Create(atlas.texture, cell, {}, 100, "HudIcon", hole);
     }
     return atlas;
 }

@@ -185,6 +185,58 @@ TEST_F(ImageTest, RadialFillFromEachOrigin) {
     }
 }
 
+TEST_F(ImageTest, ARingSpriteDrawsOnlyItsBand) {
+    const Sprite* plain = TestSprite();
+    const Sprite* ring = Sprite::Create(plain->texture, plain->rect, {}, 100, "Ring", 0.8f);
+    Make(ring);  // stretched to an ellipse: 200x100 at (540, 310)
+    Frames(1);
+    ASSERT_GT(Quads().size(), 8u);
+    // Is the screen point p inside the triangles (0, 1, 2) or (0, 2, 3) of any quad?
+    auto inTri = [](Vector2 p, Vector2 a, Vector2 b, Vector2 c) {
+        auto side = [](Vector2 o, Vector2 u, Vector2 v) {
+            return (u.x - o.x) * (v.y - o.y) - (u.y - o.y) * (v.x - o.x);
+        };
+        const float d1 = side(p, a, b), d2 = side(p, b, c), d3 = side(p, c, a);
+        return !((d1 < 0 || d2 < 0 || d3 < 0) && (d1 > 0 || d2 > 0 || d3 > 0));
+    };
+    auto covered = [&](Vector2 p) {
+        for (size_t i = 0; i < Quads().size(); ++i) {
+            const auto& c = Corners(i).position;
+            if (inTri(p, c[0], c[1], c[2]) || inTri(p, c[0], c[2], c[3])) return true;
+        }
+        return false;
+    };
+    float area = 0;
+    for (size_t i = 0; i < Quads().size(); ++i) {
+        const UiCorners& c = Corners(i);
+        for (int k = 0; k < 4; ++k) {
+            const Vector2 p = c.position[k];
+            EXPECT_GE(p.x, 540 - 1e-3f);
+            EXPECT_LE(p.x, 740 + 1e-3f);
+            EXPECT_GE(p.y, 310 - 1e-3f);
+            EXPECT_LE(p.y, 410 + 1e-3f);
+            // Texture coordinates follow the position, as on the plain quad.
+            EXPECT_TRUE(
+                Near(c.uv[k], {0.2f + 0.4f * (p.x - 540) / 200, 0.2f + 0.4f * (p.y - 310) / 100}, 1e-4f));
+        }
+        auto tri = [](Vector2 a, Vector2 b, Vector2 d) {
+            return std::abs((b.x - a.x) * (d.y - a.y) - (b.y - a.y) * (d.x - a.x)) / 2;
+        };
+        area += tri(c.position[0], c.position[1], c.position[2]) +
+                tri(c.position[0], c.position[2], c.position[3]);
+    }
+    EXPECT_LT(area, 0.3f * 200 * 100) << "the clear middle and corners are not drawn";
+    const Vector2 centre(640, 360);
+    EXPECT_FALSE(covered(centre));
+    for (int a = 0; a < 16; ++a) {
+        const float t = 0.39f + 6.2831853f * a / 16;
+        const Vector2 dir(std::cos(t) * 100, std::sin(t) * 50);
+        EXPECT_TRUE(covered(centre + dir * 0.82f)) << "inner edge of the band, angle " << a;
+        EXPECT_TRUE(covered(centre + dir * 0.98f)) << "outer edge of the band, angle " << a;
+        EXPECT_FALSE(covered(centre + dir * 0.6f)) << "the hole, angle " << a;
+    }
+}
+
 TEST_F(ImageTest, SlicedKeepsBordersAndStretchesTheMiddle) {
     // Border 5 px left, 4 bottom, 10 right, 6 top on the 40x20 sprite rect.
     Image* img = Make(TestSprite({5, 4, 10, 6}));
