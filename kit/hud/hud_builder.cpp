@@ -238,12 +238,20 @@ void BuildStatus(InGameUI& hud, Transform* panel) {
 }
 
 void BuildMiniMap(InGameUI& hud, Transform* panel) {
-    const float size = 236, disc = 216;
+    constexpr float size = 236, disc = 216;
     RectTransform* root = ui::CreateRect("MiniMap", panel);
     Place(*root, kTopRight, {-140, -140}, {size, size});
     Engine::BuildScope build;
     MiniMap* mm = root->gameObject().AddComponent<MiniMap>();
-    Decor("Frame", &root->transform(), {size, size}, {0.04f, 0.05f, 0.07f, 0.78f}, sprites::Circle());
+    // The opaque map covers the frame's middle: the frame is drawn as the ring around it. The hole
+    // stays inside the map's edge (its outline is a polygon inside the circle).
+    // Sprites live for the process; made again only if the circle's texture was.
+    static const Sprite* frameRing = nullptr;
+    const Sprite* circle = sprites::Circle();
+    if (!frameRing || frameRing->texture != circle->texture)
+        frameRing = Sprite::Create(circle->texture, circle->rect, {}, circle->pixelsPerUnit, "MiniMapFrame",
+                                   0.94f * disc / size);
+    Decor("Frame", &root->transform(), {size, size}, {0.04f, 0.05f, 0.07f, 0.78f}, frameRing);
 
     GameObject* mapObject = CreateGameObject("Map", &root->transform());
     RectTransform::Of(*mapObject).SetSizeDelta({disc, disc});
