@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +22,7 @@
 #include "kit/traffic/traffic_manager.h"
 #include "kit/vehicles/vehicle_controller.h"
 #include "scenes/city/city_scene.h"
+#include "street_driver.h"
 
 namespace {
 using namespace sky;
@@ -128,41 +129,10 @@ void BM_CityLoadCached(benchmark::State& state) {
 }
 BENCHMARK(BM_CityLoadCached)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// A test driver up the street: keeps to the kerb lane heading north, and backs off and goes round
-// whatever blocks the way (a car crossing a junction), so the player keeps moving through the city.
-struct StreetDriver {
-    GameObject* car = nullptr;
-    kit::VehicleController* vc = nullptr;
-    float laneX = 0;
-    float blocked = 0, reversing = 0;
-
-    kit::DrivingInput Input() {
-        kit::DrivingInput in{.accelFwd = 0.5f, .driving = true};
-        const Vector3 p = car->transform().position(), f = car->transform().forward();
-        const float dt = kFrame;
-        if (reversing > 0) {
-            reversing -= dt;
-            in.accelFwd = 0;
-            in.accelBack = 1;
-            in.steerAmount = 0.6f;
-            return in;
-        }
-        blocked = std::abs(vc->forwardSpeed()) < 1.f ? blocked + dt : 0.f;
-        if (blocked > 1.5f) {
-            blocked = 0;
-            reversing = 1.2f;
-        }
-        // Steer back onto the lane: toward its line, and along the street.
-        const float offset = p.x - laneX, heading = std::atan2(f.x, f.z);
-        in.steerAmount = std::clamp(-0.08f * offset - 1.5f * heading, -1.f, 1.f);
-        return in;
-    }
-};
-
 // The player in the car by the first start, driving up the street; the city busy around them.
 void BM_CityFrameDriving(benchmark::State& state) {
     auto e = FreshEngine();
-    StreetDriver driver;
+    bench::StreetDriver driver;
     bool seated = false;
     kit::hooks().drivingInput = [&] { return seated ? driver.Input() : kit::DrivingInput{}; };
     city::CityOptions o;
@@ -174,7 +144,9 @@ void BM_CityFrameDriving(benchmark::State& state) {
     city::CityScene& s = city::CityScene::Current();
     GameObject* car = s.parkedCars[s.layout.parkedCars.size() - 1].Get();
     auto* vc = car->GetComponent<kit::VehicleController>();
-    driver = {car, vc, car->transform().position().x};
+    driver.car = car;
+    driver.vc = vc;
+    driver.laneX = car->transform().position().x;
     for (int i = 0; i < 30; ++i) e->Tick(kFrame);
     vc->GetIn(*s.player);
     seated = true;
@@ -189,7 +161,11 @@ void BM_CityFrameDriving(benchmark::State& state) {
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
     std::sort(ms.begin(), ms.end());
-    auto pct = [&](double p) { return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, static_cast<size_t>(p * static_cast<double>(ms.size())))]; };
+    auto pct = [&](double p) {
+        return ms.empty()
+                   ? 0.0
+                   : ms[std::min(ms.size() - 1, static_cast<size_t>(p * static_cast<double>(ms.size())))];
+    };
     state.counters["p50_ms"] = pct(0.50);
     state.counters["p99_ms"] = pct(0.99);
     state.counters["max_ms"] = ms.empty() ? 0.0 : ms.back();

@@ -23,6 +23,7 @@
 #include "kit/vehicles/vehicle_controller.h"
 #include "scenes/city/city_scene.h"
 #include "scenes/showcase/showcase_scene.h"
+#include "street_driver.h"
 
 namespace {
 
@@ -109,30 +110,6 @@ double ProcessCpuMs() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
-// Holds the kerb lane northwards at a steady pace, reversing out of whatever blocks it, so the chase
-// camera looks down a street full of buildings for the whole run.
-struct LaneDriver {
-    GameObject* car = nullptr;
-    kit::VehicleController* vc = nullptr;
-    float laneX = 0, blocked = 0, reversing = 0;
-
-    kit::DrivingInput Input() {
-        kit::DrivingInput in{.accelFwd = 0.45f, .driving = true};
-        if (reversing > 0) {
-            reversing -= kFrame;
-            in.accelFwd = 0;
-            in.accelBack = 1;
-            in.steerAmount = 0.6f;
-            return in;
-        }
-        blocked = std::abs(vc->forwardSpeed()) < 1.f ? blocked + kFrame : 0.f;
-        if (blocked > 1.5f) blocked = 0, reversing = 1.2f;
-        const Vector3 p = car->transform().position(), f = car->transform().forward();
-        in.steerAmount = std::clamp(-0.08f * (p.x - laneX) - 1.5f * std::atan2(f.x, f.z), -1.f, 1.f);
-        return in;
-    }
-};
-
 // Frames of "Gameplay" as the game plays them: tick, build, draw, swap. Counters: fps of whole frames,
 // the milliseconds of the tick, of the render (build + draw + swap), of building the draw lists alone
 // (timed on separate builds after the frames) and of process CPU per frame, and what the frame drew. With
@@ -152,7 +129,7 @@ void GameplayFrames(benchmark::State& state, bool driving) {
         state.SkipWithError("no window: run under xvfb-run");
         return;
     }
-    LaneDriver driver;
+    bench::StreetDriver driver{.throttle = 0.45f};
     bool seated = false;
     kit::hooks().drivingInput = [&] { return seated ? driver.Input() : kit::DrivingInput{}; };
     city::CityOptions o;
@@ -164,7 +141,9 @@ void GameplayFrames(benchmark::State& state, bool driving) {
     if (driving) {
         // The car parked last at the kerb, pointing up the street, like the city's driving benchmark.
         GameObject* car = s.parkedCars.back().Get();
-        driver = {car, car->GetComponent<kit::VehicleController>(), car->transform().position().x};
+        driver.car = car;
+        driver.vc = car->GetComponent<kit::VehicleController>();
+        driver.laneX = car->transform().position().x;
         for (int i = 0; i < 30; ++i) engine.Tick(kFrame);
         driver.vc->GetIn(*s.player);
         seated = true;
