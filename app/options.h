@@ -9,11 +9,11 @@ namespace app {
 struct Options {
     bool headless = false;
     bool help = false;
-    std::optional<long> frames;   // run this many frames, then quit
+    std::optional<long> frames;  // run this many frames, then quit
     std::optional<uint32_t> seed;
-    std::string dataDir;          // empty: the user's data folder
-    std::string scene;            // empty: the first registered scene
-    std::string screenshot;       // PNG written after the last frame
+    std::string dataDir;     // empty: the user's data folder
+    std::string scene;       // empty: the first registered scene
+    std::string screenshot;  // PNG written after the last frame
     int width = 1280, height = 720;
 };
 

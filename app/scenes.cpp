@@ -10,8 +10,9 @@ namespace app {
 
 void RegisterScenes() {
     // Build order: the first scene is where the game starts. Splash and menu scenes go before the city.
-    sky::city::RegisterCityScene(sky::city::GameplayCityOptions());  // "Gameplay", the open city and its level
-    sky::RegisterShowcaseScene();    // "Showcase": --scene Showcase
+    sky::city::RegisterCityScene(
+        sky::city::GameplayCityOptions());  // "Gameplay", the open city and its level
+    sky::RegisterShowcaseScene();           // "Showcase": --scene Showcase
     sky::SetShowcaseUiBuilder([](sky::GameObject& canvas) { sky::BuildShowcaseUi(canvas); });
 }
 

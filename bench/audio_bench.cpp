@@ -20,7 +20,8 @@ void MixOneSecond(benchmark::State& state, int voices) {
     Mixer m(48000, 32);
     for (int i = 0; i < voices; ++i) {
         const float pitch = 0.8f + 0.05f * static_cast<float>(i % 9);
-        m.Start(clips[static_cast<size_t>(i) % clips.size()], {.gainL = 0.1f, .gainR = 0.08f, .pitch = pitch, .loop = true});
+        m.Start(clips[static_cast<size_t>(i) % clips.size()],
+                {.gainL = 0.1f, .gainR = 0.08f, .pitch = pitch, .loop = true});
     }
     std::vector<float> out(1024 * 2);
     for (auto _ : state) {
@@ -43,8 +44,9 @@ void BM_AudioSynthMusicTrack(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(cliplib::MakeMusic("music_game"));
 }
 void BM_AudioSynthAllEffects(benchmark::State& state) {
-    const char* names[] = {"button_click", "coin", "hit", "punch", "shot", "crash", "star", "ring", "typewriter",
-                           "shout", "death", "jump", "alert", "checkpoint", "rampage", "level_complete", "game_over"};
+    const char* names[] = {"button_click", "coin",       "hit",        "punch",          "shot",     "crash",
+                           "star",         "ring",       "typewriter", "shout",          "death",    "jump",
+                           "alert",        "checkpoint", "rampage",    "level_complete", "game_over"};
     for (auto _ : state)
         for (const char* n : names) benchmark::DoNotOptimize(cliplib::MakeEffect(n));
 }

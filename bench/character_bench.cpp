@@ -44,7 +44,8 @@ Crowd Build(bool walking, bool motorOn) {
     ground->transform().SetPosition({0, -0.5f, 0});
     ground->AddComponent<BoxCollider>()->SetSize({200, 1, 200});
     for (int i = 0; i < kCrowd; ++i) {
-        const Vector3 at{-40.f + 10.f * static_cast<float>(i % 8), 0, -25.f + 10.f * static_cast<float>(i / 8)};
+        const Vector3 at{-40.f + 10.f * static_cast<float>(i % 8), 0,
+                         -25.f + 10.f * static_cast<float>(i / 8)};
         GameObject* man = Instantiate(CharacterTemplate(CharacterLook::Pedestrian(i)), at, kIdentity);
         if (!motorOn) {
             man->GetComponent<ThirdPersonCharacter>()->SetEnabled(false);
@@ -62,8 +63,8 @@ void Frame(benchmark::State& state, bool walking, bool motorOn) {
     for (auto _ : state) c.engine->Tick(1.f / 60.f);
     state.counters["characters"] = kCrowd;
     state.counters["us_per_character"] =
-        benchmark::Counter(static_cast<double>(kCrowd), benchmark::Counter::kIsIterationInvariantRate |
-                                                            benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(kCrowd),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_CrowdWalking(benchmark::State& s) { Frame(s, true, true); }

@@ -27,8 +27,8 @@ void BM_EmptyUpdates10k(benchmark::State& state) {
     for (int i = 0; i < 10000; ++i) CreateGameObject("e")->AddComponent<Empty>();
     engine.Tick(1.f / 60.f);
     for (auto _ : state) engine.Tick(1.f / 60.f);
-    state.counters["ns_per_update"] =
-        benchmark::Counter(10000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_update"] = benchmark::Counter(
+        10000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_EmptyUpdates10k)->Unit(benchmark::kMicrosecond);
 

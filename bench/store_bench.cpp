@@ -66,8 +66,10 @@ void BM_StoreFrameWith100WritesCommitted(benchmark::State& state) {
     for (auto _ : state) {
         ++v;
         for (int i = 0; i < 100; ++i) {
-            if (i % 10 == 9) sky::Prefs::SetString(keys[static_cast<size_t>(i)], "value " + std::to_string(v));
-            else sky::Prefs::SetInt(keys[static_cast<size_t>(i)], v + i);
+            if (i % 10 == 9)
+                sky::Prefs::SetString(keys[static_cast<size_t>(i)], "value " + std::to_string(v));
+            else
+                sky::Prefs::SetInt(keys[static_cast<size_t>(i)], v + i);
         }
         if (!sky::Prefs::Save()) state.SkipWithError("commit failed");
     }

@@ -17,12 +17,14 @@ void BM_TransformTweens10k(benchmark::State& state) {
     Engine engine;
     for (int i = 0; i < 10000; ++i) {
         GameObject* go = CreateGameObject("t");
-        Tween::LocalPosition(go->transform(), {1, 2, 3}, 5.f).SetLoops(LoopType::PingPong).SetEase(Ease::InOutQuad);
+        Tween::LocalPosition(go->transform(), {1, 2, 3}, 5.f)
+            .SetLoops(LoopType::PingPong)
+            .SetEase(Ease::InOutQuad);
     }
     engine.Tick(1.f / 60.f);
     for (auto _ : state) engine.Tick(1.f / 60.f);
-    state.counters["ns_per_tween"] =
-        benchmark::Counter(10000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_tween"] = benchmark::Counter(
+        10000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TransformTweens10k)->Unit(benchmark::kMicrosecond);
 
@@ -39,8 +41,8 @@ void BM_ScaleTweenComponents10k(benchmark::State& state) {
     }
     engine.Tick(1.f / 60.f);
     for (auto _ : state) engine.Tick(1.f / 60.f);
-    state.counters["ns_per_tween"] =
-        benchmark::Counter(10000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_tween"] = benchmark::Counter(
+        10000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ScaleTweenComponents10k)->Unit(benchmark::kMicrosecond);
 
@@ -53,8 +55,8 @@ void BM_EvaluateAllEases(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
         t = t > 0.99f ? 0.0137f : t + 0.0071f;
     }
-    state.counters["ns_per_curve"] =
-        benchmark::Counter(kEaseCount, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_curve"] = benchmark::Counter(
+        kEaseCount, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_EvaluateAllEases);
 

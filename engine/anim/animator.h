@@ -23,7 +23,9 @@ public:
     bool IsTriggerSet(std::string_view name) const { return Find(name).trigger; }
     // Return whether the trigger was set, clearing it.
     bool ConsumeTrigger(std::string_view name);
-    bool HasParameter(std::string_view name) const { return params_.find(std::string(name)) != params_.end(); }
+    bool HasParameter(std::string_view name) const {
+        return params_.find(std::string(name)) != params_.end();
+    }
 
     // Back to the initial state: every parameter cleared, the rig told to restart its pose.
     void Rebind();

@@ -7,7 +7,9 @@
 namespace sky {
 
 AudioClip::AudioClip(std::string name, int channels, int sampleRate, std::vector<float> samples)
-    : name_(std::move(name)), samples_(std::move(samples)), channels_(std::clamp(channels, 1, 2)),
+    : name_(std::move(name)),
+      samples_(std::move(samples)),
+      channels_(std::clamp(channels, 1, 2)),
       sampleRate_(std::max(1, sampleRate)) {
     assert(channels == 1 || channels == 2);
     // A stray odd sample of a stereo buffer would be read as half a frame; drop it.
@@ -33,8 +35,8 @@ float AudioClip::Peak() const {
     return p;
 }
 
-AudioClipPtr MakeClip(std::string name, int channels, int sampleRate, std::vector<float> samples, int loopStart,
-                      int loopEnd) {
+AudioClipPtr MakeClip(std::string name, int channels, int sampleRate, std::vector<float> samples,
+                      int loopStart, int loopEnd) {
     auto c = std::make_shared<AudioClip>(std::move(name), channels, sampleRate, std::move(samples));
     if (loopEnd > loopStart) c->SetLoopPoints(loopStart, loopEnd);
     return c;

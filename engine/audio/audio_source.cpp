@@ -79,8 +79,8 @@ void AudioSource::SetTime(float seconds) { Sys().mixer().Seek(main_, seconds); }
 
 int AudioSource::oneShotCount() const {
     const Mixer& m = Sys().mixer();
-    return static_cast<int>(std::count_if(oneShots_.begin(), oneShots_.end(),
-                                          [&](const OneShot& o) { return m.IsAlive(o.id); }));
+    return static_cast<int>(
+        std::count_if(oneShots_.begin(), oneShots_.end(), [&](const OneShot& o) { return m.IsAlive(o.id); }));
 }
 
 void AudioSource::PlayClipAtPoint(AudioClipPtr c, const Vector3& position, float volume) {

@@ -13,17 +13,17 @@ namespace sky {
 
 class AudioSource : public Behaviour {
 public:
-    AudioClipPtr clip;         // the current clip, started by Play
-    float volume = 1.f;        // [0, 1]
-    float pitch = 1.f;         // playback-rate factor; 2 plays an octave up in half the time
-    bool loop = false;         // loop the current clip over its loop region
-    bool mute = false;         // silent but still playing (time runs on)
-    bool playOnAwake = true;   // play `clip` whenever the source becomes enabled
-    float spatialBlend = 0.f;  // 0 = 2D, 1 = attenuated and panned from the listener
-    float panStereo = 0.f;     // [-1, 1] left to right, for the 2D part
-    float minDistance = 1.f;   // full volume inside this distance (metres)
-    float maxDistance = 500.f; // attenuation stops falling beyond this distance
-    int priority = 128;        // 0 most important; less important voices are stolen first
+    AudioClipPtr clip;          // the current clip, started by Play
+    float volume = 1.f;         // [0, 1]
+    float pitch = 1.f;          // playback-rate factor; 2 plays an octave up in half the time
+    bool loop = false;          // loop the current clip over its loop region
+    bool mute = false;          // silent but still playing (time runs on)
+    bool playOnAwake = true;    // play `clip` whenever the source becomes enabled
+    float spatialBlend = 0.f;   // 0 = 2D, 1 = attenuated and panned from the listener
+    float panStereo = 0.f;      // [-1, 1] left to right, for the 2D part
+    float minDistance = 1.f;    // full volume inside this distance (metres)
+    float maxDistance = 500.f;  // attenuation stops falling beyond this distance
+    int priority = 128;         // 0 most important; less important voices are stolen first
 
     // Start `clip` from its beginning, replacing (with a short fade) what was playing. A source that
     // is not active and enabled, is being destroyed, or has no clip, plays nothing.

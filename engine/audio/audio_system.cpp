@@ -63,7 +63,8 @@ AudioSystem::Ears AudioSystem::Listener() const {
     return e;
 }
 
-void AudioSystem::Spatial(const Ears& ears, const Vector3& at, float minD, float maxD, float& gain, float& pan) const {
+void AudioSystem::Spatial(const Ears& ears, const Vector3& at, float minD, float maxD, float& gain,
+                          float& pan) const {
     const Vector3 rel = at - ears.position;
     const float d = glm::length(rel);
     minD = std::max(minD, 1e-3f);
@@ -96,7 +97,8 @@ void AudioSystem::LogStart(const AudioClip& clip) {
     started_.push_back(clip.name());
 }
 
-VoiceId AudioSystem::StartVoice(AudioClipPtr clip, const AudioSource& s, float scale, bool loop, bool oneShot) {
+VoiceId AudioSystem::StartVoice(AudioClipPtr clip, const AudioSource& s, float scale, bool loop,
+                                bool oneShot) {
     if (!clip) return {};
     const AudioClip& c = *clip;
     const VoiceId id = mixer_.Start(std::move(clip), ParamsFor(s, scale, loop, Listener()), Tag(&s, oneShot));
@@ -126,12 +128,15 @@ void AudioSystem::Sync() {
         // (a scene's copy of a surviving object would otherwise play for one frame).
         if (s->gameObject().isDestroying() && (s->main_.IsValid() || !s->oneShots_.empty())) s->Stop();
         if (s->main_.IsValid()) {
-            if (mixer_.IsAlive(s->main_)) mixer_.SetParams(s->main_, ParamsFor(*s, 1.f, s->loop, ears));
-            else s->main_ = {};
+            if (mixer_.IsAlive(s->main_))
+                mixer_.SetParams(s->main_, ParamsFor(*s, 1.f, s->loop, ears));
+            else
+                s->main_ = {};
         }
         if (s->oneShots_.empty()) continue;
         std::erase_if(s->oneShots_, [&](const AudioSource::OneShot& o) { return !mixer_.IsAlive(o.id); });
-        for (const AudioSource::OneShot& o : s->oneShots_) mixer_.SetParams(o.id, ParamsFor(*s, o.scale, false, ears));
+        for (const AudioSource::OneShot& o : s->oneShots_)
+            mixer_.SetParams(o.id, ParamsFor(*s, o.scale, false, ears));
     }
     if (!placed_.empty()) {
         std::erase_if(placed_, [&](const Placed& p) { return !mixer_.IsAlive(p.id); });

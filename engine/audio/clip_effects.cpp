@@ -46,7 +46,8 @@ struct Brass {
     Biquad lp;
     Adsr env{0.03f, 0.15f, 0.75f, 0.25f};
     float hz, start, gate, bright;
-    Brass(float hz_, float start_, float gate_, float bright_ = 1.f) : hz(hz_), start(start_), gate(gate_), bright(bright_) {}
+    Brass(float hz_, float start_, float gate_, float bright_ = 1.f)
+        : hz(hz_), start(start_), gate(gate_), bright(bright_) {}
     float Next(float t, int i, float vibrato = 0) {
         const float u = t - start;
         if (u < 0 || u > env.End(gate)) return 0;
@@ -141,15 +142,17 @@ AudioClipPtr Crash() {
     // Inharmonic partials of bent metal, each struck a little later than the impact.
     std::vector<Bell> metal;
     const float partials[] = {420.f, 1130.f, 1870.f, 2650.f, 3310.f};
-    for (float p : partials) metal.emplace_back(p, 0.01f + 0.03f * jitter.Uniform(), 0.25f + 0.3f * jitter.Uniform(), 1.41f, 2.5f);
+    for (float p : partials)
+        metal.emplace_back(p, 0.01f + 0.03f * jitter.Uniform(), 0.25f + 0.3f * jitter.Uniform(), 1.41f, 2.5f);
     // Glass and debris pings scattered through the first second.
     std::vector<Bell> glass;
     for (int k = 0; k < 14; ++k)
-        glass.emplace_back(3000.f + 3500.f * jitter.Uniform(), 0.05f + 0.8f * jitter.Uniform(), 0.03f + 0.03f * jitter.Uniform(),
-                           2.76f, 1.2f);
+        glass.emplace_back(3000.f + 3500.f * jitter.Uniform(), 0.05f + 0.8f * jitter.Uniform(),
+                           0.03f + 0.03f * jitter.Uniform(), 2.76f, 1.2f);
     return Mono("crash", 1.4f, 0.9f, [&](float t) {
         const float w = n.Next();
-        float x = 1.3f * lp.Process(w) * Decay(t, 0.05f) + thud.Next(35.f + 45.f * Decay(t, 0.05f)) * Decay(t, 0.15f);
+        float x = 1.3f * lp.Process(w) * Decay(t, 0.05f) +
+                  thud.Next(35.f + 45.f * Decay(t, 0.05f)) * Decay(t, 0.15f);
         x += 0.6f * rubble.Process(w) * Decay(t, 0.35f) * (0.6f + 0.4f * std::sin(kTwoPi * 13.f * t));
         for (Bell& b : metal) x += 0.22f * b.Next(t);
         for (Bell& b : glass) x += 0.12f * b.Next(t);
@@ -160,13 +163,14 @@ AudioClipPtr Crash() {
 AudioClipPtr Star() {
     std::vector<Bell> notes;
     const float midi[] = {84, 88, 91, 96};  // C6 E6 G6 C7
-    for (int k = 0; k < 4; ++k) notes.emplace_back(MidiToHz(midi[k]), 0.08f * static_cast<float>(k), 0.25f, 3.5f, 2.f);
+    for (int k = 0; k < 4; ++k)
+        notes.emplace_back(MidiToHz(midi[k]), 0.08f * static_cast<float>(k), 0.25f, 3.5f, 2.f);
     Osc shimmer;
     return Mono("star", 0.9f, 0.6f, [&](float t) {
         float x = 0;
         for (Bell& b : notes) x += b.Next(t);
-        x += 0.15f * shimmer.Next(4186.f * (1.f + 0.01f * std::sin(kTwoPi * 9.f * t))) * Decay(t - 0.24f, 0.2f) *
-             (t > 0.24f ? 1.f : 0.f);
+        x += 0.15f * shimmer.Next(4186.f * (1.f + 0.01f * std::sin(kTwoPi * 9.f * t))) *
+             Decay(t - 0.24f, 0.2f) * (t > 0.24f ? 1.f : 0.f);
         return x;
     });
 }
@@ -174,7 +178,8 @@ AudioClipPtr Star() {
 AudioClipPtr Ring() {
     std::vector<Bell> chord;
     const float midi[] = {79, 83, 86};  // G5 B5 D6
-    for (int k = 0; k < 3; ++k) chord.emplace_back(MidiToHz(midi[k]), 0.015f * static_cast<float>(k), 0.3f, 2.f, 1.5f);
+    for (int k = 0; k < 3; ++k)
+        chord.emplace_back(MidiToHz(midi[k]), 0.015f * static_cast<float>(k), 0.3f, 2.f, 1.5f);
     Noise n(61);
     Biquad hp;
     int i = 0;
@@ -272,7 +277,8 @@ AudioClipPtr Rampage() {
         float x = 0;
         for (Brass& b : stab) x += 0.4f * b.Next(t, i);
         ++i;
-        x += drum.Next(40.f + 60.f * Decay(t, 0.04f)) * Decay(t, 0.25f) + 0.5f * lp.Process(n.Next()) * Decay(t, 0.08f);
+        x += drum.Next(40.f + 60.f * Decay(t, 0.04f)) * Decay(t, 0.25f) +
+             0.5f * lp.Process(n.Next()) * Decay(t, 0.08f);
         return SoftClip(1.3f * x);
     });
 }
@@ -281,7 +287,8 @@ AudioClipPtr LevelComplete() {
     // Rising fanfare G4 C5 E5 G5, then a held C major chord with a cymbal and a timpani hit.
     std::vector<Brass> notes;
     const float run[] = {67, 72, 76, 79};
-    for (int k = 0; k < 4; ++k) notes.emplace_back(MidiToHz(run[k]), 0.15f * static_cast<float>(k), k == 3 ? 0.25f : 0.12f);
+    for (int k = 0; k < 4; ++k)
+        notes.emplace_back(MidiToHz(run[k]), 0.15f * static_cast<float>(k), k == 3 ? 0.25f : 0.12f);
     for (float m : {72.f, 76.f, 79.f, 84.f}) notes.emplace_back(MidiToHz(m), 0.8f, 1.2f, 1.1f);
     Noise n(91);
     Biquad hp(BT::HighPass, 6000.f, 0.7f);
@@ -292,7 +299,9 @@ AudioClipPtr LevelComplete() {
         for (Brass& b : notes) x += 0.45f * b.Next(t, i, 0.006f);
         ++i;
         const float u = t - 0.8f;
-        if (u >= 0) x += 0.25f * hp.Process(n.Next()) * Decay(u, 0.6f) + 0.6f * timp.Next(98.f * (1.f + 0.2f * Decay(u, 0.03f))) * Decay(u, 0.35f);
+        if (u >= 0)
+            x += 0.25f * hp.Process(n.Next()) * Decay(u, 0.6f) +
+                 0.6f * timp.Next(98.f * (1.f + 0.2f * Decay(u, 0.03f))) * Decay(u, 0.35f);
         return SoftClip(x);
     });
 }
@@ -307,7 +316,8 @@ AudioClipPtr GameOver() {
     int i = 0;
     return Mono("game_over", 2.6f, 0.85f, [&](float t) {
         float x = 0;
-        for (int k = 0; k < 4; ++k) x += 0.6f * notes[static_cast<size_t>(k)].Next(t, i, k == 3 ? 0.02f : 0.f);
+        for (int k = 0; k < 4; ++k)
+            x += 0.6f * notes[static_cast<size_t>(k)].Next(t, i, k == 3 ? 0.02f : 0.f);
         ++i;
         const float u = t - 1.5f;
         if (u >= 0) x += 0.7f * drum.Next(45.f + 40.f * Decay(u, 0.05f)) * Decay(u, 0.3f);
@@ -320,12 +330,23 @@ struct Entry {
     AudioClipPtr (*make)();
 };
 constexpr Entry kEffects[] = {
-    {"button_click", ButtonClick}, {"coin", Coin},       {"hit", BulletHit},
-    {"punch", Punch},              {"shot", Shot},       {"crash", Crash},
-    {"star", Star},                {"ring", Ring},       {"typewriter", Typewriter},
-    {"shout", Shout},              {"death", Death},     {"jump", Jump},
-    {"alert", Alert},              {"checkpoint", Checkpoint}, {"rampage", Rampage},
-    {"level_complete", LevelComplete}, {"game_over", GameOver},
+    {"button_click", ButtonClick},
+    {"coin", Coin},
+    {"hit", BulletHit},
+    {"punch", Punch},
+    {"shot", Shot},
+    {"crash", Crash},
+    {"star", Star},
+    {"ring", Ring},
+    {"typewriter", Typewriter},
+    {"shout", Shout},
+    {"death", Death},
+    {"jump", Jump},
+    {"alert", Alert},
+    {"checkpoint", Checkpoint},
+    {"rampage", Rampage},
+    {"level_complete", LevelComplete},
+    {"game_over", GameOver},
 };
 }  // namespace
 

@@ -38,17 +38,28 @@ public:
     float Duration(const Event& e) const {
         const float gate = e.len * beatSec_;
         switch (e.inst) {
-            case Inst::Pad: return gate + 0.7f;
-            case Inst::Pluck: return std::min(gate, 0.3f) + 0.35f;
-            case Inst::Keys: return gate + 0.5f;
-            case Inst::Bass: return gate + 0.06f;
-            case Inst::Kick: return 0.45f;
-            case Inst::Snare: return 0.3f;
-            case Inst::Hat: return 0.06f;
-            case Inst::OpenHat: return 0.3f;
-            case Inst::Crash: return 1.6f;
-            case Inst::Stab: return gate + 0.08f;
-            case Inst::Lead: return gate + 0.15f;
+            case Inst::Pad:
+                return gate + 0.7f;
+            case Inst::Pluck:
+                return std::min(gate, 0.3f) + 0.35f;
+            case Inst::Keys:
+                return gate + 0.5f;
+            case Inst::Bass:
+                return gate + 0.06f;
+            case Inst::Kick:
+                return 0.45f;
+            case Inst::Snare:
+                return 0.3f;
+            case Inst::Hat:
+                return 0.06f;
+            case Inst::OpenHat:
+                return 0.3f;
+            case Inst::Crash:
+                return 1.6f;
+            case Inst::Stab:
+                return gate + 0.08f;
+            case Inst::Lead:
+                return gate + 0.15f;
         }
         return gate;
     }
@@ -100,7 +111,8 @@ public:
                 for (int i = 0; i < n; ++i) {
                     const float t = static_cast<float>(i) * dt;
                     const float g = env.At(t, gate) * e.vel;
-                    const float x = body.Next(hz, 1.5f * Decay(t, 0.4f)) + 0.15f * tine.Next(hz, 0.8f) * Decay(t, 0.05f);
+                    const float x =
+                        body.Next(hz, 1.5f * Decay(t, 0.4f)) + 0.15f * tine.Next(hz, 0.8f) * Decay(t, 0.05f);
                     b_.Add(at + i, 0.4f * g * x, pan);
                 }
                 break;
@@ -133,7 +145,8 @@ public:
                 for (int i = 0; i < n; ++i) {
                     const float t = static_cast<float>(i) * dt;
                     const float w = noise.Next();
-                    const float x = 1.4f * bp.Process(w) * Decay(t, 0.09f) + 0.5f * hp.Process(w) * Decay(t, 0.05f) +
+                    const float x = 1.4f * bp.Process(w) * Decay(t, 0.09f) +
+                                    0.5f * hp.Process(w) * Decay(t, 0.05f) +
                                     0.5f * tone.Next(185.f) * Decay(t, 0.05f);
                     b_.Add(at + i, 0.5f * e.vel * x, pan);
                 }
@@ -152,7 +165,7 @@ public:
             }
             case Inst::Stab: {
                 // Power chord: root, fifth and octave from detuned saws, cut short.
-                Osc o[6] = {Osc(Wave::Saw, 0.f), Osc(Wave::Saw, 0.3f), Osc(Wave::Saw, 0.5f),
+                Osc o[6] = {Osc(Wave::Saw, 0.f),  Osc(Wave::Saw, 0.3f), Osc(Wave::Saw, 0.5f),
                             Osc(Wave::Saw, 0.7f), Osc(Wave::Saw, 0.2f), Osc(Wave::Saw, 0.9f)};
                 const float f[3] = {hz, hz * 1.4983f, hz * 2.f};
                 Biquad lpL, lpR;
@@ -180,9 +193,11 @@ public:
                 const Adsr env{0.01f, 0.1f, 0.65f, 0.15f};
                 for (int i = 0; i < n; ++i) {
                     const float t = static_cast<float>(i) * dt;
-                    const float vib = 1.f + 0.006f * std::sin(kTwoPi * 5.5f * t) * std::min(1.f, std::max(0.f, t - 0.15f) / 0.2f);
+                    const float vib = 1.f + 0.006f * std::sin(kTwoPi * 5.5f * t) *
+                                                std::min(1.f, std::max(0.f, t - 0.15f) / 0.2f);
                     const float g = env.At(t, gate) * e.vel;
-                    b_.Add(at + i, 0.22f * g * lp.Process(0.5f * q.Next(hz * vib) + 0.5f * s.Next(hz * vib)), pan);
+                    b_.Add(at + i, 0.22f * g * lp.Process(0.5f * q.Next(hz * vib) + 0.5f * s.Next(hz * vib)),
+                           pan);
                 }
                 break;
             }
@@ -223,13 +238,14 @@ AudioClipPtr RenderSong(std::string name, float bpm, int bars, const std::vector
         d[2 * f] *= g;
         d[2 * f + 1] *= g;
     }
-    AudioClipPtr clip = MakeClip(std::move(name), 2, kRate, std::move(b.samples()), tailFrames, tailFrames + loopFrames);
+    AudioClipPtr clip =
+        MakeClip(std::move(name), 2, kRate, std::move(b.samples()), tailFrames, tailFrames + loopFrames);
     return clip;
 }
 
 struct Chord {
-    float root;         // bass root
-    float tones[3];     // pad voicing
+    float root;      // bass root
+    float tones[3];  // pad voicing
 };
 
 void AddDrumBar(std::vector<Event>& ev, float bar, bool driving) {
@@ -287,7 +303,8 @@ AudioClipPtr MenuMusic() {
             ev.push_back({at, 0.4f, note, 0.55f, pan, Inst::Pluck});
             ev.push_back({at + 0.75f, 0.4f, note, 0.2f, -pan, Inst::Pluck});  // echo
         }
-        for (const auto& m : melody[bar]) ev.push_back({b0 + m[0], m[1] * 0.9f, m[2], 0.5f, 0.1f, Inst::Keys});
+        for (const auto& m : melody[bar])
+            ev.push_back({b0 + m[0], m[1] * 0.9f, m[2], 0.5f, 0.1f, Inst::Keys});
         AddDrumBar(ev, static_cast<float>(bar), false);
     }
     return RenderSong("music_menu", 96.f, 8, ev, 0.7f);
@@ -302,7 +319,12 @@ AudioClipPtr GameMusic() {
     };
     const float lead[4][6][3] = {
         {{0, 0.75f, 76}, {0.75f, 0.25f, 74}, {1, 0.5f, 72}, {1.5f, 0.5f, 69}, {2, 1, 72}, {3, 1, 76}},
-        {{0, 0.75f, 77}, {0.75f, 0.25f, 76}, {1, 0.5f, 72}, {1.5f, 0.5f, 69}, {2, 1.5f, 72}, {3.5f, 0.5f, 74}},
+        {{0, 0.75f, 77},
+         {0.75f, 0.25f, 76},
+         {1, 0.5f, 72},
+         {1.5f, 0.5f, 69},
+         {2, 1.5f, 72},
+         {3.5f, 0.5f, 74}},
         {{0, 0.75f, 74}, {0.75f, 0.25f, 71}, {1, 0.5f, 67}, {1.5f, 0.5f, 71}, {2, 1, 74}, {3, 1, 79}},
         {{0, 1.5f, 76}, {1.5f, 0.5f, 80}, {2, 1, 76}, {3, 0.5f, 71}, {3.5f, 0.5f, 68}, {0, 0, 0}},
     };
@@ -316,7 +338,8 @@ AudioClipPtr GameMusic() {
         for (float t : c.tones) ev.push_back({b0, 3.9f, t, 0.35f, 0, Inst::Pad});
         for (const auto& s : stabs) ev.push_back({b0 + s[0], s[1], c.root + 24, 0.8f, 0, Inst::Stab});
         for (int s = 0; s < 8; ++s)
-            ev.push_back({b0 + 0.5f * static_cast<float>(s), 0.4f, c.root + bassSteps[s], s % 2 ? 0.75f : 0.95f, 0, Inst::Bass});
+            ev.push_back({b0 + 0.5f * static_cast<float>(s), 0.4f, c.root + bassSteps[s],
+                          s % 2 ? 0.75f : 0.95f, 0, Inst::Bass});
         if (bar >= 4)
             for (const auto& n : lead[bar - 4])
                 if (n[1] > 0) ev.push_back({b0 + n[0], n[1] * 0.9f, n[2], 0.8f, -0.1f, Inst::Lead});

@@ -18,8 +18,8 @@ uint64_t StepOf(float pitch, int clipRate, int outRate) {
 // Resample `count` frames from the clip into the bus. The caller guarantees idx + 1 stays inside the
 // clip for every position, so the inner loop has no bounds checks.
 template <int CH, bool RAMP>
-void Kernel(const float* d, uint64_t& pos, uint64_t step, float* out, int count, float& gl, float& gr, float dl,
-            float dr) {
+void Kernel(const float* d, uint64_t& pos, uint64_t step, float* out, int count, float& gl, float& gr,
+            float dl, float dr) {
     for (int k = 0; k < count; ++k) {
         // A fade steps before it is used, so its first frame is already audible and its last is exact.
         if constexpr (RAMP) {
@@ -194,8 +194,10 @@ void Mixer::FinishRamp(Voice& v) {
     v.curL = v.tgtL;
     v.curR = v.tgtR;
     v.rampLeft = 0;
-    if (v.state == VoiceState::Stopping) Release(v);
-    else if (v.state == VoiceState::Pausing) v.state = VoiceState::Paused;
+    if (v.state == VoiceState::Stopping)
+        Release(v);
+    else if (v.state == VoiceState::Pausing)
+        v.state = VoiceState::Paused;
 }
 
 void Mixer::Release(Voice& v) {
@@ -226,9 +228,12 @@ void Mixer::StopAll() {
 void Mixer::SetPaused(VoiceId id, bool paused) {
     Voice* v = Find(id);
     if (!v || v->state == VoiceState::Stopping) return;
-    if (paused && v->state == VoiceState::Playing) v->state = VoiceState::Pausing;
-    else if (!paused && (v->state == VoiceState::Paused || v->state == VoiceState::Pausing)) v->state = VoiceState::Playing;
-    else return;
+    if (paused && v->state == VoiceState::Playing)
+        v->state = VoiceState::Pausing;
+    else if (!paused && (v->state == VoiceState::Paused || v->state == VoiceState::Pausing))
+        v->state = VoiceState::Playing;
+    else
+        return;
     Retarget(*v);
 }
 
@@ -319,11 +324,15 @@ void Mixer::MixVoice(Voice& v, float* out, int frames) {
             }
             v.pos += v.step;
         } else if (ch == 1) {
-            if (ramp) Kernel<1, true>(d, v.pos, v.step, o, count, v.curL, v.curR, v.dL, v.dR);
-            else Kernel<1, false>(d, v.pos, v.step, o, count, v.curL, v.curR, 0, 0);
+            if (ramp)
+                Kernel<1, true>(d, v.pos, v.step, o, count, v.curL, v.curR, v.dL, v.dR);
+            else
+                Kernel<1, false>(d, v.pos, v.step, o, count, v.curL, v.curR, 0, 0);
         } else {
-            if (ramp) Kernel<2, true>(d, v.pos, v.step, o, count, v.curL, v.curR, v.dL, v.dR);
-            else Kernel<2, false>(d, v.pos, v.step, o, count, v.curL, v.curR, 0, 0);
+            if (ramp)
+                Kernel<2, true>(d, v.pos, v.step, o, count, v.curL, v.curR, v.dL, v.dR);
+            else
+                Kernel<2, false>(d, v.pos, v.step, o, count, v.curL, v.curR, 0, 0);
         }
         i += count;
         if (ramp) {

@@ -29,9 +29,9 @@ struct VoiceId {
 struct VoiceParams {
     float gainL = 1.f;  // linear gains before the master volume
     float gainR = 1.f;
-    float pitch = 1.f;  // playback-rate factor, clamped to [0, kMaxPitch]; 0 holds the voice still
-    bool loop = false;  // loop over the clip's loop region
-    int priority = 128; // 0 is the most important; stolen last
+    float pitch = 1.f;   // playback-rate factor, clamped to [0, kMaxPitch]; 0 holds the voice still
+    bool loop = false;   // loop over the clip's loop region
+    int priority = 128;  // 0 is the most important; stolen last
 };
 
 enum class VoiceState : uint8_t { Free, Playing, Pausing, Paused, Stopping };
@@ -41,7 +41,7 @@ struct VoiceView {
     VoiceId id;
     const AudioClip* clip = nullptr;
     VoiceState state = VoiceState::Free;
-    float gain = 0;     // the larger of the two requested gains
+    float gain = 0;  // the larger of the two requested gains
     float pitch = 1;
     bool loop = false;
     double time = 0;    // seconds into the clip
@@ -112,8 +112,8 @@ public:
 private:
     struct Voice {
         AudioClipPtr clip;
-        uint64_t pos = 0;   // 32.32 fixed-point frame position
-        uint64_t step = 0;  // 32.32 frames per output frame
+        uint64_t pos = 0;            // 32.32 fixed-point frame position
+        uint64_t step = 0;           // 32.32 frames per output frame
         float baseL = 0, baseR = 0;  // requested gains
         float curL = 0, curR = 0;    // gains now
         float tgtL = 0, tgtR = 0;    // where the running fade ends

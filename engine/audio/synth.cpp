@@ -71,9 +71,9 @@ float SoftClip(float x) {
     return x * (27.f + x2) / (27.f + 9.f * x2);
 }
 
-Buffer::Buffer(int channels, float seconds, int rate)
-    : channels_(std::clamp(channels, 1, 2)), rate_(rate) {
-    data_.assign(static_cast<size_t>(std::max(0.f, seconds) * static_cast<float>(rate)) * static_cast<size_t>(channels_),
+Buffer::Buffer(int channels, float seconds, int rate) : channels_(std::clamp(channels, 1, 2)), rate_(rate) {
+    data_.assign(static_cast<size_t>(std::max(0.f, seconds) * static_cast<float>(rate)) *
+                     static_cast<size_t>(channels_),
                  0.f);
 }
 

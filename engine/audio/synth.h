@@ -54,9 +54,15 @@ public:
         const float dt = std::clamp(hz / rate, 0.f, 0.5f);
         float out = 0;
         switch (wave_) {
-            case Wave::Sine: out = std::sin(kTwoPi * phase_); break;
-            case Wave::Saw: out = 2.f * phase_ - 1.f - PolyBlep(phase_, dt); break;
-            case Wave::Square: out = Square(dt); break;
+            case Wave::Sine:
+                out = std::sin(kTwoPi * phase_);
+                break;
+            case Wave::Saw:
+                out = 2.f * phase_ - 1.f - PolyBlep(phase_, dt);
+                break;
+            case Wave::Square:
+                out = Square(dt);
+                break;
             case Wave::Triangle:
                 // Integrated band-limited square; the leak keeps it centred.
                 triState_ = 0.999f * triState_ + 4.f * dt * Square(dt);

@@ -51,7 +51,8 @@ SdlAudioDevice::~SdlAudioDevice() {
 int SdlAudioDevice::FramesWanted(double realDt) {
     const double frame = std::clamp(realDt, 0.0, 0.25) * rate_;
     frameFrames_ = frameFrames_ == 0 ? frame : 0.9 * frameFrames_ + 0.1 * frame;
-    const int target = std::min(ring_.capacity() - 1, bufferFrames_ * 2 + static_cast<int>(2.0 * frameFrames_));
+    const int target =
+        std::min(ring_.capacity() - 1, bufferFrames_ * 2 + static_cast<int>(2.0 * frameFrames_));
     return std::max(0, target - ring_.size());
 }
 

@@ -70,14 +70,17 @@ bool SpawnXdgOpen(const std::string& url) {
 
 std::string_view Application::productName() { return kProductName; }
 std::string_view Application::identifier() { return kIdentifier; }
-std::string Application::StorePageUrl() { return std::string(kStoreAppDetailsAddress) + std::string(kIdentifier); }
+std::string Application::StorePageUrl() {
+    return std::string(kStoreAppDetailsAddress) + std::string(kIdentifier);
+}
 
 bool Application::IsAllowedUrl(std::string_view url) {
     if (url.empty() || url.size() > kMaxUrlLength) return false;
     for (unsigned char c : url)
         if (c <= 0x20 || c == 0x7f) return false;
     const size_t colon = url.find(':');
-    if (colon == std::string_view::npos || url.substr(colon + 1, 2) != "//" || url.size() <= colon + 3) return false;
+    if (colon == std::string_view::npos || url.substr(colon + 1, 2) != "//" || url.size() <= colon + 3)
+        return false;
     std::string scheme(url.substr(0, colon));
     for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (std::string_view allowed : kAllowedSchemes)

@@ -99,8 +99,10 @@ void GameObject::RefreshHierarchy(bool parentActive) {
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (c->destroying_ || c->pendingWake_) continue;
-        if (now) e.Wake(c);
-        else e.Sleep(c, true);
+        if (now)
+            e.Wake(c);
+        else
+            e.Sleep(c, true);
         if (activeInHierarchy_ != now) return;  // a callback flipped us again; that call finished the job
     }
     // Copy: a callback may re-parent children.
@@ -248,9 +250,15 @@ void Engine::Dispatch(int k) {
         Component* c = l[i];
         if (!c) continue;
         switch (k) {
-            case 0: c->FixedUpdate(); break;
-            case 1: c->Update(); break;
-            default: c->LateUpdate(); break;
+            case 0:
+                c->FixedUpdate();
+                break;
+            case 1:
+                c->Update();
+                break;
+            default:
+                c->LateUpdate();
+                break;
         }
         if ((c->unusedUpdates_ & bit) && l[i] == c) {
             // The base no-op ran: this component does not need the phase.
@@ -372,8 +380,10 @@ void Engine::ProcessDestroyQueue() {
         for (auto& r : batch) {
             Object* o = r.Get();
             if (!o) continue;
-            if (auto* go = dynamic_cast<GameObject*>(o)) DestroyNow(go);
-            else DestroyComponentNow(static_cast<Component*>(o));
+            if (auto* go = dynamic_cast<GameObject*>(o))
+                DestroyNow(go);
+            else
+                DestroyComponentNow(static_cast<Component*>(o));
         }
     }
 }
@@ -447,10 +457,11 @@ GameObject* Engine::Instantiate(const Template& t, Transform* parent) {
 
 // ---- delayed calls ----
 
-void Engine::AddInvoke(Component* owner, std::array<unsigned char, 16> key, std::function<void()> fn, float delay,
-                       float rate) {
+void Engine::AddInvoke(Component* owner, std::array<unsigned char, 16> key, std::function<void()> fn,
+                       float delay, float rate) {
     if (owner->destroying_) return;
-    invokes_.push_back({owner, key, std::move(fn), time_.time + std::max(0.f, delay), rate, time_.frameCount, false});
+    invokes_.push_back(
+        {owner, key, std::move(fn), time_.time + std::max(0.f, delay), rate, time_.frameCount, false});
 }
 
 void Engine::CancelInvokes(Component* owner, const std::array<unsigned char, 16>* key) {
@@ -462,14 +473,16 @@ void Engine::CancelInvokes(Component* owner, const std::array<unsigned char, 16>
 }
 
 bool Engine::IsInvoking(const Component* owner, const std::array<unsigned char, 16>* key) const {
-    return std::any_of(invokes_.begin(), invokes_.end(),
-                       [&](const InvokeEntry& e) { return !e.cancelled && e.owner == owner && (!key || e.key == *key); });
+    return std::any_of(invokes_.begin(), invokes_.end(), [&](const InvokeEntry& e) {
+        return !e.cancelled && e.owner == owner && (!key || e.key == *key);
+    });
 }
 
 void Engine::RunInvokes() {
     const size_t n = invokes_.size();
     for (size_t i = 0; i < n; ++i) {
-        if (invokes_[i].cancelled || invokes_[i].due > time_.time || invokes_[i].setFrame >= time_.frameCount) continue;
+        if (invokes_[i].cancelled || invokes_[i].due > time_.time || invokes_[i].setFrame >= time_.frameCount)
+            continue;
         // Copy the call out: it may add invokes and reallocate the list.
         std::function<void()> fn = invokes_[i].fn;
         if (invokes_[i].rate > 0) {
@@ -576,7 +589,8 @@ int SceneManager::sceneCountInBuildSettings() { return static_cast<int>(Registry
 
 const SceneManager::Builder* SceneManager::BuilderOf(int index) {
     auto& r = Registry();
-    if (index < 0 || static_cast<size_t>(index) >= r.size() || !r[static_cast<size_t>(index)].build) return nullptr;
+    if (index < 0 || static_cast<size_t>(index) >= r.size() || !r[static_cast<size_t>(index)].build)
+        return nullptr;
     return &r[static_cast<size_t>(index)].build;
 }
 

@@ -2,10 +2,10 @@
 // The runtime: owns every object, runs the frame, and offers the finding, creating and destroying
 // that game code uses through the free functions at the end of this header.
 //
-// A frame (Tick) runs: systems' BeginFrame (input, UI events); pending Starts; fixed steps (each: FixedUpdate, then every system's FixedStep,
-// where physics steps and delivers its events); Update; due routines and delayed calls; LateUpdate;
-// systems' AfterUpdate; deferred destruction; a pending scene load; systems' EndFrame (store commit).
-// Rendering is the caller's business after Tick.
+// A frame (Tick) runs: systems' BeginFrame (input, UI events); pending Starts; fixed steps (each:
+// FixedUpdate, then every system's FixedStep, where physics steps and delivers its events); Update; due
+// routines and delayed calls; LateUpdate; systems' AfterUpdate; deferred destruction; a pending scene load;
+// systems' EndFrame (store commit). Rendering is the caller's business after Tick.
 #include <functional>
 #include <memory>
 #include <string>
@@ -196,7 +196,8 @@ inline void Destroy(Object* o, float delay = 0) { Engine::Get().Destroy(o, delay
 inline void Destroy(Object& o, float delay = 0) { Engine::Get().Destroy(&o, delay); }
 inline void DontDestroyOnLoad(GameObject* go) { Engine::Get().DontDestroyOnLoad(go); }
 inline void DontDestroyOnLoad(GameObject& go) { Engine::Get().DontDestroyOnLoad(&go); }
-inline GameObject* Instantiate(const Template& t, const Vector3& p, const Quaternion& r, Transform* parent = nullptr) {
+inline GameObject* Instantiate(const Template& t, const Vector3& p, const Quaternion& r,
+                               Transform* parent = nullptr) {
     return Engine::Get().Instantiate(t, p, r, parent);
 }
 inline GameObject* Instantiate(const Template& t, Transform* parent = nullptr) {

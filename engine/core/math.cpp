@@ -64,9 +64,7 @@ float Angle(const Vector3& a, const Vector3& b) {
     return glm::degrees(std::acos(std::clamp(glm::dot(a, b) / denom, -1.f, 1.f)));
 }
 
-Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t) {
-    return glm::slerp(a, b, Clamp01(t));
-}
+Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t) { return glm::slerp(a, b, Clamp01(t)); }
 
 Quaternion RotateTowards(const Quaternion& a, const Quaternion& b, float maxDegrees) {
     const float angle = Angle(a, b);

@@ -235,12 +235,14 @@ Component::MethodKey Component::KeyOf(void (T::*method)()) {
 template <class T>
 void Component::Invoke(void (T::*method)(), float seconds) {
     T* self = static_cast<T*>(this);
-    AddInvoke(KeyOf(method), [self, method] { (self->*method)(); }, seconds, -1.f);
+    AddInvoke(
+        KeyOf(method), [self, method] { (self->*method)(); }, seconds, -1.f);
 }
 template <class T>
 void Component::InvokeRepeating(void (T::*method)(), float seconds, float rate) {
     T* self = static_cast<T*>(this);
-    AddInvoke(KeyOf(method), [self, method] { (self->*method)(); }, seconds, rate);
+    AddInvoke(
+        KeyOf(method), [self, method] { (self->*method)(); }, seconds, rate);
 }
 template <class T>
 void Component::CancelInvoke(void (T::*method)()) {

@@ -31,10 +31,12 @@ class Routine {
 public:
     struct promise_type {
         RoutineScheduler* scheduler = nullptr;
-        uint32_t slot = 0;                  // scheduler slot of the outermost routine
-        std::coroutine_handle<> parent;     // routine awaiting this one, if any
+        uint32_t slot = 0;               // scheduler slot of the outermost routine
+        std::coroutine_handle<> parent;  // routine awaiting this one, if any
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }

@@ -85,11 +85,20 @@ void RoutineScheduler::Park(uint32_t index, WaitKind kind, float seconds, std::f
     s.setFrame = frame_;
     s.predicate = std::move(pred);
     switch (kind) {
-        case WaitKind::GameTime: Push(gameHeap_, gameTime_ + std::max(0.f, seconds), index); break;
-        case WaitKind::RealTime: Push(realHeap_, realTime_ + std::max(0.f, seconds), index); break;
-        case WaitKind::NextFrame: nextFrame_.push_back({index, s.generation}); break;
-        case WaitKind::Until: until_.push_back({index, s.generation}); break;
-        case WaitKind::None: break;
+        case WaitKind::GameTime:
+            Push(gameHeap_, gameTime_ + std::max(0.f, seconds), index);
+            break;
+        case WaitKind::RealTime:
+            Push(realHeap_, realTime_ + std::max(0.f, seconds), index);
+            break;
+        case WaitKind::NextFrame:
+            nextFrame_.push_back({index, s.generation});
+            break;
+        case WaitKind::Until:
+            until_.push_back({index, s.generation});
+            break;
+        case WaitKind::None:
+            break;
     }
 }
 
@@ -171,8 +180,10 @@ void RoutineScheduler::ResumeDue() {
     scratch_.swap(nextFrame_);
     for (const Parked& p : scratch_) {
         if (!Current(p.index, p.generation) || slots_[p.index].cancelled) continue;
-        if (slots_[p.index].setFrame >= frame_) nextFrame_.push_back(p);
-        else Run(p.index);
+        if (slots_[p.index].setFrame >= frame_)
+            nextFrame_.push_back(p);
+        else
+            Run(p.index);
     }
 
     std::vector<Parked> waiting;
@@ -188,8 +199,10 @@ void RoutineScheduler::ResumeDue() {
         if (!Current(p.index, p.generation)) continue;
         const bool ready = !pred || pred();
         if (!Current(p.index, p.generation)) continue;
-        if (ready) Run(p.index);
-        else until_.push_back(p);
+        if (ready)
+            Run(p.index);
+        else
+            until_.push_back(p);
     }
 }
 

@@ -15,8 +15,8 @@ void ResetProcessState();
 #define SKY_CONCAT_INNER(a, b) a##b
 #define SKY_CONCAT(a, b) SKY_CONCAT_INNER(a, b)
 // Register a block of code that resets static values: SKY_STATIC_RESET { Foo::Instance = nullptr; }
-#define SKY_STATIC_RESET                                                               \
-    static void SKY_CONCAT(sky_static_reset_fn_, __LINE__)();                          \
-    [[maybe_unused]] static const int SKY_CONCAT(sky_static_reset_reg_, __LINE__) =    \
-        ::sky::RegisterStaticReset(&SKY_CONCAT(sky_static_reset_fn_, __LINE__));       \
+#define SKY_STATIC_RESET                                                            \
+    static void SKY_CONCAT(sky_static_reset_fn_, __LINE__)();                       \
+    [[maybe_unused]] static const int SKY_CONCAT(sky_static_reset_reg_, __LINE__) = \
+        ::sky::RegisterStaticReset(&SKY_CONCAT(sky_static_reset_fn_, __LINE__));    \
     static void SKY_CONCAT(sky_static_reset_fn_, __LINE__)()

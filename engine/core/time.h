@@ -5,11 +5,11 @@
 namespace sky {
 
 struct TimeState {
-    double time = 0;            // scaled game time at the start of this frame
-    double fixedTime = 0;       // game time of the current or last fixed step
-    double unscaledTime = 0;    // clamped unscaled time
-    double realtime = 0;        // real time since start-up (unclamped)
-    float deltaTime = 0;        // scaled, clamped frame time
+    double time = 0;          // scaled game time at the start of this frame
+    double fixedTime = 0;     // game time of the current or last fixed step
+    double unscaledTime = 0;  // clamped unscaled time
+    double realtime = 0;      // real time since start-up (unclamped)
+    float deltaTime = 0;      // scaled, clamped frame time
     float unscaledDeltaTime = 0;
     float fixedDeltaTime = 0.02f;
     float maximumDeltaTime = 1.f / 3.f;

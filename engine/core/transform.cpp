@@ -53,7 +53,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
             localPosition_ = parent_->InverseTransformPoint(wp);
             localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * wr);
             const Vector3 ps = parent_->lossyScale();
-            localScale_ = Vector3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0);
+            localScale_ = Vector3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0,
+                                  ps.z != 0 ? ws.z / ps.z : 0);
         } else {
             localPosition_ = wp;
             localRotation_ = wr;
@@ -149,14 +150,18 @@ void Transform::Translate(const Vector3& delta, Space space) {
 
 void Transform::Rotate(const Vector3& e, Space space) {
     const Quaternion q = Euler(e);
-    if (space == Space::Self) SetLocalRotation(localRotation_ * q);
-    else SetRotation(q * rotation());
+    if (space == Space::Self)
+        SetLocalRotation(localRotation_ * q);
+    else
+        SetRotation(q * rotation());
 }
 
 void Transform::Rotate(const Vector3& axis, float degrees, Space space) {
     const Quaternion q = AngleAxis(degrees, axis);
-    if (space == Space::Self) SetLocalRotation(localRotation_ * q);
-    else SetRotation(q * rotation());
+    if (space == Space::Self)
+        SetLocalRotation(localRotation_ * q);
+    else
+        SetRotation(q * rotation());
 }
 
 void Transform::RotateAround(const Vector3& point, const Vector3& axis, float degrees) {
@@ -171,11 +176,15 @@ void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
     SetRotation(LookRotation(d, worldUp));
 }
 
-Vector3 Transform::TransformPoint(const Vector3& p) const { return Vector3(localToWorldMatrix() * Vector4(p, 1)); }
+Vector3 Transform::TransformPoint(const Vector3& p) const {
+    return Vector3(localToWorldMatrix() * Vector4(p, 1));
+}
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
     return Vector3(glm::inverse(localToWorldMatrix()) * Vector4(p, 1));
 }
-Vector3 Transform::TransformVector(const Vector3& v) const { return Vector3(localToWorldMatrix() * Vector4(v, 0)); }
+Vector3 Transform::TransformVector(const Vector3& v) const {
+    return Vector3(localToWorldMatrix() * Vector4(v, 0));
+}
 Vector3 Transform::InverseTransformVector(const Vector3& v) const {
     return Vector3(glm::inverse(localToWorldMatrix()) * Vector4(v, 0));
 }

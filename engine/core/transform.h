@@ -76,7 +76,9 @@ public:
     void RotateAround(const Vector3& point, const Vector3& axis, float degrees);
     // Turn so that forward points at `target` and up is as close to `worldUp` as possible.
     void LookAt(const Vector3& target, const Vector3& worldUp = vec3::up);
-    void LookAt(const Transform& target, const Vector3& worldUp = vec3::up) { LookAt(target.position(), worldUp); }
+    void LookAt(const Transform& target, const Vector3& worldUp = vec3::up) {
+        LookAt(target.position(), worldUp);
+    }
 
     // Conversions between local and world space.
     Vector3 TransformPoint(const Vector3& p) const;

@@ -95,7 +95,7 @@ private:
     std::vector<Billboard> billboardScratch_;
     std::vector<Transparent> transparentScratch_;
     std::vector<Far> lodScratch_;
-    std::vector<float> nearestScratch_;  // per opaque batch
+    std::vector<float> nearestScratch_;   // per opaque batch
     std::vector<float> instanceNearest_;  // per opaque instance
     std::vector<uint32_t> indexScratch_;
     std::vector<Order> orderScratch_;

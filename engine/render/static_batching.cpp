@@ -55,8 +55,8 @@ bool Mergeable(const MeshRenderer& r, const StaticBatchOptions& o) {
 // by the size of the face, the tint multiplied into the vertex colours.
 void Append(Mesh& dst, const Mesh& src, const Matrix4& m, const Color& tint, bool worldScaleUV) {
     const glm::mat3 r(m);
-    const Vector3 s2 = glm::max(Vector3(glm::dot(r[0], r[0]), glm::dot(r[1], r[1]), glm::dot(r[2], r[2])),
-                                Vector3(1e-8f));
+    const Vector3 s2 =
+        glm::max(Vector3(glm::dot(r[0], r[0]), glm::dot(r[1], r[1]), glm::dot(r[2], r[2])), Vector3(1e-8f));
     const Vector3 s = glm::sqrt(s2);
     const auto base = static_cast<uint32_t>(dst.positions.size());
     for (size_t i = 0; i < src.vertexCount(); ++i) {
@@ -98,7 +98,8 @@ StaticBatch* StaticBatching::Combine(GameObject& root, const StaticBatchOptions&
         const float side = c.lod ? lodCell : cell;
         const Vector3 p = Vector3(worldToRoot * Vector4(c.worldCentre, 1.f));
         const GroupKey key{r.material->id(), c.lod ? r.lodDistance : 0.f, std::max(r.cullDistance, 0.f),
-                           static_cast<int>(std::floor(p.x / side)), static_cast<int>(std::floor(p.z / side))};
+                           static_cast<int>(std::floor(p.x / side)),
+                           static_cast<int>(std::floor(p.z / side))};
         groups[key].push_back(&c);
     }
     if (groups.empty()) return nullptr;
@@ -112,7 +113,8 @@ StaticBatch* StaticBatching::Combine(GameObject& root, const StaticBatchOptions&
         const auto part = static_cast<uint32_t>(batch->parts_.size());
         const auto firstSource = static_cast<uint32_t>(batch->sources_.size());
         auto mesh = std::make_shared<Mesh>("Static Batch " + material->name);
-        auto far = key.lodDistance > 0 ? std::make_shared<Mesh>("Static Batch " + material->name + " Far") : nullptr;
+        auto far =
+            key.lodDistance > 0 ? std::make_shared<Mesh>("Static Batch " + material->name + " Far") : nullptr;
         for (const Candidate* c : members) {
             MeshRenderer& r = *c->renderer;
             StaticBatch::Source s;

@@ -34,7 +34,7 @@ public:
 };
 
 struct UiQuad {
-    Vector2 min, max;                       // screen pixels, top-left origin
+    Vector2 min, max;  // screen pixels, top-left origin
     Vector2 uvMin{0, 0}, uvMax{1, 1};
     Color color = Color::White();
     TextureId texture = 0;

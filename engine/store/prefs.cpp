@@ -104,7 +104,8 @@ fs::path Prefs::DefaultDataDir() {
     // A relative XDG_DATA_HOME is invalid by the XDG rules and is ignored.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
         return fs::path(xdg) / kFolder;
-    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local" / "share" / kFolder;
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return fs::path(home) / ".local" / "share" / kFolder;
     return {};
 }
 

@@ -18,7 +18,9 @@ public:
     Prefs() = delete;
 
     // Return the value under `key`, or `defaultValue` when the key is absent or holds another kind.
-    static int GetInt(std::string_view key, int defaultValue = 0) { return Current().GetInt(key, defaultValue); }
+    static int GetInt(std::string_view key, int defaultValue = 0) {
+        return Current().GetInt(key, defaultValue);
+    }
     static float GetFloat(std::string_view key, float defaultValue = 0.f) {
         return Current().GetFloat(key, defaultValue);
     }

@@ -147,8 +147,8 @@ SqliteStore::Outcome SqliteStore::TryConnect(std::string& reason) {
         reason = "cannot create the folder: " + ec.message();
         return Outcome::Unavailable;
     }
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc = sqlite3_open_v2(path_.c_str(), &db_,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         reason = ErrorText(db_, rc);
         Disconnect();
@@ -259,19 +259,21 @@ SqliteStore::Outcome SqliteStore::LoadRows(sqlite3* db, std::string& reason) {
             case ValueKind::Int: {
                 const int64_t v = sqlite3_column_int64(st, 2);
                 Adopt(std::move(key), static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(),
-                                                                        std::numeric_limits<int>::max())));
+                                                                           std::numeric_limits<int>::max())));
                 break;
             }
             case ValueKind::Float:
                 // The exact bits live in int_value; real_value is there for people reading the file.
                 if (sqlite3_column_type(st, 2) == SQLITE_INTEGER)
-                    Adopt(std::move(key), std::bit_cast<float>(static_cast<uint32_t>(sqlite3_column_int64(st, 2))));
+                    Adopt(std::move(key),
+                          std::bit_cast<float>(static_cast<uint32_t>(sqlite3_column_int64(st, 2))));
                 else
                     Adopt(std::move(key), static_cast<float>(sqlite3_column_double(st, 3)));
                 break;
             case ValueKind::String: {
                 const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 4));
-                Adopt(std::move(key), std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(st, 4))));
+                Adopt(std::move(key),
+                      std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(st, 4))));
                 break;
             }
             default:
@@ -305,9 +307,10 @@ void SqliteStore::LoadReadOnly() {
     uri += "?immutable=1";
     sqlite3* ro = nullptr;
     std::string version, reason;
-    if (sqlite3_open_v2(uri.c_str(), &ro, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr) ==
-            SQLITE_OK &&
-        QueryText(ro, "PRAGMA user_version", version) == SQLITE_OK && std::atoi(version.c_str()) == kSchemaVersion)
+    if (sqlite3_open_v2(uri.c_str(), &ro, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
+                        nullptr) == SQLITE_OK &&
+        QueryText(ro, "PRAGMA user_version", version) == SQLITE_OK &&
+        std::atoi(version.c_str()) == kSchemaVersion)
         LoadRows(ro, reason);
     sqlite3_close_v2(ro);
 }
@@ -327,8 +330,8 @@ bool SqliteStore::SetAside(const std::string& reason) {
         fs::rename(from, WithSuffix(target, side), ec);
         if (ec) fs::remove(from, ec);
     }
-    Log("Store: ", path_.string(), " is damaged (", reason, "); set it aside as ",
-        target.filename().string(), " and started a new one");
+    Log("Store: ", path_.string(), " is damaged (", reason, "); set it aside as ", target.filename().string(),
+        " and started a new one");
     return true;
 }
 

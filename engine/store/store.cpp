@@ -32,8 +32,10 @@ bool Store::HasKey(std::string_view key) const {
 
 Store::Entry& Store::Touch(std::string_view key) {
     auto it = map_.find(key);
-    if (it == map_.end()) it = map_.emplace(std::string(key), Entry{}).first;
-    else if (std::holds_alternative<std::monostate>(it->second.value)) --tombstones_;
+    if (it == map_.end())
+        it = map_.emplace(std::string(key), Entry{}).first;
+    else if (std::holds_alternative<std::monostate>(it->second.value))
+        --tombstones_;
     if (!it->second.dirty) {
         it->second.dirty = true;
         dirty_.push_back(&*it);
@@ -47,14 +49,17 @@ void Store::SetFloat(std::string_view key, float value) { Touch(key).value = val
 
 void Store::SetString(std::string_view key, std::string_view value) {
     Entry& e = Touch(key);
-    if (std::string* s = std::get_if<std::string>(&e.value)) s->assign(value);  // keeps its buffer
-    else e.value.emplace<std::string>(value);
+    if (std::string* s = std::get_if<std::string>(&e.value))
+        s->assign(value);  // keeps its buffer
+    else
+        e.value.emplace<std::string>(value);
 }
 
 void Store::DeleteKey(std::string_view key) {
     // Careful: an absent key still gets a tombstone. A backend that could not load its file yet may
     // hold the key on disk, and the tombstone keeps it from coming back when the file is read later.
-    if (auto it = map_.find(key); it != map_.end() && std::holds_alternative<std::monostate>(it->second.value))
+    if (auto it = map_.find(key);
+        it != map_.end() && std::holds_alternative<std::monostate>(it->second.value))
         return;
     Touch(key).value = std::monostate{};
     ++tombstones_;
@@ -71,8 +76,10 @@ bool Store::Commit(bool force) {
     if (dirty_.empty() && !clearAll_) return true;
     if (!Persist(Changes{clearAll_, dirty_}, force)) return false;
     for (Item* item : dirty_) {
-        if (std::holds_alternative<std::monostate>(item->second.value)) map_.erase(map_.find(item->first));
-        else item->second.dirty = false;
+        if (std::holds_alternative<std::monostate>(item->second.value))
+            map_.erase(map_.find(item->first));
+        else
+            item->second.dirty = false;
     }
     dirty_.clear();
     tombstones_ = 0;

@@ -72,8 +72,10 @@ Routine AdsManager::LoadBannerAfter(float seconds) {
 void AdsManager::ShowInterstitial(std::string_view placement, bool isSceneSwitch) {
     if (Prefs::GetString(prefs_keys::RemoveAds) == "true") return;
     if (!sdk().IsInterstitialReady()) return;
-    if (isSceneSwitch) sdk().ShowInterstitial(placement);
-    else StartRoutine(ShowInterstitialDelayed());
+    if (isSceneSwitch)
+        sdk().ShowInterstitial(placement);
+    else
+        StartRoutine(ShowInterstitialDelayed());
 }
 
 void AdsManager::ShowInterstitialTest(std::string_view placement) {
@@ -110,16 +112,20 @@ void AdsManager::SetCanvas(GameObject* _parent) { CanvasObj = _parent; }
 void AdsManager::LoadScene(const std::string& sceneName) {
     GameObject* go = Instantiate(Loading);
     if (!go) return;
-    if (auto* overlay = go->GetComponentInChildren<LoadingOverlay>(true)) overlay->LoadScene(sceneName);
-    else Log("Loading overlay template has no loading component");
+    if (auto* overlay = go->GetComponentInChildren<LoadingOverlay>(true))
+        overlay->LoadScene(sceneName);
+    else
+        Log("Loading overlay template has no loading component");
     go->transform().SetParent(CanvasObj ? &CanvasObj->transform() : nullptr, false);
 }
 
 void AdsManager::LoadScene(int sceneIndex) {
     GameObject* go = Instantiate(Loading);
     if (!go) return;
-    if (auto* overlay = go->GetComponentInChildren<LoadingOverlay>(true)) overlay->LoadScene(sceneIndex);
-    else Log("Loading overlay template has no loading component");
+    if (auto* overlay = go->GetComponentInChildren<LoadingOverlay>(true))
+        overlay->LoadScene(sceneIndex);
+    else
+        Log("Loading overlay template has no loading component");
     go->transform().SetParent(CanvasObj ? &CanvasObj->transform() : nullptr, false);
 }
 
@@ -155,9 +161,10 @@ void AdsManager::ShowRateUsPopUp() {
 void AdsManager::ShowIPPermissionPopUp() {
     if (Prefs::GetString(prefs_keys::IPPermission) == "true") return;
     if (auto* box = CreatePrompt())
-        box->SetPopUpDetails("IPPermission", "User Permissions..!", "Yes", "No",
-                             "We are collecting your ip address for analytics purpose, Do you want us to allow this?",
-                             nullptr, "");
+        box->SetPopUpDetails(
+            "IPPermission", "User Permissions..!", "Yes", "No",
+            "We are collecting your ip address for analytics purpose, Do you want us to allow this?", nullptr,
+            "");
 }
 
 void AdsManager::AskConsent() { ShowAgePopUp(); }
@@ -174,8 +181,9 @@ void AdsManager::SetConsent(bool _consent) {
     Prefs::SetString(prefs_keys::ConsentReceived, "true");
 }
 
-void AdsManager::ShowPopUp(std::string_view popUpName, std::string_view heading, std::string_view positiveButtonText,
-                           std::string_view negativeButtonText, std::string_view instruction, const Sprite* image) {
+void AdsManager::ShowPopUp(std::string_view popUpName, std::string_view heading,
+                           std::string_view positiveButtonText, std::string_view negativeButtonText,
+                           std::string_view instruction, const Sprite* image) {
     auto* box = CreatePrompt();
     if (!box) return;
     if (negativeButtonText.empty() && !instruction.empty())
@@ -183,7 +191,8 @@ void AdsManager::ShowPopUp(std::string_view popUpName, std::string_view heading,
     else if (instruction.empty())
         box->SetPopUpDetails(popUpName, heading, positiveButtonText, image);
     else
-        box->SetPopUpDetails(popUpName, heading, positiveButtonText, negativeButtonText, instruction, image, "");
+        box->SetPopUpDetails(popUpName, heading, positiveButtonText, negativeButtonText, instruction, image,
+                             "");
 }
 
 void AdsManager::RateUS() {}

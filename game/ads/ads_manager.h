@@ -32,8 +32,8 @@ public:
     Template AdLoader;          // ad-loading indicator
     Ref<Text> Error, Error2;    // not used by the manager's operations
     RewardedVideoCallBackList onRewardedVideoCallBack;
-    Template DialogBox;   // the prompt template (see DialogBox)
-    Template Loading;     // the loading overlay; its component implements LoadingOverlay
+    Template DialogBox;         // the prompt template (see DialogBox)
+    Template Loading;           // the loading overlay; its component implements LoadingOverlay
     Ref<GameObject> LoaderObj;  // the current copy of AdLoader
 
     // Lifecycle.
@@ -78,7 +78,8 @@ public:
     // empty and the instruction is not; one button without instruction when the instruction is empty;
     // otherwise two buttons without a bottom line.
     void ShowPopUp(std::string_view popUpName, std::string_view heading, std::string_view positiveButtonText,
-                   std::string_view negativeButtonText, std::string_view instruction, const Sprite* image = nullptr);
+                   std::string_view negativeButtonText, std::string_view instruction,
+                   const Sprite* image = nullptr);
     void RateUS();
 
     // ---- SDK events ----

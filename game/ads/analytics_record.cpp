@@ -41,7 +41,8 @@ std::vector<std::string> AnalyticsRecord::Names() {
 
 int AnalyticsRecord::Count(std::string_view name) {
     const auto& ev = State().events;
-    return static_cast<int>(std::count_if(ev.begin(), ev.end(), [&](const AnalyticsEvent& e) { return e.name == name; }));
+    return static_cast<int>(
+        std::count_if(ev.begin(), ev.end(), [&](const AnalyticsEvent& e) { return e.name == name; }));
 }
 
 size_t AnalyticsRecord::Total() { return State().total; }

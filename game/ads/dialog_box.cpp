@@ -20,14 +20,17 @@ void DialogBox::Start() {
 
 void DialogBox::SetPopUpDetails(std::string_view popUpName, std::string_view heading,
                                 std::string_view positiveButtonText, std::string_view negativeButtonText,
-                                std::string_view instruction, const Sprite* image, std::string_view bottomLine) {
+                                std::string_view instruction, const Sprite* image,
+                                std::string_view bottomLine) {
     gameObject().SetName(std::string(popUpName));
     if (headingText) headingText->text = heading;
     PlacePicture(image);
     if (instructionText) instructionText->text = instruction;
     if (bottomLineText) {
-        if (hasBottomLine) bottomLineText->text = bottomLine;
-        else Hide(bottomLineText.Get());
+        if (hasBottomLine)
+            bottomLineText->text = bottomLine;
+        else
+            Hide(bottomLineText.Get());
     }
     SetCaption(positiveButton.Get(), positiveButtonText);
     SetCaption(negativeButton.Get(), negativeButtonText);

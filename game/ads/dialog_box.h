@@ -34,15 +34,16 @@ public:
     void Start() override;
 
     // Two-button layout.
-    void SetPopUpDetails(std::string_view popUpName, std::string_view heading, std::string_view positiveButtonText,
-                         std::string_view negativeButtonText, std::string_view instruction, const Sprite* image,
-                         std::string_view bottomLine);
+    void SetPopUpDetails(std::string_view popUpName, std::string_view heading,
+                         std::string_view positiveButtonText, std::string_view negativeButtonText,
+                         std::string_view instruction, const Sprite* image, std::string_view bottomLine);
     // One-button layout with instruction.
-    void SetPopUpDetails(std::string_view popUpName, std::string_view heading, std::string_view positiveButtonText,
-                         std::string_view instruction, const Sprite* image);
-    // One-button layout without instruction.
-    void SetPopUpDetails(std::string_view popUpName, std::string_view heading, std::string_view positiveButtonText,
+    void SetPopUpDetails(std::string_view popUpName, std::string_view heading,
+                         std::string_view positiveButtonText, std::string_view instruction,
                          const Sprite* image);
+    // One-button layout without instruction.
+    void SetPopUpDetails(std::string_view popUpName, std::string_view heading,
+                         std::string_view positiveButtonText, const Sprite* image);
 
     // The positive or negative action for this prompt's name, then close.
     void PositiveButtonCallBack();

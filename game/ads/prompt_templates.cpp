@@ -85,12 +85,13 @@ Template MakeDialogBoxTemplate(PromptTemplateDesc desc) {
                 image->preserveAspect = true;
                 box->displayImage = image;
 
-                box->headingText = Label(*Child(*card, "Heading", {110, 175}, {560, 60}), 34, kHeading, FontStyle::Bold);
+                box->headingText =
+                    Label(*Child(*card, "Heading", {110, 175}, {560, 60}), 34, kHeading, FontStyle::Bold);
                 Text* body = Label(*Child(*card, "Instruction", {110, 25}, {560, 200}), 24, kBody);
                 body->horizontalOverflow = HorizontalWrapMode::Wrap;
                 box->instructionText = body;
-                box->bottomLineText =
-                    Label(*Child(*card, "BottomLine", {0, -105}, {740, 36}), 18, kBottomLine, FontStyle::Italic);
+                box->bottomLineText = Label(*Child(*card, "BottomLine", {0, -105}, {740, 36}), 18,
+                                            kBottomLine, FontStyle::Italic);
 
                 box->negativeButton = MakeButton(*card, "NegativeButton", {-30, -175}, kNegative);
                 box->positiveButton = MakeButton(*card, "PositiveButton", {250, -175}, kPositive);

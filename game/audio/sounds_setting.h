@@ -18,8 +18,8 @@ public:
 
 class SoundsSetting : public Behaviour {
 public:
-    Ref<Toggle> Music;  // the settings screen's music toggle, set up in the scene
-    Ref<Toggle> Sound;  // set up in the scene; not used here
+    Ref<Toggle> Music;                // the settings screen's music toggle, set up in the scene
+    Ref<Toggle> Sound;                // set up in the scene; not used here
     Ref<MusicSwitch> mainmenuscipt_;  // the main menu, looked up at start
 
     // Find the menu, make its ChangeMusicSettings the toggle's only listener, then set the toggle

@@ -26,7 +26,9 @@ void Constant::setMusic(int val) { Prefs::SetInt(prefs_keys::music, val); }
 
 int Constant::GetTotalCash() { return Prefs::GetInt(prefs_keys::TotalCash, 0); }
 
-void Constant::AddCash(int newVal) { Prefs::SetInt(prefs_keys::TotalCash, SaturatingAdd(newVal, GetTotalCash())); }
+void Constant::AddCash(int newVal) {
+    Prefs::SetInt(prefs_keys::TotalCash, SaturatingAdd(newVal, GetTotalCash()));
+}
 
 void Constant::ConsumeTotalCash(int consumeCash) {
     const int64_t left = int64_t{GetTotalCash()} - int64_t{consumeCash};
@@ -44,6 +46,8 @@ std::string Constant::GetVehicleControl() {
     return Prefs::GetString(prefs_keys::VehicleControl, prefs_values::joystick);
 }
 
-void Constant::SetVehicleControl(std::string_view newVal) { Prefs::SetString(prefs_keys::VehicleControl, newVal); }
+void Constant::SetVehicleControl(std::string_view newVal) {
+    Prefs::SetString(prefs_keys::VehicleControl, newVal);
+}
 
 }  // namespace sky

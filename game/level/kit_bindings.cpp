@@ -91,16 +91,23 @@ void KitBindings::AIDriverThrownOut(GameObject&) { CountOtherKill(); }
 void KitBindings::PedestrianFrame(GameObject&) {
     LevelManager* lm = Level();
     if (!lm) return;
-    if (GameObject* img = lm->CivilianKillImage.Get(); img && img->activeSelf()) lm->RequestHideCivilianKillImage();
+    if (GameObject* img = lm->CivilianKillImage.Get(); img && img->activeSelf())
+        lm->RequestHideCivilianKillImage();
 }
 
 void KitBindings::PlayerModeChanged(kit::PlayerMode mode) {
     LevelManager* lm = Level();
     if (!lm) return;
     switch (mode) {
-        case kit::PlayerMode::Walk: lm->playerState = PlayerState::Walk; break;
-        case kit::PlayerMode::CarDrive: lm->playerState = PlayerState::CarDrive; break;
-        case kit::PlayerMode::BikeDrive: lm->playerState = PlayerState::BikeDrive; break;
+        case kit::PlayerMode::Walk:
+            lm->playerState = PlayerState::Walk;
+            break;
+        case kit::PlayerMode::CarDrive:
+            lm->playerState = PlayerState::CarDrive;
+            break;
+        case kit::PlayerMode::BikeDrive:
+            lm->playerState = PlayerState::BikeDrive;
+            break;
     }
 }
 

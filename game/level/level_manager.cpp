@@ -212,9 +212,15 @@ void LevelManager::Done() {
     UnfreezeVehicle();
     if (RouteMission* m = CurrentActiveMission.Get(); m && levelObjNo > 7) {
         switch (m->missionType) {
-            case MissionType::ATV_Quad: m->StartATVMission(); break;
-            case MissionType::Boat: m->StartBoatMission(); break;
-            case MissionType::Helicopter: m->StartHeliMission(); break;
+            case MissionType::ATV_Quad:
+                m->StartATVMission();
+                break;
+            case MissionType::Boat:
+                m->StartBoatMission();
+                break;
+            case MissionType::Helicopter:
+                m->StartHeliMission();
+                break;
         }
     }
     Show(ObjectivePanel, false);
@@ -355,7 +361,8 @@ void LevelManager::RemoveAdsYes() {
     adsTimer = kAdsOfferPeriod;
     Prefs::SetString(prefs_keys::BuyAds, prefs_values::Clicked);
     if (AdsManager* ads = AdsManager::Instance.Get()) {
-        ads->onRewardedVideoCallBack += OnRewardedVideoCallBack(this, &LevelManager::Instance_OnItemPurchased);
+        ads->onRewardedVideoCallBack +=
+            OnRewardedVideoCallBack(this, &LevelManager::Instance_OnItemPurchased);
         ads->ShowRewardedAd();
     }
     UnfreezeVehicle();
@@ -372,7 +379,8 @@ void LevelManager::Instance_OnItemPurchased(const AdPlacement&) {
     Prefs::SetString(prefs_keys::RemoveAds, "true");
     SendEvents("Remove Ads Purchassed", {});
     if (AdsManager* ads = AdsManager::Instance.Get())
-        ads->onRewardedVideoCallBack -= OnRewardedVideoCallBack(this, &LevelManager::Instance_OnItemPurchased);
+        ads->onRewardedVideoCallBack -=
+            OnRewardedVideoCallBack(this, &LevelManager::Instance_OnItemPurchased);
 }
 
 void LevelManager::PopupResume() {

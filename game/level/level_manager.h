@@ -57,30 +57,30 @@ public:
     PlayerState playerState = PlayerState::Walk;
     // The controller most recently enabled; the reference in-level components use.
     static inline Ref<LevelManager> _levelManager;
-    Ref<GameObject> flyingPoint1, flyingPoint2;  // scene: first route point of the two flying missions
-    int32_t killCounter = 0;                     // every kill reported in this scene
-    int32_t civilian_Police_Counter = 0;         // not used
-    int32_t civilianCounter = 0;                 // civilians killed since the last reset
-    int32_t rampage_Counter = 0;                 // kills during the current rampage
-    std::vector<Ref<GameObject>> TotalLevelList;  // scene: not used
-    std::vector<Ref<GameObject>> PlayerPos;       // scene: candidate start positions, at least five
-    Ref<GameObject> Player;                       // found by the tag "Player" when the level starts
-    Ref<GameObject> ObjectivePanel;               // scene
-    Ref<GameObject> GamePlayPanel;                // scene: the HUD panel
-    Ref<GameObject> okbutton;                     // scene: appears when the objective has been typed
-    Ref<GameObject> pausePanel;                   // scene
-    Ref<GameObject> gameOverObj;                  // scene: game-over screen of failed missions
-    Ref<GameObject> gameOverObj1;                 // scene: game-over screen of the flying hero
-    Ref<GameObject> levelCompleteObj;             // scene
-    std::vector<std::string> LevelObj;            // scene: objective text of mission n at entry n - 1
-    Template policeMan;                           // scene: the policeman
-    std::vector<Template> policeCar;              // scene: the police cars
-    Ref<GameObject> loadingObj;                   // scene: overlay shown while returning to the menu
-    std::vector<Ref<GameObject>> policeManInst;   // scene: the two police posts (their transforms)
-    std::string story;                            // objective text being typed
-    Ref<Text> LevelObjtxt;                        // scene: text widget of the objective
-    Ref<GameObject> tempVehicle;                  // the vehicle at whose door the player last stood
-    Ref<SoundController> sC;                      // found when the level starts
+    Ref<GameObject> flyingPoint1, flyingPoint2;    // scene: first route point of the two flying missions
+    int32_t killCounter = 0;                       // every kill reported in this scene
+    int32_t civilian_Police_Counter = 0;           // not used
+    int32_t civilianCounter = 0;                   // civilians killed since the last reset
+    int32_t rampage_Counter = 0;                   // kills during the current rampage
+    std::vector<Ref<GameObject>> TotalLevelList;   // scene: not used
+    std::vector<Ref<GameObject>> PlayerPos;        // scene: candidate start positions, at least five
+    Ref<GameObject> Player;                        // found by the tag "Player" when the level starts
+    Ref<GameObject> ObjectivePanel;                // scene
+    Ref<GameObject> GamePlayPanel;                 // scene: the HUD panel
+    Ref<GameObject> okbutton;                      // scene: appears when the objective has been typed
+    Ref<GameObject> pausePanel;                    // scene
+    Ref<GameObject> gameOverObj;                   // scene: game-over screen of failed missions
+    Ref<GameObject> gameOverObj1;                  // scene: game-over screen of the flying hero
+    Ref<GameObject> levelCompleteObj;              // scene
+    std::vector<std::string> LevelObj;             // scene: objective text of mission n at entry n - 1
+    Template policeMan;                            // scene: the policeman
+    std::vector<Template> policeCar;               // scene: the police cars
+    Ref<GameObject> loadingObj;                    // scene: overlay shown while returning to the menu
+    std::vector<Ref<GameObject>> policeManInst;    // scene: the two police posts (their transforms)
+    std::string story;                             // objective text being typed
+    Ref<Text> LevelObjtxt;                         // scene: text widget of the objective
+    Ref<GameObject> tempVehicle;                   // the vehicle at whose door the player last stood
+    Ref<SoundController> sC;                       // found when the level starts
     int32_t MissionMode = 0, selectedLevelNo = 0;  // not used
     bool isDead = false;   // when true policemen neither chase nor shoot; cleared at each spawn
     bool _police = false;  // not used
@@ -97,8 +97,8 @@ public:
     bool isPause = false;                      // between the pause and resume buttons
     bool rampageComplete = false;              // from the seventh rampage kill until the complete OK
     Ref<GameObject> completeSelectedMission, pickACar, leftCar, leftBike;  // scene: marker hints
-    float adsTimer = 0;                  // seconds until the remove-ads offer; 240 at level start
-    Ref<GameObject> removeAdsPanel;      // scene
+    float adsTimer = 0;                           // seconds until the remove-ads offer; 240 at level start
+    Ref<GameObject> removeAdsPanel;               // scene
     float achievementTimer = kAchievementPeriod;  // seconds until the achievement pop-up
     Ref<GameObject> achievementPopupPanel;        // scene
     // The first controller started in the scene; used by route missions.

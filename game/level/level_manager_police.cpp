@@ -13,8 +13,8 @@ namespace sky {
 
 void LevelManager::PoliceManSpawner() {
     const int a = Random::Range(0, 2);
-    GameObject* post = static_cast<size_t>(a) < policeManInst.size() ? policeManInst[static_cast<size_t>(a)].Get()
-                                                                      : nullptr;
+    GameObject* post =
+        static_cast<size_t>(a) < policeManInst.size() ? policeManInst[static_cast<size_t>(a)].Get() : nullptr;
     if (policeMan && post) {
         GameObject* man = Instantiate(policeMan, post->transform().position(), post->transform().rotation());
         if (man) {
@@ -37,7 +37,8 @@ void LevelManager::SpawnPolicarCar() {
     const Vector3 here = transform().position();
     const uint32_t nodeMask = spawner->nodeMask ? spawner->nodeMask : kit::RoadNode::LayerMask();
     const Camera* cam = Camera::main();
-    for (Collider* c : Physics::OverlapSphere(here, kNodeSearchRadius, nodeMask, QueryTriggerInteraction::Collide)) {
+    for (Collider* c :
+         Physics::OverlapSphere(here, kNodeSearchRadius, nodeMask, QueryTriggerInteraction::Collide)) {
         const float d = Distance(c->transform().position(), here);
         if (d <= kNodeMinDistance || d >= kNodeMaxDistance) continue;
         kit::RoadNode* node = c->GetComponent<kit::RoadNode>();

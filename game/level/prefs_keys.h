@@ -41,7 +41,8 @@ inline std::string MissionModeStars_(int m, int n) {
 // int, 0: 1 once the lucky-level reward with 0-based index i was collected.
 inline std::string luckyLevelStatus(int i) { return "luckyLevelStatus" + std::to_string(i); }
 inline constexpr std::string_view isPlayerDieOnce = "isPlayerDieOnce";  // int, 0: only ever written as 0
-inline constexpr std::string_view NowDate = "NowDate";  // string: menu close time, binary date-time in decimal
+inline constexpr std::string_view NowDate =
+    "NowDate";  // string: menu close time, binary date-time in decimal
 inline constexpr std::string_view ControlsPopUpOnceShow = "ControlsPopUpOnceShow";  // int, 0: 1 once shown
 
 // ---- garage ----

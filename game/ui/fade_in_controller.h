@@ -11,9 +11,9 @@ namespace sky {
 
 class FadeInController : public Behaviour {
 public:
-    Ref<Text> text;     // the faded text, when the object has no image
-    Ref<Image> image;   // the faded image, when the object has one
-    Color col;          // current colour being applied
+    Ref<Text> text;         // the faded text, when the object has no image
+    Ref<Image> image;       // the faded image, when the object has one
+    Color col;              // current colour being applied
     float targetAlpha = 0;  // alpha at which the fade ends
 
     // Alpha gained per second of game time.

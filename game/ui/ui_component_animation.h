@@ -10,13 +10,13 @@ namespace sky {
 
 class UIComponentAnimation : public Behaviour {
 public:
-    Vector3 startPos{0, 0, 0};     // anchored start position (x and y are used)
-    Vector3 moveToPos{0, 0, 0};    // anchored target position (x, y and the local z)
-    float speed = 0.1f;            // duration of the slide and of the fade, in seconds
-    float startWait = 0;           // delay before the slide starts, in seconds
+    Vector3 startPos{0, 0, 0};            // anchored start position (x and y are used)
+    Vector3 moveToPos{0, 0, 0};           // anchored target position (x, y and the local z)
+    float speed = 0.1f;                   // duration of the slide and of the fade, in seconds
+    float startWait = 0;                  // delay before the slide starts, in seconds
     kit::Ease type = kit::Ease::OutBack;  // easing curve of the slide
-    bool fadeAnimation = false;    // fade the element out while it slides
-    bool OnEveryEnable = false;    // start the slide each time the element is enabled
+    bool fadeAnimation = false;           // fade the element out while it slides
+    bool OnEveryEnable = false;           // start the slide each time the element is enabled
 
     void OnEnable() override;
 

@@ -9,10 +9,18 @@ void BannerSizeUnits(BannerSize size, float& width, float& height) {
     constexpr float kUnitsPerDp = 2.f;
     float w = 320, h = 50;
     switch (size) {
-        case BannerSize::Banner: w = 320, h = 50; break;
-        case BannerSize::Large: w = 320, h = 90; break;
-        case BannerSize::Rectangle: w = 300, h = 250; break;
-        case BannerSize::Smart: w = 640, h = 50; break;
+        case BannerSize::Banner:
+            w = 320, h = 50;
+            break;
+        case BannerSize::Large:
+            w = 320, h = 90;
+            break;
+        case BannerSize::Rectangle:
+            w = 300, h = 250;
+            break;
+        case BannerSize::Smart:
+            w = 640, h = 50;
+            break;
     }
     width = w * kUnitsPerDp;
     height = h * kUnitsPerDp;
@@ -20,26 +28,46 @@ void BannerSizeUnits(BannerSize size, float& width, float& height) {
 
 const char* AdEventName(AdEventType type) {
     switch (type) {
-        case AdEventType::InterstitialReady: return "InterstitialReady";
-        case AdEventType::InterstitialLoadFailed: return "InterstitialLoadFailed";
-        case AdEventType::InterstitialShowSucceeded: return "InterstitialShowSucceeded";
-        case AdEventType::InterstitialShowFailed: return "InterstitialShowFailed";
-        case AdEventType::InterstitialOpened: return "InterstitialOpened";
-        case AdEventType::InterstitialClosed: return "InterstitialClosed";
-        case AdEventType::InterstitialClicked: return "InterstitialClicked";
-        case AdEventType::BannerLoaded: return "BannerLoaded";
-        case AdEventType::BannerLoadFailed: return "BannerLoadFailed";
-        case AdEventType::BannerClicked: return "BannerClicked";
-        case AdEventType::BannerScreenPresented: return "BannerScreenPresented";
-        case AdEventType::BannerScreenDismissed: return "BannerScreenDismissed";
-        case AdEventType::BannerLeftApplication: return "BannerLeftApplication";
-        case AdEventType::RewardedVideoOpened: return "RewardedVideoOpened";
-        case AdEventType::RewardedVideoClosed: return "RewardedVideoClosed";
-        case AdEventType::RewardedVideoStarted: return "RewardedVideoStarted";
-        case AdEventType::RewardedVideoEnded: return "RewardedVideoEnded";
-        case AdEventType::RewardedVideoAvailabilityChanged: return "RewardedVideoAvailabilityChanged";
-        case AdEventType::RewardedVideoRewarded: return "RewardedVideoRewarded";
-        case AdEventType::RewardedVideoShowFailed: return "RewardedVideoShowFailed";
+        case AdEventType::InterstitialReady:
+            return "InterstitialReady";
+        case AdEventType::InterstitialLoadFailed:
+            return "InterstitialLoadFailed";
+        case AdEventType::InterstitialShowSucceeded:
+            return "InterstitialShowSucceeded";
+        case AdEventType::InterstitialShowFailed:
+            return "InterstitialShowFailed";
+        case AdEventType::InterstitialOpened:
+            return "InterstitialOpened";
+        case AdEventType::InterstitialClosed:
+            return "InterstitialClosed";
+        case AdEventType::InterstitialClicked:
+            return "InterstitialClicked";
+        case AdEventType::BannerLoaded:
+            return "BannerLoaded";
+        case AdEventType::BannerLoadFailed:
+            return "BannerLoadFailed";
+        case AdEventType::BannerClicked:
+            return "BannerClicked";
+        case AdEventType::BannerScreenPresented:
+            return "BannerScreenPresented";
+        case AdEventType::BannerScreenDismissed:
+            return "BannerScreenDismissed";
+        case AdEventType::BannerLeftApplication:
+            return "BannerLeftApplication";
+        case AdEventType::RewardedVideoOpened:
+            return "RewardedVideoOpened";
+        case AdEventType::RewardedVideoClosed:
+            return "RewardedVideoClosed";
+        case AdEventType::RewardedVideoStarted:
+            return "RewardedVideoStarted";
+        case AdEventType::RewardedVideoEnded:
+            return "RewardedVideoEnded";
+        case AdEventType::RewardedVideoAvailabilityChanged:
+            return "RewardedVideoAvailabilityChanged";
+        case AdEventType::RewardedVideoRewarded:
+            return "RewardedVideoRewarded";
+        case AdEventType::RewardedVideoShowFailed:
+            return "RewardedVideoShowFailed";
     }
     return "Unknown";
 }
@@ -62,7 +90,8 @@ void AdSdk::RemoveListener(AdSdkListener* listener) {
 }
 
 size_t AdSdk::ListenerCount() const {
-    return static_cast<size_t>(std::count_if(listeners_.begin(), listeners_.end(), [](auto* l) { return l; }));
+    return static_cast<size_t>(
+        std::count_if(listeners_.begin(), listeners_.end(), [](auto* l) { return l; }));
 }
 
 void AdSdk::TakeListenersFrom(AdSdk& other) {
@@ -110,26 +139,66 @@ void AdSdk::DispatchEvents() {
 
 void AdSdk::Deliver(AdSdkListener& l, const AdEvent& e) {
     switch (e.type) {
-        case AdEventType::InterstitialReady: l.OnInterstitialAdReady(); break;
-        case AdEventType::InterstitialLoadFailed: l.OnInterstitialAdLoadFailed(e.error); break;
-        case AdEventType::InterstitialShowSucceeded: l.OnInterstitialAdShowSucceeded(); break;
-        case AdEventType::InterstitialShowFailed: l.OnInterstitialAdShowFailed(e.error); break;
-        case AdEventType::InterstitialOpened: l.OnInterstitialAdOpened(); break;
-        case AdEventType::InterstitialClosed: l.OnInterstitialAdClosed(); break;
-        case AdEventType::InterstitialClicked: l.OnInterstitialAdClicked(); break;
-        case AdEventType::BannerLoaded: l.OnBannerAdLoaded(); break;
-        case AdEventType::BannerLoadFailed: l.OnBannerAdLoadFailed(e.error); break;
-        case AdEventType::BannerClicked: l.OnBannerAdClicked(); break;
-        case AdEventType::BannerScreenPresented: l.OnBannerAdScreenPresented(); break;
-        case AdEventType::BannerScreenDismissed: l.OnBannerAdScreenDismissed(); break;
-        case AdEventType::BannerLeftApplication: l.OnBannerAdLeftApplication(); break;
-        case AdEventType::RewardedVideoOpened: l.OnRewardedVideoAdOpened(); break;
-        case AdEventType::RewardedVideoClosed: l.OnRewardedVideoAdClosed(); break;
-        case AdEventType::RewardedVideoStarted: l.OnRewardedVideoAdStarted(); break;
-        case AdEventType::RewardedVideoEnded: l.OnRewardedVideoAdEnded(); break;
-        case AdEventType::RewardedVideoAvailabilityChanged: l.OnRewardedVideoAvailabilityChanged(e.available); break;
-        case AdEventType::RewardedVideoRewarded: l.OnRewardedVideoAdRewarded(e.placement); break;
-        case AdEventType::RewardedVideoShowFailed: l.OnRewardedVideoAdShowFailed(e.error); break;
+        case AdEventType::InterstitialReady:
+            l.OnInterstitialAdReady();
+            break;
+        case AdEventType::InterstitialLoadFailed:
+            l.OnInterstitialAdLoadFailed(e.error);
+            break;
+        case AdEventType::InterstitialShowSucceeded:
+            l.OnInterstitialAdShowSucceeded();
+            break;
+        case AdEventType::InterstitialShowFailed:
+            l.OnInterstitialAdShowFailed(e.error);
+            break;
+        case AdEventType::InterstitialOpened:
+            l.OnInterstitialAdOpened();
+            break;
+        case AdEventType::InterstitialClosed:
+            l.OnInterstitialAdClosed();
+            break;
+        case AdEventType::InterstitialClicked:
+            l.OnInterstitialAdClicked();
+            break;
+        case AdEventType::BannerLoaded:
+            l.OnBannerAdLoaded();
+            break;
+        case AdEventType::BannerLoadFailed:
+            l.OnBannerAdLoadFailed(e.error);
+            break;
+        case AdEventType::BannerClicked:
+            l.OnBannerAdClicked();
+            break;
+        case AdEventType::BannerScreenPresented:
+            l.OnBannerAdScreenPresented();
+            break;
+        case AdEventType::BannerScreenDismissed:
+            l.OnBannerAdScreenDismissed();
+            break;
+        case AdEventType::BannerLeftApplication:
+            l.OnBannerAdLeftApplication();
+            break;
+        case AdEventType::RewardedVideoOpened:
+            l.OnRewardedVideoAdOpened();
+            break;
+        case AdEventType::RewardedVideoClosed:
+            l.OnRewardedVideoAdClosed();
+            break;
+        case AdEventType::RewardedVideoStarted:
+            l.OnRewardedVideoAdStarted();
+            break;
+        case AdEventType::RewardedVideoEnded:
+            l.OnRewardedVideoAdEnded();
+            break;
+        case AdEventType::RewardedVideoAvailabilityChanged:
+            l.OnRewardedVideoAvailabilityChanged(e.available);
+            break;
+        case AdEventType::RewardedVideoRewarded:
+            l.OnRewardedVideoAdRewarded(e.placement);
+            break;
+        case AdEventType::RewardedVideoShowFailed:
+            l.OnRewardedVideoAdShowFailed(e.error);
+            break;
     }
 }
 

@@ -30,10 +30,10 @@ inline constexpr int kHouseAdSlotCount = 4;
 struct HouseAdView {
     HouseAdSlot slot = HouseAdSlot::Interstitial;
     HousePromo promo;
-    float elapsed = 0;         // seconds of real time since the slot was shown
-    float duration = 0;        // rewarded: length of the video; interstitial: delay before closing works
-    float closableIn = 0;      // seconds until a close is accepted; 0 when it is accepted now
-    bool rewardEarned = false; // rewarded: ran to the end
+    float elapsed = 0;          // seconds of real time since the slot was shown
+    float duration = 0;         // rewarded: length of the video; interstitial: delay before closing works
+    float closableIn = 0;       // seconds until a close is accepted; 0 when it is accepted now
+    bool rewardEarned = false;  // rewarded: ran to the end
     BannerSize bannerSize = BannerSize::Banner;
     BannerPosition bannerPosition = BannerPosition::Bottom;
 };

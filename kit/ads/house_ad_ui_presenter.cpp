@@ -41,8 +41,8 @@ Image* Fill(GameObject& go, Color color, const Sprite* sprite = nullptr) {
     return img;
 }
 
-Text* Label(GameObject& go, const std::string& text, int size, Color color, FontStyle style = FontStyle::Normal,
-            TextAnchor align = TextAnchor::MiddleCenter) {
+Text* Label(GameObject& go, const std::string& text, int size, Color color,
+            FontStyle style = FontStyle::Normal, TextAnchor align = TextAnchor::MiddleCenter) {
     auto* t = go.AddComponent<Text>();
     t->text = text;
     t->fontSize = size;
@@ -91,16 +91,20 @@ Image* UiHouseAdPresenter::progressBar(HouseAdSlot s) const { return slots_[Inde
 
 void UiHouseAdPresenter::Tap(HouseAdSlot slot, bool close) {
     if (!actions_) return;
-    if (close) actions_->RequestClose(slot);
-    else actions_->Click(slot);
+    if (close)
+        actions_->RequestClose(slot);
+    else
+        actions_->Click(slot);
 }
 
 void UiHouseAdPresenter::Show(const HouseAdView& view) {
     SlotUi& ui = slots_[Index(view.slot)];
     if (ui.object) Destroy(ui.object.Get());
     ui = {};
-    if (view.slot == HouseAdSlot::Banner) BuildBanner(ui, view);
-    else BuildCard(ui, view);
+    if (view.slot == HouseAdSlot::Banner)
+        BuildBanner(ui, view);
+    else
+        BuildCard(ui, view);
     Refresh(view);
 }
 
@@ -147,7 +151,8 @@ void UiHouseAdPresenter::BuildCard(SlotUi& ui, const HouseAdView& view) {
         Fill(*cta, view.promo.accent, sprites::RoundedRect());
         ui.action = cta->AddComponent<Button>();
         const bool link = !view.promo.url.empty();
-        StretchedLabel(*cta, view.slot == HouseAdSlot::Landing ? (link ? "Open" : "Coming soon") : "Learn more", 34,
+        StretchedLabel(*cta,
+                       view.slot == HouseAdSlot::Landing ? (link ? "Open" : "Coming soon") : "Learn more", 34,
                        kInk, FontStyle::Bold);
         ui.action->onClick.AddListener(tap(false));
         if (view.slot == HouseAdSlot::Landing && !link) ui.action->SetInteractable(false);
@@ -170,8 +175,8 @@ void UiHouseAdPresenter::BuildCard(SlotUi& ui, const HouseAdView& view) {
         fill->fillOrigin = fill_origin::Left;
         fill->fillAmount = 0;
         ui.progress = fill;
-        ui.countdown = Label(*Node(*card, "Countdown", kCentre, {140, -130}, {760, 70}), "", 36, view.promo.accent,
-                             FontStyle::Bold);
+        ui.countdown = Label(*Node(*card, "Countdown", kCentre, {140, -130}, {760, 70}), "", 36,
+                             view.promo.accent, FontStyle::Bold);
         GameObject* shine = Node(*card, "Shine", kCentre, {-700, 0}, {90, 2000});
         Fill(*shine, kShine)->raycastTarget = false;
         shine->transform().SetLocalEulerAngles({0, 0, -20});
@@ -211,8 +216,9 @@ void UiHouseAdPresenter::BuildBanner(SlotUi& ui, const HouseAdView& view) {
     RectTransform& xr = RectTransform::Of(*text);
     xr.StretchToParent();
     xr.SetOffsetMin({h * 0.9f, 0});
-    Text* line = Label(*text, view.promo.title + "  -  " + view.promo.tagline, std::max(12, static_cast<int>(h * 0.3f)),
-                       Color::White(), FontStyle::Bold, TextAnchor::MiddleLeft);
+    Text* line = Label(*text, view.promo.title + "  -  " + view.promo.tagline,
+                       std::max(12, static_cast<int>(h * 0.3f)), Color::White(), FontStyle::Bold,
+                       TextAnchor::MiddleLeft);
     line->resizeTextForBestFit = true;
     line->resizeTextMinSize = 10;
     line->resizeTextMaxSize = std::max(12, static_cast<int>(h * 0.3f));
@@ -222,8 +228,10 @@ void UiHouseAdPresenter::Refresh(const HouseAdView& view) {
     SlotUi& ui = slots_[Index(view.slot)];
     if (!ui.object) {
         // Something destroyed our objects (a test clearing the scene); the ad is still up, so redraw it.
-        if (view.slot == HouseAdSlot::Banner) BuildBanner(ui, view);
-        else BuildCard(ui, view);
+        if (view.slot == HouseAdSlot::Banner)
+            BuildBanner(ui, view);
+        else
+            BuildCard(ui, view);
         if (!ui.object) return;
     }
     switch (view.slot) {
@@ -231,7 +239,8 @@ void UiHouseAdPresenter::Refresh(const HouseAdView& view) {
             const int secs = static_cast<int>(std::ceil(view.closableIn));
             if (secs != ui.shownSeconds) {
                 ui.shownSeconds = secs;
-                if (ui.closeLabel) ui.closeLabel->text = secs > 0 ? "Close in " + std::to_string(secs) : "Close";
+                if (ui.closeLabel)
+                    ui.closeLabel->text = secs > 0 ? "Close in " + std::to_string(secs) : "Close";
                 if (ui.close) ui.close->SetInteractable(secs == 0);
             }
             break;
@@ -239,13 +248,15 @@ void UiHouseAdPresenter::Refresh(const HouseAdView& view) {
         case HouseAdSlot::Rewarded: {
             const float remaining = std::max(0.f, view.duration - view.elapsed);
             const int secs = static_cast<int>(std::ceil(remaining));
-            if (ui.progress) ui.progress->fillAmount = view.rewardEarned ? 1.f : Clamp01(view.elapsed / view.duration);
+            if (ui.progress)
+                ui.progress->fillAmount = view.rewardEarned ? 1.f : Clamp01(view.elapsed / view.duration);
             if (secs != ui.shownSeconds || view.rewardEarned != ui.shownEarned) {
                 ui.shownSeconds = secs;
                 ui.shownEarned = view.rewardEarned;
                 if (ui.countdown)
-                    ui.countdown->text =
-                        view.rewardEarned ? "Reward earned!" : "Reward in " + std::to_string(std::max(1, secs)) + " s";
+                    ui.countdown->text = view.rewardEarned
+                                             ? "Reward earned!"
+                                             : "Reward in " + std::to_string(std::max(1, secs)) + " s";
                 if (ui.closeLabel) ui.closeLabel->text = view.rewardEarned ? "Close" : "Skip";
             }
             // The animation: the artwork breathes and turns, a shine sweeps across the card.
@@ -260,7 +271,8 @@ void UiHouseAdPresenter::Refresh(const HouseAdView& view) {
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -42,8 +42,10 @@ bool HasDefaultRoute() {
         while (std::getline(v6, line)) {
             std::istringstream in(line);
             std::string dest, prefix, src, srcPrefix, next, metric, ref, use, flags, iface;
-            if (!(in >> dest >> prefix >> src >> srcPrefix >> next >> metric >> ref >> use >> flags >> iface)) continue;
-            if (prefix == "00" && iface != "lo" && dest.find_first_not_of('0') == std::string::npos) return true;
+            if (!(in >> dest >> prefix >> src >> srcPrefix >> next >> metric >> ref >> use >> flags >> iface))
+                continue;
+            if (prefix == "00" && iface != "lo" && dest.find_first_not_of('0') == std::string::npos)
+                return true;
         }
     }
     return !readable;  // no way to tell: let loads try
@@ -66,7 +68,8 @@ HouseAdsNetwork::HouseAdsNetwork(HouseAdsConfig config) : config_(std::move(conf
     rng_.seed(config_.testMode ? config_.seed : std::random_device{}());
     if (config_.promotions.empty()) {
         for (const auto& p : house_ads::kPromotions)
-            config_.promotions.push_back({std::string(p.title), std::string(p.tagline), p.background, p.accent,
+            config_.promotions.push_back({std::string(p.title), std::string(p.tagline), p.background,
+                                          p.accent,
                                           p.linksToStorePage ? Application::StorePageUrl() : std::string()});
     }
 }
@@ -112,7 +115,8 @@ bool HouseAdsNetwork::FinishLoad(Load& load, int& fills, bool online) {
     std::uniform_real_distribution<float> roll(0.f, 1.f);
     // Always draw, so an offline spell does not shift the sequence of a seeded run.
     const bool filled = roll(rng_) < config_.fillRate || config_.fillRate >= 1.f;
-    const int promo = std::uniform_int_distribution<int>(0, static_cast<int>(config_.promotions.size()) - 1)(rng_);
+    const int promo =
+        std::uniform_int_distribution<int>(0, static_cast<int>(config_.promotions.size()) - 1)(rng_);
     if (!filled || !online) {
         load.state = LoadState::Failed;
         return false;
@@ -178,10 +182,14 @@ bool HouseAdsNetwork::IsRewardedVideoAvailable() const {
 
 void HouseAdsNetwork::ShowInterstitial(std::string_view placement) {
     AdErrorCode refusal = AdErrorCode::None;
-    if (!initialized_) refusal = AdErrorCode::NotInitialised;
-    else if (FullScreenShown()) refusal = AdErrorCode::AlreadyShowing;
-    else if (interstitial_.state != LoadState::Loaded) refusal = AdErrorCode::NotReady;
-    else if (InterstitialPacingWait() > 0) refusal = AdErrorCode::Capped;
+    if (!initialized_)
+        refusal = AdErrorCode::NotInitialised;
+    else if (FullScreenShown())
+        refusal = AdErrorCode::AlreadyShowing;
+    else if (interstitial_.state != LoadState::Loaded)
+        refusal = AdErrorCode::NotReady;
+    else if (InterstitialPacingWait() > 0)
+        refusal = AdErrorCode::Capped;
     if (refusal != AdErrorCode::None) {
         PostError(AdEventType::InterstitialShowFailed, refusal, "interstitial not ready");
         return;
@@ -198,9 +206,12 @@ void HouseAdsNetwork::ShowInterstitial(std::string_view placement) {
 
 void HouseAdsNetwork::ShowRewardedVideo(std::string_view placement) {
     AdErrorCode refusal = AdErrorCode::None;
-    if (!initialized_) refusal = AdErrorCode::NotInitialised;
-    else if (FullScreenShown()) refusal = AdErrorCode::AlreadyShowing;
-    else if (rewarded_.state != LoadState::Loaded) refusal = AdErrorCode::NotReady;
+    if (!initialized_)
+        refusal = AdErrorCode::NotInitialised;
+    else if (FullScreenShown())
+        refusal = AdErrorCode::AlreadyShowing;
+    else if (rewarded_.state != LoadState::Loaded)
+        refusal = AdErrorCode::NotReady;
     if (refusal != AdErrorCode::None) {
         PostError(AdEventType::RewardedVideoShowFailed, refusal, "rewarded video not available");
         return;
@@ -252,7 +263,9 @@ HouseAdView HouseAdsNetwork::View(HouseAdSlot slot) const {
     HouseAdView v;
     v.slot = slot;
     if (!config_.promotions.empty())
-        v.promo = config_.promotions[static_cast<size_t>(std::clamp(s.promo, 0, int(config_.promotions.size()) - 1))];
+        v.promo =
+            config_
+                .promotions[static_cast<size_t>(std::clamp(s.promo, 0, int(config_.promotions.size()) - 1))];
     v.elapsed = s.shown ? static_cast<float>(Now() - s.shownAt) : 0.f;
     v.rewardEarned = s.rewardEarned;
     v.bannerSize = bannerSize_;
@@ -262,8 +275,11 @@ HouseAdView HouseAdsNetwork::View(HouseAdSlot slot) const {
             v.duration = kInterstitialCloseDelay;
             v.closableIn = std::max(0.f, kInterstitialCloseDelay - v.elapsed);
             break;
-        case HouseAdSlot::Rewarded: v.duration = kRewardedDuration; break;
-        default: break;
+        case HouseAdSlot::Rewarded:
+            v.duration = kRewardedDuration;
+            break;
+        default:
+            break;
     }
     return v;
 }
@@ -290,7 +306,8 @@ bool HouseAdsNetwork::RequestClose(HouseAdSlot slot) {
             HideSlot(slot);
             Post(AdEventType::BannerScreenDismissed);
             return true;
-        case HouseAdSlot::Banner: return false;  // the game hides the banner, the player cannot
+        case HouseAdSlot::Banner:
+            return false;  // the game hides the banner, the player cannot
     }
     return false;
 }
@@ -326,7 +343,8 @@ bool HouseAdsNetwork::Click(HouseAdSlot slot) {
             Post(AdEventType::BannerScreenDismissed);
             return true;
         }
-        case HouseAdSlot::Rewarded: return false;  // the video plays on; only closing it counts
+        case HouseAdSlot::Rewarded:
+            return false;  // the video plays on; only closing it counts
     }
     return false;
 }
@@ -354,7 +372,8 @@ void HouseAdsNetwork::Update(double realNow) {
     if (interstitial_.state == LoadState::Loading && now >= interstitial_.doneAt) {
         const bool online = Online();
         if (!FinishLoad(interstitial_, stats_.interstitialFills, online))
-            PostError(AdEventType::InterstitialLoadFailed, online ? AdErrorCode::NoFill : AdErrorCode::NoConnection,
+            PostError(AdEventType::InterstitialLoadFailed,
+                      online ? AdErrorCode::NoFill : AdErrorCode::NoConnection,
                       online ? "no fill" : "no internet connection");
     }
     if (!readyAnnounced_ && IsInterstitialReady()) {

@@ -34,11 +34,21 @@ struct PromoSetting {
 
 // Our own promotions. The rate-us card links to the store page; the others advertise parts of the game.
 inline constexpr PromoSetting kPromotions[] = {
-    {"Skyline Heroes", "Enjoying the city? Rate us on the store!", {0.09f, 0.16f, 0.35f, 1}, {1.f, 0.76f, 0.11f, 1},
+    {"Skyline Heroes",
+     "Enjoying the city? Rate us on the store!",
+     {0.09f, 0.16f, 0.35f, 1},
+     {1.f, 0.76f, 0.11f, 1},
      true},
-    {"Car Service Garage", "Wash, paint and tune cars against the clock", {0.33f, 0.09f, 0.09f, 1},
-     {0.98f, 0.55f, 0.2f, 1}, false},
-    {"Flying Hero", "Take to the skies above the city", {0.05f, 0.3f, 0.38f, 1}, {0.5f, 0.95f, 1.f, 1}, false},
+    {"Car Service Garage",
+     "Wash, paint and tune cars against the clock",
+     {0.33f, 0.09f, 0.09f, 1},
+     {0.98f, 0.55f, 0.2f, 1},
+     false},
+    {"Flying Hero",
+     "Take to the skies above the city",
+     {0.05f, 0.3f, 0.38f, 1},
+     {0.5f, 0.95f, 1.f, 1},
+     false},
     {"Skin Store", "Watch a video, unlock a new hero", {0.2f, 0.1f, 0.33f, 1}, {0.85f, 0.5f, 1.f, 1}, false},
 };
 

@@ -26,7 +26,8 @@ float YawOf(const Vector3& dir) { return glm::degrees(std::atan2(dir.x, dir.z));
 Vector3 SmoothedPosition(GameObject& t, const Vector3& before, bool haveBefore) {
     const Vector3 now = t.transform().position();
     const Rigidbody* rb = t.GetComponent<Rigidbody>();
-    if (!haveBefore || !rb || !rb->isInWorld() || rb->isKinematic() || Distance(now, before) > 3.f) return now;
+    if (!haveBefore || !rb || !rb->isInWorld() || rb->isKinematic() || Distance(now, before) > 3.f)
+        return now;
     const float step = Time::fixedDeltaTime();
     const float alpha = step > 0 ? Clamp01((Time::time() - Time::fixedTime()) / step) : 1.f;
     return Lerp(before, now, alpha);
@@ -100,8 +101,10 @@ void FreeLookCam::ReadDrag(float dt) {
             break;
         }
     }
-    if (dragged || dragPointer_ >= 0) sinceDrag_ = 0;
-    else sinceDrag_ += dt;
+    if (dragged || dragPointer_ >= 0)
+        sinceDrag_ = 0;
+    else
+        sinceDrag_ += dt;
 }
 
 void FreeLookCam::LateUpdate() {
@@ -120,7 +123,8 @@ void FreeLookCam::LateUpdate() {
     if (haveLast_ && dt > 0) {
         const Vector3 d = point - lastPoint_;
         const float inst = std::sqrt(d.x * d.x + d.z * d.z) / dt;
-        targetSpeed_ = inst > 50.f ? targetSpeed_ : targetSpeed_ + (inst - targetSpeed_) * (1.f - std::exp(-8.f * dt));
+        targetSpeed_ =
+            inst > 50.f ? targetSpeed_ : targetSpeed_ + (inst - targetSpeed_) * (1.f - std::exp(-8.f * dt));
     }
     lastPoint_ = point;
     haveLast_ = true;
@@ -154,8 +158,10 @@ void FreeLookCam::Place(float dt, bool snap) {
                             QueryTriggerInteraction::Ignore) &&
         !(hit.collider && hit.collider->transform().IsChildOf(t->transform())))
         allowed = std::max(minDistance, hit.distance);
-    if (snap || allowed < current_) current_ = allowed;
-    else current_ = MoveTowards(current_, allowed, collisionRecoverSpeed * dt);
+    if (snap || allowed < current_)
+        current_ = allowed;
+    else
+        current_ = MoveTowards(current_, allowed, collisionRecoverSpeed * dt);
 
     transform().SetPositionAndRotation(pivot_ + back * current_, rot);
     placed_ = true;

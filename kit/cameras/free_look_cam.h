@@ -27,15 +27,15 @@ public:
     float pitch = 15.f;                // degrees above the horizon, current (the start value is the default)
     float defaultPitch = 15.f;
     float minPitch = -30.f, maxPitch = 70.f;
-    float yaw = 0;                     // degrees, current
-    float dragSpeed = 0.25f;           // degrees per pixel dragged
+    float yaw = 0;            // degrees, current
+    float dragSpeed = 0.25f;  // degrees per pixel dragged
     bool touchRightHalfOnly = true;
-    float followRate = 18.f;           // 1/s: how tightly the pivot follows the target
-    float autoReturnDelay = 1.2f;      // seconds after a drag before the swing back
-    float autoReturnSpeed = 120.f;     // deg/s at run speed and more
-    float autoReturnMinSpeed = 0.5f;   // m/s the target must move for the swing back
+    float followRate = 18.f;          // 1/s: how tightly the pivot follows the target
+    float autoReturnDelay = 1.2f;     // seconds after a drag before the swing back
+    float autoReturnSpeed = 120.f;    // deg/s at run speed and more
+    float autoReturnMinSpeed = 0.5f;  // m/s the target must move for the swing back
     float collisionRadius = 0.25f;
-    float collisionRecoverSpeed = 3.f; // m/s the camera eases back out
+    float collisionRecoverSpeed = 3.f;  // m/s the camera eases back out
     uint32_t collisionMask = Physics::kDefaultRaycastLayers;
 
     // Put the camera behind the target now, without smoothing.

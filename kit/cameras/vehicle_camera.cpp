@@ -97,7 +97,8 @@ void VehicleCamera::Place(float dt, bool snap) {
     const float d = v ? v->distance : distance;
     Vector3 heading = rot * vec3::forward;
     heading.y = 0;
-    const float wantedYaw = glm::length(heading) > 0.1f ? glm::degrees(std::atan2(heading.x, heading.z)) : yaw_;
+    const float wantedYaw =
+        glm::length(heading) > 0.1f ? glm::degrees(std::atan2(heading.x, heading.z)) : yaw_;
     if (snap) {
         yaw_ = wantedYaw;
         camHeight_ = pos.y + h;
@@ -114,7 +115,8 @@ void VehicleCamera::Place(float dt, bool snap) {
     const float len = glm::length(toEye);
     RaycastHit hit;
     if (len > 0.01f &&
-        Physics::SphereCast(pivot, collisionRadius, toEye / len, hit, len, collisionMask, QueryTriggerInteraction::Ignore) &&
+        Physics::SphereCast(pivot, collisionRadius, toEye / len, hit, len, collisionMask,
+                            QueryTriggerInteraction::Ignore) &&
         !(hit.collider && hit.collider->transform().IsChildOf(tt)))
         eye = pivot + toEye / len * std::max(hit.distance, 0.5f);
 

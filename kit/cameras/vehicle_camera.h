@@ -50,7 +50,10 @@ public:
     int Switch = 0;
     std::vector<CameraView> switchViews = {
         {.name = "FarChase", .kind = CameraView::Kind::Chase, .height = 4.f, .distance = 11.f},
-        {.name = "Bonnet", .kind = CameraView::Kind::Mounted, .offset = {0, 1.25f, 0.6f}, .lookOffset = {0, 1.05f, 12.f}},
+        {.name = "Bonnet",
+         .kind = CameraView::Kind::Mounted,
+         .offset = {0, 1.25f, 0.6f},
+         .lookOffset = {0, 1.05f, 12.f}},
     };
 
     // Set the target (a transform's object); nullptr clears it.

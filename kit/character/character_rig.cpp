@@ -15,9 +15,9 @@ using Pose = CharacterRig::Pose;
 constexpr float kTau = 6.2831853f;
 constexpr int kJoints = CharacterRig::kJointCount;
 
-constexpr const char* kJointNames[kJoints] = {"Hips",          "Spine",        "Head",      "LeftUpperArm",
-                                              "LeftForearm",   "RightUpperArm", "RightForearm", "LeftThigh",
-                                              "LeftShin",      "RightThigh",   "RightShin"};
+constexpr const char* kJointNames[kJoints] = {"Hips",        "Spine",         "Head",         "LeftUpperArm",
+                                              "LeftForearm", "RightUpperArm", "RightForearm", "LeftThigh",
+                                              "LeftShin",    "RightThigh",    "RightShin"};
 
 // Which joints a layer drives; bit kJoints stands for the hip height.
 constexpr uint32_t Bit(int j) { return 1u << j; }
@@ -25,8 +25,9 @@ constexpr uint32_t kHipBit = 1u << kJoints;
 constexpr uint32_t kArms = Bit(CharacterRig::kLUpperArm) | Bit(CharacterRig::kLForearm) |
                            Bit(CharacterRig::kRUpperArm) | Bit(CharacterRig::kRForearm);
 constexpr uint32_t kUpper = kArms | Bit(CharacterRig::kSpine) | Bit(CharacterRig::kHead);
-constexpr uint32_t kLegs = Bit(CharacterRig::kLThigh) | Bit(CharacterRig::kLShin) | Bit(CharacterRig::kRThigh) |
-                           Bit(CharacterRig::kRShin) | Bit(CharacterRig::kHips) | kHipBit;
+constexpr uint32_t kLegs = Bit(CharacterRig::kLThigh) | Bit(CharacterRig::kLShin) |
+                           Bit(CharacterRig::kRThigh) | Bit(CharacterRig::kRShin) | Bit(CharacterRig::kHips) |
+                           kHipBit;
 constexpr uint32_t kFull = kUpper | kLegs;
 
 float Smooth(float x) {
@@ -49,7 +50,9 @@ float Keys(float u, std::initializer_list<Vector2> keys) {
     return prev->y;
 }
 
-float Approach(float cur, float target, float rate, float dt) { return cur + (target - cur) * (1.f - std::exp(-rate * dt)); }
+float Approach(float cur, float target, float rate, float dt) {
+    return cur + (target - cur) * (1.f - std::exp(-rate * dt));
+}
 
 Pose Blend(const Pose& a, const Pose& b, float t, uint32_t mask = kFull) {
     if (t <= 0) return a;
@@ -98,42 +101,58 @@ struct ActionDef {
     size_t eventCount;
 };
 
-const ActionDef kPunchRight{"PunchRight", 0.42f, false,
+const ActionDef kPunchRight{"PunchRight",
+                            0.42f,
+                            false,
                             {{{0.f, "PlayerPunchEnable", false},
                               {0.08f, "RightHandPunchEnable", false},
                               {0.3f, "RightHandPunchDisable", true},
                               {0.42f, "PlayerPunchDisable", true}}},
                             4};
-const ActionDef kPunchLeft{"PunchLeft", 0.42f, false,
+const ActionDef kPunchLeft{"PunchLeft",
+                           0.42f,
+                           false,
                            {{{0.f, "PlayerPunchEnable", false},
                              {0.08f, "LeftHandPunchEnable", false},
                              {0.3f, "LeftHandPunchDisable", true},
                              {0.42f, "PlayerPunchDisable", true}}},
                            4};
-const ActionDef kKickRight{"KickRight", 0.6f, true,
+const ActionDef kKickRight{"KickRight",
+                           0.6f,
+                           true,
                            {{{0.f, "PlayerKickEnable", false},
                              {0.15f, "RightFootKickEnable", false},
                              {0.36f, "RightFootKickDisable", true},
                              {0.6f, "PlayerKickDisable", true}}},
                            4};
-const ActionDef kKickLeft{"KickLeft", 0.6f, true,
+const ActionDef kKickLeft{"KickLeft",
+                          0.6f,
+                          true,
                           {{{0.f, "PlayerKickEnable", false},
                             {0.15f, "LeftFootKickEnable", false},
                             {0.36f, "LeftFootKickDisable", true},
                             {0.6f, "PlayerKickDisable", true}}},
                           4};
-const ActionDef kSword{"Sword", 0.6f, false, {{{0.19f, "SwordEnable", false}, {0.36f, "SwordDisable", true}}}, 2};
+const ActionDef kSword{
+    "Sword", 0.6f, false, {{{0.19f, "SwordEnable", false}, {0.36f, "SwordDisable", true}}}, 2};
 const ActionDef kEvade{"Evade", 0.5f, true, {}, 0};
 
 const ActionDef* DefOf(int action) {
     switch (action) {
-        case 1: return &kPunchRight;
-        case 2: return &kPunchLeft;
-        case 3: return &kKickRight;
-        case 4: return &kKickLeft;
-        case 5: return &kSword;
-        case 6: return &kEvade;
-        default: return nullptr;
+        case 1:
+            return &kPunchRight;
+        case 2:
+            return &kPunchLeft;
+        case 3:
+            return &kKickRight;
+        case 4:
+            return &kKickLeft;
+        case 5:
+            return &kSword;
+        case 6:
+            return &kEvade;
+        default:
+            return nullptr;
     }
 }
 }  // namespace
@@ -232,8 +251,8 @@ void CharacterRig::ReadTriggers(Animator* a) {
     if (hit && !dead_) flinch_ = 0;
     if (dead_ || deadByTrigger_ || stanceW_[kSeated] > 0.5f) return;
 
-    const Action want = punch ? (punchSide_ == 0 ? Action::PunchRight : Action::PunchLeft)
-                        : kick ? (kickSide_ == 0 ? Action::KickRight : Action::KickLeft)
+    const Action want = punch   ? (punchSide_ == 0 ? Action::PunchRight : Action::PunchLeft)
+                        : kick  ? (kickSide_ == 0 ? Action::KickRight : Action::KickLeft)
                         : sword ? Action::Sword
                         : evade ? Action::Evade
                                 : Action::None;
@@ -247,8 +266,10 @@ void CharacterRig::ReadTriggers(Animator* a) {
         const ActionDef* d = DefOf(static_cast<int>(action_));
         const bool samePunch = isPunch && (action_ == Action::PunchRight || action_ == Action::PunchLeft);
         const bool sameKick = isKick && (action_ == Action::KickRight || action_ == Action::KickLeft);
-        if ((samePunch || sameKick) && d && actionTime_ >= d->duration * 0.5f) queued_ = want;
-        else return;
+        if ((samePunch || sameKick) && d && actionTime_ >= d->duration * 0.5f)
+            queued_ = want;
+        else
+            return;
     } else {
         return;
     }
@@ -270,16 +291,23 @@ CharacterRig::Stance CharacterRig::ActiveStance(Animator* a) const {
     const bool stand = a->GetBool("CanStand");
     const int standId = static_cast<int>(std::lround(a->GetFloat("Stand_ID")));
     if (stand && standId == 3) return kKneel;
-    if (a->GetInteger("Police") == 2 || static_cast<int>(std::lround(a->GetFloat("CombatType"))) == 3) return kAim;
+    if (a->GetInteger("Police") == 2 || static_cast<int>(std::lround(a->GetFloat("CombatType"))) == 3)
+        return kAim;
     if (stand) {
         switch (standId) {
-            case 1: return kLookAround;
-            case 2: return kHandsUp;
-            case 6: return kClap;
+            case 1:
+                return kLookAround;
+            case 2:
+                return kHandsUp;
+            case 6:
+                return kClap;
             case 7:
-            case 8: return kTalk;
-            case 10: return kCheer;
-            default: break;
+            case 8:
+                return kTalk;
+            case 10:
+                return kCheer;
+            default:
+                break;
         }
     }
     return kStanceCount;
@@ -301,7 +329,9 @@ float CharacterRig::TargetGait(Animator* a, float dt) {
         g = a->GetFloat("Forward");
     } else {
         const float s = measured_;
-        g = s < 0.1f ? 0.f : s <= walkSpeed ? 0.5f * s / walkSpeed : 0.5f + 0.5f * (s - walkSpeed) / (runSpeed - walkSpeed);
+        g = s < 0.1f         ? 0.f
+            : s <= walkSpeed ? 0.5f * s / walkSpeed
+                             : 0.5f + 0.5f * (s - walkSpeed) / (runSpeed - walkSpeed);
     }
     if (a) {
         if (a->GetBool("CanWalk")) g = std::max(g, 0.5f);
@@ -458,7 +488,8 @@ Pose CharacterRig::StancePose(Stance st) const {
             p.rot[kRForearm] = {-70.f + 15.f * g, 0, 0};
             break;
         }
-        case kStanceCount: break;
+        case kStanceCount:
+            break;
     }
     return p;
 }
@@ -506,7 +537,8 @@ Pose CharacterRig::ActionPose(float u) const {
             p.hipY = -0.25f * k;
             return p;
         }
-        case Action::None: break;
+        case Action::None:
+            break;
     }
     return p;
 }
@@ -532,8 +564,7 @@ void CharacterRig::LateUpdate() {
 
     // 2. State from the parameters.
     ReadTriggers(a);
-    const bool deadNow = deadByTrigger_ ||
-                         (a && (a->GetInteger("Player") == 2 || a->GetBool("CanDead")));
+    const bool deadNow = deadByTrigger_ || (a && (a->GetInteger("Player") == 2 || a->GetBool("CanDead")));
     if (deadNow && !dead_ && action_ != Action::None) EndAction(true);
     dead_ = deadNow;
     const Stance stance = dead_ ? kStanceCount : ActiveStance(a);
@@ -547,10 +578,12 @@ void CharacterRig::LateUpdate() {
     }
     clock_ += dt;
     gait_ = Approach(gait_, gaitTarget, blendRate, dt);
-    const float cadence = gait_ <= 0.5f ? walkCadence * (0.5f + gait_) : Lerp(walkCadence, runCadence, (gait_ - 0.5f) * 2.f);
+    const float cadence =
+        gait_ <= 0.5f ? walkCadence * (0.5f + gait_) : Lerp(walkCadence, runCadence, (gait_ - 0.5f) * 2.f);
     phase_ = std::fmod(phase_ + cadence * dt, 1.f);
     for (int k = 0; k < kStanceCount; ++k)
-        stanceW_[static_cast<size_t>(k)] = Approach(stanceW_[static_cast<size_t>(k)], k == stance ? 1.f : 0.f, blendRate, dt);
+        stanceW_[static_cast<size_t>(k)] =
+            Approach(stanceW_[static_cast<size_t>(k)], k == stance ? 1.f : 0.f, blendRate, dt);
     const bool airborne = a && a->HasParameter("OnGround") && !a->GetBool("OnGround") && stance != kSeated &&
                           stance != kFly && stance != kHover && !dead_;
     air_ = Approach(air_, airborne ? 1.f : 0.f, 10.f, dt);
@@ -574,9 +607,9 @@ void CharacterRig::LateUpdate() {
         fall.rot[kLForearm] = fall.rot[kRForearm] = {-20, 0, 0};
         pose = Blend(pose, Blend(fall, rise, airRise_), air_);
     }
-    static constexpr uint32_t kMasks[kStanceCount] = {kFull, kFull, kFull, kFull, kFull, kUpper,
-                                                      kArms, kFull, Bit(kHead), kArms, kArms,
-                                                      Bit(kRUpperArm) | Bit(kRForearm)};
+    static constexpr uint32_t kMasks[kStanceCount] = {
+        kFull, kFull, kFull,      kFull, kFull, kUpper,
+        kArms, kFull, Bit(kHead), kArms, kArms, Bit(kRUpperArm) | Bit(kRForearm)};
     for (int k = 0; k < kStanceCount; ++k)
         if (const float w = stanceW_[static_cast<size_t>(k)]; w > 0.001f)
             pose = Blend(pose, StancePose(static_cast<Stance>(k)), w, kMasks[k]);
@@ -612,7 +645,8 @@ void CharacterRig::LateUpdate() {
 
 void CharacterRig::Apply(const Pose& p) {
     for (int j = 0; j < kJoints; ++j)
-        if (GameObject* g = joints_[static_cast<size_t>(j)].Get()) g->transform().SetLocalRotation(Euler(p.rot[j]));
+        if (GameObject* g = joints_[static_cast<size_t>(j)].Get())
+            g->transform().SetLocalRotation(Euler(p.rot[j]));
     if (GameObject* hips = joints_[kHips].Get()) {
         Vector3 lp = hips->transform().localPosition();
         lp.y = hipBase_ + p.hipY;
@@ -636,7 +670,8 @@ void CharacterRig::Interpolate() {
         if (!still && Distance(cur, prevPos_) < 3.f) {
             const float step = Time::fixedDeltaTime();
             const float alpha = step > 0 ? Clamp01((Time::time() - Time::fixedTime()) / step) : 1.f;
-            m->transform().SetPositionAndRotation(Lerp(prevPos_, cur, alpha), Slerp(prevRot_, root.rotation(), alpha));
+            m->transform().SetPositionAndRotation(Lerp(prevPos_, cur, alpha),
+                                                  Slerp(prevRot_, root.rotation(), alpha));
             return;
         }
     }

@@ -49,7 +49,7 @@ public:
     float runCadence = 1.45f;  // at run speed
     float walkSpeed = 2.f;     // m/s that read as walking when the rig measures its own speed
     float runSpeed = 6.f;
-    float blendRate = 8.f;     // 1/s: how fast stances and gait follow their parameters
+    float blendRate = 8.f;  // 1/s: how fast stances and gait follow their parameters
     bool interpolate = true;
 
     // Call `fn` with the name of every animation event.
@@ -70,7 +70,20 @@ public:
     void LateUpdate() override;
 
     // Joints in pose order.
-    enum Joint { kHips, kSpine, kHead, kLUpperArm, kLForearm, kRUpperArm, kRForearm, kLThigh, kLShin, kRThigh, kRShin, kJointCount };
+    enum Joint {
+        kHips,
+        kSpine,
+        kHead,
+        kLUpperArm,
+        kLForearm,
+        kRUpperArm,
+        kRForearm,
+        kLThigh,
+        kLShin,
+        kRThigh,
+        kRShin,
+        kJointCount
+    };
     struct Pose {
         std::array<Vector3, kJointCount> rot{};  // local Euler angles, degrees
         float hipY = 0;                          // metres the hips move up (negative: sink)
@@ -78,7 +91,21 @@ public:
 
 private:
     enum class Action { None, PunchRight, PunchLeft, KickRight, KickLeft, Sword, Evade };
-    enum Stance { kSeated, kFly, kHover, kStunned, kRecovering, kAim, kHandsUp, kKneel, kLookAround, kCheer, kClap, kTalk, kStanceCount };
+    enum Stance {
+        kSeated,
+        kFly,
+        kHover,
+        kStunned,
+        kRecovering,
+        kAim,
+        kHandsUp,
+        kKneel,
+        kLookAround,
+        kCheer,
+        kClap,
+        kTalk,
+        kStanceCount
+    };
 
     void Bind();
     void ReadTriggers(Animator* a);
@@ -103,8 +130,8 @@ private:
     bool bound_ = false;
 
     // Time and cycles.
-    float clock_ = 0;   // seconds of rig time (idle breathing, gestures)
-    float phase_ = 0;   // stride phase 0..1
+    float clock_ = 0;  // seconds of rig time (idle breathing, gestures)
+    float phase_ = 0;  // stride phase 0..1
     float gait_ = 0, air_ = 0, airRise_ = 0;
     std::array<float, kStanceCount> stanceW_{};
     Vector3 lastPos_{0, 0, 0};

@@ -59,13 +59,14 @@ GameObject* Joint(const std::string& name, Transform& parent, const Vector3& loc
 }
 
 // A coloured piece fixed to a joint: a box (or cylinder) of `size`, or a capsule.
-void BoxPart(Transform& joint, const Vector3& center, const Vector3& size, const Color& color, bool round = false,
-             float cullDistance = kBodyCullDistance) {
+void BoxPart(Transform& joint, const Vector3& center, const Vector3& size, const Color& color,
+             bool round = false, float cullDistance = kBodyCullDistance) {
     Parts& p = SharedParts();
     GameObject* go = CreateGameObject("Mesh", &joint);
     go->transform().SetLocalPosition(center);
     go->transform().SetLocalScale(size);
-    go->AddComponent<MeshRenderer>(round ? p.cylinder : p.box, p.material, color)->cullDistance = cullDistance;
+    go->AddComponent<MeshRenderer>(round ? p.cylinder : p.box, p.material, color)->cullDistance =
+        cullDistance;
 }
 
 // A face detail: gone where it would be under a pixel.
@@ -76,7 +77,8 @@ void DetailPart(Transform& joint, const Vector3& center, const Vector3& size, co
 void CapsulePart(Transform& joint, const Vector3& center, float radius, float height, const Color& color) {
     GameObject* go = CreateGameObject("Mesh", &joint);
     go->transform().SetLocalPosition(center);
-    auto* r = go->AddComponent<MeshRenderer>(Capsule(radius, height, kCapsuleSides), SharedParts().material, color);
+    auto* r =
+        go->AddComponent<MeshRenderer>(Capsule(radius, height, kCapsuleSides), SharedParts().material, color);
     r->lodMesh = Capsule(radius, height, kFarCapsuleSides);
     r->lodDistance = kLimbLodDistance;
     r->cullDistance = kBodyCullDistance;
@@ -236,18 +238,26 @@ Template PlayerTemplate() {
                         auto* control = root.AddComponent<ThirdPersonUserControl>();
                         GameObject* aim = Joint("pTarget", root.transform(), {0, 1.3f, 0});
                         aim->SetTag("pTarget");
-                        if (auto* c = HitVolume<BoxCollider>(root, "RightHand", "Punch")) c->SetSize({0.14f, 0.18f, 0.14f});
-                        if (auto* c = HitVolume<BoxCollider>(root, "LeftHand", "Punch")) c->SetSize({0.14f, 0.18f, 0.14f});
-                        if (auto* c = HitVolume<SphereCollider>(root, "RightFoot", "Kick")) c->SetRadius(0.13f);
-                        if (auto* c = HitVolume<SphereCollider>(root, "LeftFoot", "Kick")) c->SetRadius(0.13f);
+                        if (auto* c = HitVolume<BoxCollider>(root, "RightHand", "Punch"))
+                            c->SetSize({0.14f, 0.18f, 0.14f});
+                        if (auto* c = HitVolume<BoxCollider>(root, "LeftHand", "Punch"))
+                            c->SetSize({0.14f, 0.18f, 0.14f});
+                        if (auto* c = HitVolume<SphereCollider>(root, "RightFoot", "Kick"))
+                            c->SetRadius(0.13f);
+                        if (auto* c = HitVolume<SphereCollider>(root, "LeftFoot", "Kick"))
+                            c->SetRadius(0.13f);
                         Ref<ThirdPersonUserControl> ctrl(control);
                         root.GetComponent<CharacterRig>()->AddEventListener([ctrl](std::string_view e) {
                             ThirdPersonUserControl* u = ctrl.Get();
                             if (!u) return;
-                            if (e == "PlayerPunchEnable") u->PlayerPunchEnable();
-                            else if (e == "PlayerPunchDisable") u->PlayerPunchDisable();
-                            else if (e == "PlayerKickEnable") u->PlayerKickEnable();
-                            else if (e == "PlayerKickDisable") u->PlayerKickDisable();
+                            if (e == "PlayerPunchEnable")
+                                u->PlayerPunchEnable();
+                            else if (e == "PlayerPunchDisable")
+                                u->PlayerPunchDisable();
+                            else if (e == "PlayerKickEnable")
+                                u->PlayerKickEnable();
+                            else if (e == "PlayerKickDisable")
+                                u->PlayerKickDisable();
                         });
                     }};
 }

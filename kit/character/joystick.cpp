@@ -74,8 +74,8 @@ Joystick* CreateJoystick(Transform* parent, Vector2 position, float size, Vector
     RectTransform& rt = base->rectTransform();
     rt.SetAnchors(anchor, anchor);
     rt.SetAnchoredPosition(position);
-    Image* knob = ui::CreateImage("Thumb", &base->transform(), {size * 0.45f, size * 0.45f}, Color(1, 1, 1, 0.8f),
-                                  sprites::Circle());
+    Image* knob = ui::CreateImage("Thumb", &base->transform(), {size * 0.45f, size * 0.45f},
+                                  Color(1, 1, 1, 0.8f), sprites::Circle());
     // The base takes the finger; the thumb moving under it must not.
     knob->raycastTarget = false;
     auto* stick = base->gameObject().AddComponent<Joystick>();

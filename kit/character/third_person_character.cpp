@@ -65,14 +65,18 @@ bool ThirdPersonCharacter::IsOwn(const Collider* c) const {
     return c && (c->attachedRigidbody() == rb_.Get() || c->transform().IsChildOf(transform()));
 }
 
-bool ThirdPersonCharacter::Walkable(const Vector3& n) const { return Angle(n, vec3::up) <= slopeLimit + 0.01f; }
+bool ThirdPersonCharacter::Walkable(const Vector3& n) const {
+    return Angle(n, vec3::up) <= slopeLimit + 0.01f;
+}
 
-bool ThirdPersonCharacter::Cast(const Vector3& from, const Vector3& dir, float length, RaycastHit& out) const {
+bool ThirdPersonCharacter::Cast(const Vector3& from, const Vector3& dir, float length,
+                                RaycastHit& out) const {
     // The ray starts inside our own capsule; skip it if the world reports it (rare: a ray leaving a convex
     // shape usually does not hit it), without allocating in the common case.
     if (!Physics::Raycast(from, dir, out, length, groundMask, QueryTriggerInteraction::Ignore)) return false;
     if (!IsOwn(out.collider)) return true;
-    for (const RaycastHit& h : Physics::RaycastAll(from, dir, length, groundMask, QueryTriggerInteraction::Ignore)) {
+    for (const RaycastHit& h :
+         Physics::RaycastAll(from, dir, length, groundMask, QueryTriggerInteraction::Ignore)) {
         if (IsOwn(h.collider)) continue;
         out = h;
         return true;
@@ -96,7 +100,8 @@ ThirdPersonCharacter::GroundHit ThirdPersonCharacter::ProbeGround(const Vector3&
         middle = true;
     }
     const auto rimRay = [&](const Vector3& offset) {
-        if (!Cast(feet + offset + vec3::up * kProbeLift, vec3::down, length, hit) || !Walkable(hit.normal)) return;
+        if (!Cast(feet + offset + vec3::up * kProbeLift, vec3::down, length, hit) || !Walkable(hit.normal))
+            return;
         const float gap = hit.distance - kProbeLift;
         if (g.hit && gap >= g.gap) return;
         g.hit = true;
@@ -106,7 +111,8 @@ ThirdPersonCharacter::GroundHit ThirdPersonCharacter::ProbeGround(const Vector3&
     const float r = radius_ * 0.75f;
     if (glm::length(ahead) > 0.5f) rimRay(ahead * r);
     if (!middle)
-        for (const Vector3& o : {Vector3(r, 0, 0), Vector3(-r, 0, 0), Vector3(0, 0, r), Vector3(0, 0, -r)}) rimRay(o);
+        for (const Vector3& o : {Vector3(r, 0, 0), Vector3(-r, 0, 0), Vector3(0, 0, r), Vector3(0, 0, -r)})
+            rimRay(o);
     return g;
 }
 
@@ -119,14 +125,16 @@ float ThirdPersonCharacter::StepAhead(const Vector3& feet, const Vector3& dir) c
     // 2. A walkable top within step height above it? A taller wall puts the ray's start inside it.
     const Vector3 top = feet + dir * (wall.distance + 0.06f) + vec3::up * (stepHeight + 0.05f);
     RaycastHit down;
-    if (!Physics::Raycast(top, vec3::down, down, stepHeight + 0.05f, groundMask, QueryTriggerInteraction::Ignore) ||
+    if (!Physics::Raycast(top, vec3::down, down, stepHeight + 0.05f, groundMask,
+                          QueryTriggerInteraction::Ignore) ||
         IsOwn(down.collider) || !Walkable(down.normal))
         return 0;
     const float h = down.point.y - feet.y;
     return h > 0.02f && h <= stepHeight ? h : 0.f;
 }
 
-float ThirdPersonCharacter::TurnTowards(const Vector3& dir, float amount, float planarSpeed, float dt, bool kinematic) {
+float ThirdPersonCharacter::TurnTowards(const Vector3& dir, float amount, float planarSpeed, float dt,
+                                        bool kinematic) {
     if (amount < 0.01f) {
         turn_ = 0;
         // Only touch the body when it turns, so a character standing still may fall asleep.
@@ -159,8 +167,10 @@ void ThirdPersonCharacter::FixedUpdate() {
     jumpRequest_ = std::max(0.f, jumpRequest_ - dt);
     jumpCooldown_ = std::max(0.f, jumpCooldown_ - dt);
     Rigidbody* rb = rb_.Get();
-    if (rb && rb->isInWorld() && !rb->isKinematic()) StepDynamic(*rb, feet, dt);
-    else StepKinematic(feet, dt);
+    if (rb && rb->isInWorld() && !rb->isKinematic())
+        StepDynamic(*rb, feet, dt);
+    else
+        StepKinematic(feet, dt);
     lastFeet_ = feet;
     hasLastFeet_ = true;
     WriteAnimator();
@@ -211,7 +221,8 @@ void ThirdPersonCharacter::StepDynamic(Rigidbody& rb, const Vector3& feet, float
         float vy = along.y;
         if (g.gap > 0.005f) vy -= std::min(g.gap / dt, kMaxSnapSpeed);
         if (amount > 0.01f)
-            if (const float h = StepAhead(feet, dir); h > 0) vy = std::max(vy, std::min(h / dt, kMaxStepSpeed));
+            if (const float h = StepAhead(feet, dir); h > 0)
+                vy = std::max(vy, std::min(h / dt, kMaxStepSpeed));
         v = {along.x, vy, along.z};
         rb.SetUseGravity(false);
     } else {
@@ -219,7 +230,8 @@ void ThirdPersonCharacter::StepDynamic(Rigidbody& rb, const Vector3& feet, float
         if (amount > 0.01f) planar = MoveTowards(planar, wanted, airAcceleration * dt);
         v = {planar.x, v.y, planar.z};
         rb.SetUseGravity(true);
-        if (gravityMultiplier != 1.f) rb.AddForce(Physics::gravity() * (gravityMultiplier - 1.f), ForceMode::Acceleration);
+        if (gravityMultiplier != 1.f)
+            rb.AddForce(Physics::gravity() * (gravityMultiplier - 1.f), ForceMode::Acceleration);
     }
     if (glm::length(v - rb.velocity()) > 1e-4f) rb.SetVelocity(v);
     velocity_ = v;
@@ -234,7 +246,8 @@ void ThirdPersonCharacter::StepKinematic(const Vector3& feet, float dt) {
     groundNormal_ = grounded_ ? g.normal : vec3::up;
     airTime_ = grounded_ ? 0.f : airTime_ + dt;
     const float amount = glm::length(move_);
-    TurnTowards(amount > 1e-4f ? move_ / amount : vec3::zero, amount, glm::length(Planar(velocity_)), dt, true);
+    TurnTowards(amount > 1e-4f ? move_ / amount : vec3::zero, amount, glm::length(Planar(velocity_)), dt,
+                true);
     jumpRequest_ = 0;
 }
 
@@ -244,9 +257,12 @@ void ThirdPersonCharacter::WriteAnimator() {
     } else {
         const float s = glm::length(Planar(velocity_));
         const float walk = std::max(walkSpeed, 0.01f);
-        if (s < 0.05f) forward_ = 0;
-        else if (s <= walk) forward_ = 0.5f * s / walk;
-        else forward_ = std::min(1.f, 0.5f + 0.5f * (s - walk) / std::max(runSpeed - walk, 0.01f));
+        if (s < 0.05f)
+            forward_ = 0;
+        else if (s <= walk)
+            forward_ = 0.5f * s / walk;
+        else
+            forward_ = std::min(1.f, 0.5f + 0.5f * (s - walk) / std::max(runSpeed - walk, 0.01f));
     }
     Animator* a = animator();
     if (!a) return;

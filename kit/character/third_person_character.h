@@ -40,17 +40,17 @@ public:
     // Tuning: metres, seconds, degrees.
     float walkSpeed = 2.f;
     float runSpeed = 6.f;
-    float groundAcceleration = 30.f;   // m/s^2 towards the wanted velocity on the ground
-    float airAcceleration = 6.f;       // m/s^2 of steering in the air
-    float movingTurnSpeed = 400.f;     // deg/s at run speed
-    float stationaryTurnSpeed = 720.f; // deg/s when turning on the spot
-    float jumpSpeed = 6.f;             // m/s upwards at take-off (about 0.9 m high with the multiplier)
-    float gravityMultiplier = 2.f;     // airborne gravity scale: short, snappy jumps
-    float groundCheckDistance = 0.1f;  // gap below the feet that still counts as standing (landing)
-    float stepHeight = 0.35f;          // highest step walked up, and lowest drop walked down without falling
-    float slopeLimit = 50.f;           // steepest walkable ground
-    float coyoteTime = 0.1f;           // seconds after leaving the ground in which a jump still works
-    float jumpBuffer = 0.15f;          // seconds a jump request waits for the ground
+    float groundAcceleration = 30.f;    // m/s^2 towards the wanted velocity on the ground
+    float airAcceleration = 6.f;        // m/s^2 of steering in the air
+    float movingTurnSpeed = 400.f;      // deg/s at run speed
+    float stationaryTurnSpeed = 720.f;  // deg/s when turning on the spot
+    float jumpSpeed = 6.f;              // m/s upwards at take-off (about 0.9 m high with the multiplier)
+    float gravityMultiplier = 2.f;      // airborne gravity scale: short, snappy jumps
+    float groundCheckDistance = 0.1f;   // gap below the feet that still counts as standing (landing)
+    float stepHeight = 0.35f;           // highest step walked up, and lowest drop walked down without falling
+    float slopeLimit = 50.f;            // steepest walkable ground
+    float coyoteTime = 0.1f;            // seconds after leaving the ground in which a jump still works
+    float jumpBuffer = 0.15f;           // seconds a jump request waits for the ground
     uint32_t groundMask = Physics::kDefaultRaycastLayers;
 
     // Steer: `move` is the world direction of travel, its length (0..1, longer is cut) how far the stick

@@ -13,13 +13,13 @@ namespace sky::kit {
 // The shared driving input, read by the car and bike controllers every physics step and by the on-foot
 // controls every frame.
 struct DrivingInput {
-    float accelFwd = 0;    // forward throttle 0..1
-    float accelBack = 0;   // reverse / brake 0..1
-    float steerAmount = 0; // -1 left .. 1 right
-    bool shift = false;    // gear shift held
-    bool brake = false;    // hand brake held
-    bool driving = false;  // the player wants to be in a vehicle
-    bool jump = false;     // jump requested
+    float accelFwd = 0;     // forward throttle 0..1
+    float accelBack = 0;    // reverse / brake 0..1
+    float steerAmount = 0;  // -1 left .. 1 right
+    bool shift = false;     // gear shift held
+    bool brake = false;     // hand brake held
+    bool driving = false;   // the player wants to be in a vehicle
+    bool jump = false;      // jump requested
 };
 
 // How the player moves, as far as the kit knows it.
@@ -31,8 +31,8 @@ struct Hooks {
     std::function<void()> jumpConsumed;  // the on-foot controls took the jump request
 
     // Player and vehicles
-    std::function<void(PlayerMode)> playerModeChanged;     // got into a car or onto a bike, or out again
-    std::function<void(GameObject& vehicle)> vehicleAtHand; // the player stands at this vehicle's door
+    std::function<void(PlayerMode)> playerModeChanged;       // got into a car or onto a bike, or out again
+    std::function<void(GameObject& vehicle)> vehicleAtHand;  // the player stands at this vehicle's door
     std::function<void(GameObject& driver)> aiDriverThrownOut;
 
     // Pedestrians: the counters and pick-ups of a death and of a run-over belong to the game.

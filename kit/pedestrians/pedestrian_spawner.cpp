@@ -22,9 +22,7 @@ void PedestrianSpawner::Awake() {
     if (pedestrianTemplates.empty()) pedestrianTemplates = PedestrianTemplates();
 }
 
-Transform* PedestrianSpawner::Player() {
-    return playerTracker_.Find(player);
-}
+Transform* PedestrianSpawner::Player() { return playerTracker_.Find(player); }
 
 bool PedestrianSpawner::InView(const Vector3& p) const {
     return haveView_ && view_.Intersects(Bounds(p + vec3::up, {1.5f, 2.f, 1.5f}));

@@ -4,9 +4,9 @@
 // view (the very first fill excepted, before the player has seen anything); ones left behind beyond
 // `despawnDistance` and out of view are moved to a fresh point rather than rebuilt. The dead are
 // forgotten (they remove themselves) and replaced.
-#include "kit/core/around_player.h"
 #include <memory>
 #include <vector>
+#include "kit/core/around_player.h"
 
 #include "engine/core/engine.h"
 #include "engine/render/frustum.h"

@@ -16,10 +16,10 @@
 namespace sky::kit {
 namespace {
 
-constexpr float kClearRadius = 5.f;      // m around a spawn spot that must hold no body
-constexpr float kCarSpacing = 9.f;       // m between a new car and any car of ours
-constexpr float kFallenBelow = -50.f;    // a car this far down left the world
-constexpr float kRoadReach = 200.f;      // m a road may run from its node into the spawn ring
+constexpr float kClearRadius = 5.f;    // m around a spawn spot that must hold no body
+constexpr float kCarSpacing = 9.f;     // m between a new car and any car of ours
+constexpr float kFallenBelow = -50.f;  // a car this far down left the world
+constexpr float kRoadReach = 200.f;    // m a road may run from its node into the spawn ring
 
 Vector3 RightOf(const Vector3& d) { return {d.z, 0, -d.x}; }
 
@@ -36,9 +36,7 @@ void TrafficManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
-Transform* TrafficManager::Player() {
-    return playerTracker_.Find(player);
-}
+Transform* TrafficManager::Player() { return playerTracker_.Find(player); }
 
 bool TrafficManager::InView(const Vector3& p) const {
     if (!haveView_) return false;

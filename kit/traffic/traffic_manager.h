@@ -7,8 +7,8 @@
 // car is removed once it is beyond `despawnDistance` and out of view (unless the player drives it).
 //
 // Work is spread over frames: a few spawn attempts and recycle checks per frame.
-#include "kit/core/around_player.h"
 #include <vector>
+#include "kit/core/around_player.h"
 
 #include "engine/core/engine.h"
 #include "engine/render/frustum.h"

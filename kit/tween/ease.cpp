@@ -27,18 +27,26 @@ float OutBounce(float t) {
 // The "in" curve of each family; the out and in-out forms are built from it below.
 float In(Ease family, float t) {
     switch (family) {
-        case Ease::InQuad: return t * t;
-        case Ease::InCubic: return t * t * t;
-        case Ease::InQuart: return t * t * t * t;
-        case Ease::InSine: return 1.f - std::cos(t * kPi * 0.5f);
-        case Ease::InExpo: return std::exp2(10.f * t - 10.f);
-        case Ease::InBack: return t * t * ((kBackOvershoot + 1.f) * t - kBackOvershoot);
+        case Ease::InQuad:
+            return t * t;
+        case Ease::InCubic:
+            return t * t * t;
+        case Ease::InQuart:
+            return t * t * t * t;
+        case Ease::InSine:
+            return 1.f - std::cos(t * kPi * 0.5f);
+        case Ease::InExpo:
+            return std::exp2(10.f * t - 10.f);
+        case Ease::InBack:
+            return t * t * ((kBackOvershoot + 1.f) * t - kBackOvershoot);
         case Ease::InElastic: {
             constexpr float c = 2.f * kPi / 3.f;
             return -std::exp2(10.f * t - 10.f) * std::sin((10.f * t - 10.75f) * c);
         }
-        case Ease::InBounce: return 1.f - OutBounce(1.f - t);
-        default: return t;
+        case Ease::InBounce:
+            return 1.f - OutBounce(1.f - t);
+        default:
+            return t;
     }
 }
 
@@ -53,9 +61,12 @@ float Evaluate(Ease ease, float t) {
     const int index = static_cast<int>(ease) - 1;
     const auto family = static_cast<Ease>(1 + (index / 3) * 3);  // the In member of the family
     switch (index % 3) {
-        case 0: return In(family, t);
-        case 1: return 1.f - In(family, 1.f - t);
-        default: break;
+        case 0:
+            return In(family, t);
+        case 1:
+            return 1.f - In(family, 1.f - t);
+        default:
+            break;
     }
     // The in-out back curve overshoots more on each half, as the standard one does.
     if (family == Ease::InBack) {
@@ -78,15 +89,10 @@ float Evaluate(Ease ease, float t) {
 
 std::string_view EaseName(Ease ease) {
     static constexpr std::string_view kNames[kEaseCount] = {
-        "Linear",
-        "InQuad", "OutQuad", "InOutQuad",
-        "InCubic", "OutCubic", "InOutCubic",
-        "InQuart", "OutQuart", "InOutQuart",
-        "InSine", "OutSine", "InOutSine",
-        "InExpo", "OutExpo", "InOutExpo",
-        "InBack", "OutBack", "InOutBack",
-        "InElastic", "OutElastic", "InOutElastic",
-        "InBounce", "OutBounce", "InOutBounce",
+        "Linear",       "InQuad",    "OutQuad",    "InOutQuad",   "InCubic",   "OutCubic",  "InOutCubic",
+        "InQuart",      "OutQuart",  "InOutQuart", "InSine",      "OutSine",   "InOutSine", "InExpo",
+        "OutExpo",      "InOutExpo", "InBack",     "OutBack",     "InOutBack", "InElastic", "OutElastic",
+        "InOutElastic", "InBounce",  "OutBounce",  "InOutBounce",
     };
     const int i = static_cast<int>(ease);
     return i >= 0 && i < kEaseCount ? kNames[i] : std::string_view("Linear");

@@ -81,6 +81,8 @@ void Timeline::Rewind() {
     }
 }
 
-void Timeline::Seek(float f) { elapsed = std::clamp(static_cast<double>(f), 0.0, 1.0) * std::max(duration, 0.f); }
+void Timeline::Seek(float f) {
+    elapsed = std::clamp(static_cast<double>(f), 0.0, 1.0) * std::max(duration, 0.f);
+}
 
 }  // namespace sky::kit

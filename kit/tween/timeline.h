@@ -12,11 +12,11 @@ enum class LoopType : uint8_t {
 };
 
 struct Timeline {
-    float duration = 1;             // seconds of one cycle; 0 or less completes on the first step
+    float duration = 1;  // seconds of one cycle; 0 or less completes on the first step
     LoopType loop = LoopType::Once;
-    int cycles = -1;                // cycles of Loop and PingPong; -1 repeats for ever (Once plays 1)
-    double elapsed = 0;             // seconds into the whole timeline, 0 .. Total()
-    int8_t direction = 1;           // +1 forward, -1 backward
+    int cycles = -1;       // cycles of Loop and PingPong; -1 repeats for ever (Once plays 1)
+    double elapsed = 0;    // seconds into the whole timeline, 0 .. Total()
+    int8_t direction = 1;  // +1 forward, -1 backward
 
     // Return the length of the whole timeline in seconds (infinite for endless loops).
     double Total() const;

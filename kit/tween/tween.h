@@ -49,7 +49,8 @@ public:
     static Tween TextColor(Text& text, const sky::Color& to, float duration);
 
     // ---- anything else: `onValue` receives the value each frame; dies with `owner` if given ----
-    static Tween Float(Object* owner, float from, float to, float duration, std::function<void(float)> onValue);
+    static Tween Float(Object* owner, float from, float to, float duration,
+                       std::function<void(float)> onValue);
 
     // ---- settings (chainable) ----
     Tween& SetDelay(float seconds);

@@ -15,12 +15,12 @@ namespace sky::kit {
 
 class TweenComponent : public Behaviour {
 public:
-    float duration = 1;             // seconds of one cycle
-    float delay = 0;                // seconds before the first cycle starts (again after a reset)
+    float duration = 1;  // seconds of one cycle
+    float delay = 0;     // seconds before the first cycle starts (again after a reset)
     Ease ease = Ease::Linear;
     LoopType style = LoopType::Once;
-    bool ignoreTimeScale = false;   // run on real time
-    bool playOnEnable = true;       // enabling plays; otherwise only PlayForward/PlayReverse play
+    bool ignoreTimeScale = false;  // run on real time
+    bool playOnEnable = true;      // enabling plays; otherwise only PlayForward/PlayReverse play
     std::vector<std::function<void()>> onFinished;  // run each time a Once tween reaches its end
 
     // Enable and play towards `to` from where it stands.
@@ -54,7 +54,7 @@ private:
     Timeline timeline_;
     float delayLeft_ = 0;
     bool playing_ = false;
-    bool begun_ = false;   // the delay of this run has been armed
+    bool begun_ = false;  // the delay of this run has been armed
 };
 
 // Moves the object: the anchored position of its RectTransform when it has one and worldSpace is

@@ -15,53 +15,53 @@ Graphic* G(void* p) { return static_cast<Graphic*>(p); }
 CanvasGroup* CG(void* p) { return static_cast<CanvasGroup*>(p); }
 Vector4 Mix(const Vector4& a, const Vector4& b, float k) { return a * (1.f - k) + b * k; }
 
-constexpr TweenAccess kAnchored{
-    [](void* r, Vector4& v) {
-        const Vector2 p = R(r)->anchoredPosition();
-        v = {p.x, p.y, 0, 0};
-    },
-    [](void* r, const Vector4& a, const Vector4& b, float k) {
-        const Vector4 p = Mix(a, b, k);
-        R(r)->SetAnchoredPosition({p.x, p.y});
-    }};
+constexpr TweenAccess kAnchored{[](void* r, Vector4& v) {
+                                    const Vector2 p = R(r)->anchoredPosition();
+                                    v = {p.x, p.y, 0, 0};
+                                },
+                                [](void* r, const Vector4& a, const Vector4& b, float k) {
+                                    const Vector4 p = Mix(a, b, k);
+                                    R(r)->SetAnchoredPosition({p.x, p.y});
+                                }};
 
 // The anchored position with the local z. The z goes through the Transform first, keeping its x and
 // y, so the RectTransform does not take the write for a move of its own.
-constexpr TweenAccess kAnchored3D{
-    [](void* r, Vector4& v) {
-        const Vector2 p = R(r)->anchoredPosition();
-        v = {p.x, p.y, R(r)->transform().localPosition().z, 0};
-    },
-    [](void* r, const Vector4& a, const Vector4& b, float k) {
-        const Vector4 p = Mix(a, b, k);
-        Transform& t = R(r)->transform();
-        const Vector3 local = t.localPosition();
-        if (local.z != p.z) t.SetLocalPosition({local.x, local.y, p.z});
-        R(r)->SetAnchoredPosition({p.x, p.y});
-    }};
+constexpr TweenAccess kAnchored3D{[](void* r, Vector4& v) {
+                                      const Vector2 p = R(r)->anchoredPosition();
+                                      v = {p.x, p.y, R(r)->transform().localPosition().z, 0};
+                                  },
+                                  [](void* r, const Vector4& a, const Vector4& b, float k) {
+                                      const Vector4 p = Mix(a, b, k);
+                                      Transform& t = R(r)->transform();
+                                      const Vector3 local = t.localPosition();
+                                      if (local.z != p.z) t.SetLocalPosition({local.x, local.y, p.z});
+                                      R(r)->SetAnchoredPosition({p.x, p.y});
+                                  }};
 
-constexpr TweenAccess kGroupAlpha{
-    [](void* g, Vector4& v) { v = {CG(g)->alpha, 0, 0, 0}; },
-    [](void* g, const Vector4& a, const Vector4& b, float k) {
-        CG(g)->alpha = std::clamp(a.x * (1.f - k) + b.x * k, 0.f, 1.f);
-    }};
+constexpr TweenAccess kGroupAlpha{[](void* g, Vector4& v) {
+                                      v = {CG(g)->alpha, 0, 0, 0};
+                                  },
+                                  [](void* g, const Vector4& a, const Vector4& b, float k) {
+                                      CG(g)->alpha = std::clamp(a.x * (1.f - k) + b.x * k, 0.f, 1.f);
+                                  }};
 
-constexpr TweenAccess kGraphicAlpha{
-    [](void* g, Vector4& v) { v = {G(g)->color.a, 0, 0, 0}; },
-    [](void* g, const Vector4& a, const Vector4& b, float k) {
-        G(g)->color.a = std::clamp(a.x * (1.f - k) + b.x * k, 0.f, 1.f);
-    }};
+constexpr TweenAccess kGraphicAlpha{[](void* g, Vector4& v) {
+                                        v = {G(g)->color.a, 0, 0, 0};
+                                    },
+                                    [](void* g, const Vector4& a, const Vector4& b, float k) {
+                                        G(g)->color.a = std::clamp(a.x * (1.f - k) + b.x * k, 0.f, 1.f);
+                                    }};
 
 // Colours may overshoot with back and elastic eases; each channel stays within [0, 1].
-constexpr TweenAccess kGraphicColor{
-    [](void* g, Vector4& v) {
-        const Color c = G(g)->color;
-        v = {c.r, c.g, c.b, c.a};
-    },
-    [](void* g, const Vector4& a, const Vector4& b, float k) {
-        const Vector4 c = glm::clamp(Mix(a, b, k), Vector4(0.f), Vector4(1.f));
-        G(g)->color = Color(c.x, c.y, c.z, c.w);
-    }};
+constexpr TweenAccess kGraphicColor{[](void* g, Vector4& v) {
+                                        const Color c = G(g)->color;
+                                        v = {c.r, c.g, c.b, c.a};
+                                    },
+                                    [](void* g, const Vector4& a, const Vector4& b, float k) {
+                                        const Vector4 c =
+                                            glm::clamp(Mix(a, b, k), Vector4(0.f), Vector4(1.f));
+                                        G(g)->color = Color(c.x, c.y, c.z, c.w);
+                                    }};
 
 // T is the type the access functions cast the target back to.
 template <class T>

@@ -21,9 +21,7 @@ Tweener::Record* Tweener::Find(TweenId id) {
     return &r;
 }
 
-const Tweener::Record* Tweener::Find(TweenId id) const {
-    return const_cast<Tweener*>(this)->Find(id);
-}
+const Tweener::Record* Tweener::Find(TweenId id) const { return const_cast<Tweener*>(this)->Find(id); }
 
 TweenId Tweener::Add(TweenDesc desc) {
     uint32_t index;

@@ -112,10 +112,10 @@ private:
     // Hot fields first: a frame's step reads the first two cache lines; callbacks sit at the end.
     struct Record {
         bool used = false;
-        bool owned = false;       // has an owner whose death ends the tween
+        bool owned = false;  // has an owner whose death ends the tween
         bool playing = false;
-        bool started = false;     // the start value has been taken
-        bool fromFixed = false;   // the start value came from SetFrom
+        bool started = false;    // the start value has been taken
+        bool fromFixed = false;  // the start value came from SetFrom
         bool autoKill = true;
         bool ignoreTimeScale = false;
         TweenValue value = TweenValue::Float;

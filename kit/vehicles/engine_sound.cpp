@@ -13,8 +13,8 @@ AudioClipPtr MakeEngineLoop() {
     constexpr int kRate = synth::kRate;
     constexpr int kFrames = kRate;  // one second
     // Whole cycles per second for every part, so the end meets the start.
-    constexpr float kBase = 56.f;   // firing tone
-    constexpr float kWobble = 28.f; // the uneven beat of the cylinders
+    constexpr float kBase = 56.f;    // firing tone
+    constexpr float kWobble = 28.f;  // the uneven beat of the cylinders
     std::vector<float> s(kFrames);
     synth::Noise noise(0x5EEDu);
     float rumble = 0;

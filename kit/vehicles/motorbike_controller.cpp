@@ -69,7 +69,8 @@ void MotorbikeController::StepExtra(float /*dt*/) {
     // Lean into the turn as much as the turn asks: tan(lean) = v * yaw rate / g.
     const float yawRate = glm::dot(rb.angularVelocity(), vec3::up);
     const float v = forwardSpeed();
-    leanTarget_ = groundedWheels() > 0 ? Clamp(std::atan(v * yawRate / 9.81f) * 57.2958f, -maxLean, maxLean) : 0.f;
+    leanTarget_ =
+        groundedWheels() > 0 ? Clamp(std::atan(v * yawRate / 9.81f) * 57.2958f, -maxLean, maxLean) : 0.f;
 }
 
 void MotorbikeController::UpdateVisualsExtra(float dt) {

@@ -15,9 +15,9 @@ public:
 
     // The visible part that leans (frame, front wheel, rider's seat); found at Awake as "Lean" when empty.
     Ref<GameObject> leanPivot;
-    float maxLean = 40;             // degrees
-    float leanSpeed = 90;           // degrees per second the lean follows the turn
-    float uprightStiffness = 12;    // 1/s: how fast a knocked body turns back upright
+    float maxLean = 40;           // degrees
+    float leanSpeed = 90;         // degrees per second the lean follows the turn
+    float uprightStiffness = 12;  // 1/s: how fast a knocked body turns back upright
 
     // Return the visual lean in degrees, positive leaning to the right.
     float lean() const { return lean_; }

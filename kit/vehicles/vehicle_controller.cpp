@@ -114,11 +114,13 @@ VehicleInput VehicleController::ReadInput() const {
             const DrivingInput d = hooks().Input();
             return {d.accelFwd, d.accelBack, d.steerAmount, d.shift, d.brake};
         }
-        case DriveMode::AI: return aiInput_;
+        case DriveMode::AI:
+            return aiInput_;
         case DriveMode::Custom:
             if (source_) return source_();
             break;
-        case DriveMode::Parked: break;
+        case DriveMode::Parked:
+            break;
     }
     return VehicleInput{.brake = true};
 }
@@ -176,7 +178,8 @@ float VehicleController::DriveForce(float v, float throttle) const {
     if (v >= top) return 0;
     const int gears = std::max(1, tuning.gears);
     const int g = std::clamp(gear_, 1, gears);
-    const float gearFactor = gears > 1 ? Lerp(1.f, tuning.lastGearForce, float(g - 1) / float(gears - 1)) : 1.f;
+    const float gearFactor =
+        gears > 1 ? Lerp(1.f, tuning.lastGearForce, float(g - 1) / float(gears - 1)) : 1.f;
     const float torque = 0.85f + 0.15f * std::sin(kPi * revs_);  // a gentle peak mid-range
     const float taper = Clamp01((top - v) / (0.12f * top));      // fades out towards the top speed
     return throttle * tuning.engineForce * gearFactor * torque * taper * (boost ? tuning.boostForce : 1.f);
@@ -325,7 +328,8 @@ void VehicleController::StepWheels(float dt) {
         const float latGrip = locked ? gripN * tuning.handBrakeGrip : gripN;
 
         // Lateral: cancel the sideways slide (and the slope's pull) within the grip.
-        float fLat = -(vLat * effectiveMass(w.contactPoint, wr) / float(grounded_) / dt + glm::dot(g, wr) * gShare);
+        float fLat =
+            -(vLat * effectiveMass(w.contactPoint, wr) / float(grounded_) / dt + glm::dot(g, wr) * gShare);
 
         // Longitudinal: drive, brake to a stop (holding on slopes), or roll on against engine braking.
         float fLong = 0;
@@ -338,7 +342,8 @@ void VehicleController::StepWheels(float dt) {
         } else {
             if (w.driven && driven > 0) fLong = drive / float(driven);
             if (coasting) {
-                const float stop = std::abs(vLong) * effectiveMass(w.contactPoint, wf) / float(grounded_) / dt;
+                const float stop =
+                    std::abs(vLong) * effectiveMass(w.contactPoint, wf) / float(grounded_) / dt;
                 fLong -= std::copysign(std::min(tuning.engineBraking / float(n), stop), vLong);
             }
         }
@@ -347,7 +352,8 @@ void VehicleController::StepWheels(float dt) {
         // tail slides; a rolling one keeps its sideways grip first (traction control: no power spins).
         const float longGrip = locked ? gripN * 0.8f : gripN;
         if (locked) {
-            const float use = std::hypot(latGrip > 0 ? fLat / latGrip : 0.f, longGrip > 0 ? fLong / longGrip : 0.f);
+            const float use =
+                std::hypot(latGrip > 0 ? fLat / latGrip : 0.f, longGrip > 0 ? fLong / longGrip : 0.f);
             if (use > 1.f) {
                 fLat /= use;
                 fLong /= use;
@@ -589,7 +595,8 @@ void VehicleController::ThrowOutAIDriver(float lifetime) {
     for (Collider* c : colliders) c->SetEnabled(true);
     for (Rigidbody* b : bodies) {
         b->SetVelocity(carVelocity + side * 4.f + vec3::up * 2.5f);
-        b->SetAngularVelocity(transform().forward() * Random::Range(-8.f, 8.f) + vec3::up * Random::Range(-3.f, 3.f));
+        b->SetAngularVelocity(transform().forward() * Random::Range(-8.f, 8.f) +
+                              vec3::up * Random::Range(-3.f, 3.f));
     }
     Destroy(d, lifetime);
     if (hooks().aiDriverThrownOut) hooks().aiDriverThrownOut(*d);
@@ -614,7 +621,8 @@ Vector3 VehicleController::ExitPoint() const {
     const float side = door.x >= 0 ? 1.f : -1.f;
     auto standAt = [&](float s) {
         // A step out from the door (or from its mirror on the other side), down on the ground.
-        Vector3 p = transform().TransformPoint({door.x * s * side, door.y, door.z}) + transform().right() * (s * 0.25f);
+        Vector3 p = transform().TransformPoint({door.x * s * side, door.y, door.z}) +
+                    transform().right() * (s * 0.25f);
         RaycastHit hit;
         if (Physics::Raycast(p + vec3::up * 1.5f, vec3::down, hit, 5.f, Physics::kDefaultRaycastLayers,
                              kNoTriggers, rb_.Get()))

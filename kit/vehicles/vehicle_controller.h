@@ -43,10 +43,10 @@ struct VehicleWheel {
 
     // State after the last physics step (read only).
     bool grounded = false;
-    float compression = 0;       // m of travel used, 0 = fully extended
-    float steerAngle = 0;        // degrees, positive to the right
-    float spin = 0;              // degrees turned about the axle
-    float slip = 0;              // m/s the tyre slides sideways at the contact
+    float compression = 0;  // m of travel used, 0 = fully extended
+    float steerAngle = 0;   // degrees, positive to the right
+    float spin = 0;         // degrees turned about the axle
+    float slip = 0;         // m/s the tyre slides sideways at the contact
     Vector3 contactPoint{0, 0, 0};
     Vector3 contactNormal{0, 1, 0};
 };
@@ -54,7 +54,7 @@ struct VehicleWheel {
 class VehicleController : public Behaviour {
 public:
     VehicleTuning tuning;
-    std::vector<VehicleWheel> wheels;   // left/right pairs share an axle for the anti-roll
+    std::vector<VehicleWheel> wheels;  // left/right pairs share an axle for the anti-roll
     // The driver's door trigger; its transform marks the door (the player is placed there on getting out).
     // Found at Awake among the children tagged "HandleTrigger" when left empty.
     Ref<GameObject> handleTrigger;

@@ -63,7 +63,8 @@ void VehicleDoor::Update() {
     GameObject* p = player_.Get();
     if (!p || !hooks().Input().driving) return;
     // Already sitting in another vehicle (its colliders are off, so this is a stale entry).
-    if (auto* parent = p->transform().parent(); parent && parent->gameObject().GetComponentInParent<VehicleController>())
+    if (auto* parent = p->transform().parent();
+        parent && parent->gameObject().GetComponentInParent<VehicleController>())
         return;
     v->GetIn(*p);
 }

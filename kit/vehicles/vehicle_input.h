@@ -9,8 +9,8 @@ struct VehicleInput {
     float accelFwd = 0;     // throttle, 0..1
     float accelBack = 0;    // brake while rolling forward, reverse once (nearly) stopped, 0..1
     float steerAmount = 0;  // -1 full left .. 1 full right
-    bool shift = false;     // held: boost (more force, higher top speed) and early up-shifts; a press up-shifts
-    bool brake = false;     // hand brake: locks the rear wheels, which lose grip and slide
+    bool shift = false;  // held: boost (more force, higher top speed) and early up-shifts; a press up-shifts
+    bool brake = false;  // hand brake: locks the rear wheels, which lose grip and slide
 };
 
 // Where a vehicle's controller takes its input from, every physics step.

@@ -5,7 +5,8 @@
 //
 // Every vehicle: root "Vehicle" with Rigidbody, controller and engine AudioSource; child "Body" (tag
 // "Vehicle") with the chassis collider and the paint renderer (its material is the paint, the garage
-// swaps it; on the bike the paint is "Lean/Frame", which leans); "Trim" (glass, lights, bumpers); wheel models "Wheel_FL", "Wheel_FR", "Wheel_RL", "Wheel_RR"
+// swaps it; on the bike the paint is "Lean/Frame", which leans); "Trim" (glass, lights, bumpers); wheel
+// models "Wheel_FL", "Wheel_FR", "Wheel_RL", "Wheel_RR"
 // ("Wheel_F", "Wheel_R" on the bike, under its "Lean" part); "Seat"; and the driver's door
 // "HandleTrigger" (tag "HandleTrigger", trigger box, VehicleDoor) on the left.
 #include "engine/core/engine.h"

@@ -47,20 +47,28 @@ struct Painter {
     void Fill(const Color& c, float grain, uint32_t seed) {
         for (int y = 0; y < t.height; ++y)
             for (int x = 0; x < t.width; ++x) {
-                const float n = static_cast<float>(Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed) & 0xffu) / 255.f;
+                const float n = static_cast<float>(
+                                    Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed) & 0xffu) /
+                                255.f;
                 const float k = 1.f + grain * (n - 0.5f) * 2.f;
                 Put(x, y, {c.r * k, c.g * k, c.b * k, 1});
             }
     }
     // Paint a rectangle, a little uneven, so lines look worn rather than printed.
     void Rect(float u0, float v0, float u1, float v1, const Color& c) {
-        const int x0 = std::clamp(static_cast<int>(std::lround(u0 * static_cast<float>(t.width))), 0, t.width);
-        const int x1 = std::clamp(static_cast<int>(std::lround(u1 * static_cast<float>(t.width))), 0, t.width);
-        const int y0 = std::clamp(static_cast<int>(std::lround(v0 * static_cast<float>(t.height))), 0, t.height);
-        const int y1 = std::clamp(static_cast<int>(std::lround(v1 * static_cast<float>(t.height))), 0, t.height);
+        const int x0 =
+            std::clamp(static_cast<int>(std::lround(u0 * static_cast<float>(t.width))), 0, t.width);
+        const int x1 =
+            std::clamp(static_cast<int>(std::lround(u1 * static_cast<float>(t.width))), 0, t.width);
+        const int y0 =
+            std::clamp(static_cast<int>(std::lround(v0 * static_cast<float>(t.height))), 0, t.height);
+        const int y1 =
+            std::clamp(static_cast<int>(std::lround(v1 * static_cast<float>(t.height))), 0, t.height);
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
-                const float n = static_cast<float>(Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), 7) & 0xffu) / 255.f;
+                const float n =
+                    static_cast<float>(Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), 7) & 0xffu) /
+                    255.f;
                 const float k = 0.9f + 0.1f * n;
                 Put(x, y, {c.r * k, c.g * k, c.b * k, 1});
             }
@@ -71,7 +79,8 @@ struct Painter {
         const float s = static_cast<float>(t.width);
         for (int y = 0; y < t.height; ++y)
             for (int x = 0; x < t.width; ++x) {
-                const float d = std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - cy) / s;
+                const float d =
+                    std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - cy) / s;
                 if (d >= r0 && d < r1) Put(x, y, c);
             }
     }
@@ -99,7 +108,8 @@ TextureId RoadTexture(int lanesPerDirection) {
     // Dashed lane lines: 3 m of paint, 3 m of gap.
     for (int k = 1; k < lanes; ++k)
         for (float side : {0.f, 1.f}) {
-            const float u = side > 0 ? 0.5f + lane * static_cast<float>(k) : 0.5f - lane * static_cast<float>(k);
+            const float u =
+                side > 0 ? 0.5f + lane * static_cast<float>(k) : 0.5f - lane * static_cast<float>(k);
             for (float v : {0.f, 0.5f}) p.Rect(u - line * 0.5f, v, u + line * 0.5f, v + 0.25f, kPaintWhite);
         }
     // The double yellow centre line.
@@ -186,7 +196,7 @@ TextureId SignTexture(const char* text, const Color& background) {
         prev = slot;
     }
     const float em = std::min(52.f, 232.f / std::max(width, 0.01f));  // pixels per em on the board
-    const float scale = em / static_cast<float>(page->pixelSize);      // board pixels per atlas pixel
+    const float scale = em / static_cast<float>(page->pixelSize);     // board pixels per atlas pixel
     float pen = (256.f - width * em) * 0.5f;
     const float baseline = 32.f + (font->ascent() + font->descent()) * 0.5f * em;
     prev = -1;
@@ -195,20 +205,28 @@ TextureId SignTexture(const char* text, const Color& background) {
         if (prev >= 0) pen += font->Kern(prev, slot) * em;
         const Font::Glyph& g = page->glyphs[static_cast<size_t>(slot)];
         if (!g.empty()) {
-            const int x0 = static_cast<int>(std::floor(pen + g.x0 * scale)), x1 = static_cast<int>(std::ceil(pen + g.x1 * scale));
-            const int y0 = static_cast<int>(std::floor(baseline + g.y0 * scale)), y1 = static_cast<int>(std::ceil(baseline + g.y1 * scale));
+            const int x0 = static_cast<int>(std::floor(pen + g.x0 * scale)),
+                      x1 = static_cast<int>(std::ceil(pen + g.x1 * scale));
+            const int y0 = static_cast<int>(std::floor(baseline + g.y0 * scale)),
+                      y1 = static_cast<int>(std::ceil(baseline + g.y1 * scale));
             for (int y = std::max(0, y0); y < std::min(64, y1); ++y)
                 for (int x = std::max(0, x0); x < std::min(256, x1); ++x) {
                     // Sample the glyph's coverage (nearest atlas texel) and blend white over the board.
-                    const float u = (static_cast<float>(x) + 0.5f - pen) / scale, v = (static_cast<float>(y) + 0.5f - baseline) / scale;
+                    const float u = (static_cast<float>(x) + 0.5f - pen) / scale,
+                                v = (static_cast<float>(y) + 0.5f - baseline) / scale;
                     const float fu = (u - g.x0) / (g.x1 - g.x0), fv = (v - g.y0) / (g.y1 - g.y0);
                     if (fu < 0 || fu >= 1 || fv < 0 || fv >= 1) continue;
-                    const int ax = static_cast<int>(g.uvMin.x * static_cast<float>(atlas->width) +
-                                                    fu * (g.uvMax.x - g.uvMin.x) * static_cast<float>(atlas->width));
-                    const int ay = static_cast<int>(g.uvMin.y * static_cast<float>(atlas->height) +
-                                                    fv * (g.uvMax.y - g.uvMin.y) * static_cast<float>(atlas->height));
-                    const size_t ai = (static_cast<size_t>(std::clamp(ay, 0, atlas->height - 1)) * static_cast<size_t>(atlas->width) +
-                                       static_cast<size_t>(std::clamp(ax, 0, atlas->width - 1))) * 4 + 3;
+                    const int ax =
+                        static_cast<int>(g.uvMin.x * static_cast<float>(atlas->width) +
+                                         fu * (g.uvMax.x - g.uvMin.x) * static_cast<float>(atlas->width));
+                    const int ay =
+                        static_cast<int>(g.uvMin.y * static_cast<float>(atlas->height) +
+                                         fv * (g.uvMax.y - g.uvMin.y) * static_cast<float>(atlas->height));
+                    const size_t ai = (static_cast<size_t>(std::clamp(ay, 0, atlas->height - 1)) *
+                                           static_cast<size_t>(atlas->width) +
+                                       static_cast<size_t>(std::clamp(ax, 0, atlas->width - 1))) *
+                                          4 +
+                                      3;
                     const float a = static_cast<float>(atlas->rgba[ai]) / 255.f;
                     if (a <= 0) continue;
                     const Color out = Lerp(background, kPaintWhite, a);
@@ -238,7 +256,8 @@ MeshPtr MakeTreeMesh(bool conifer, bool far) {
         b.AddCone(0.9f, 2.f, {.position = {0, 5.3f, 0}, .color = needles}, 10);
         return b.Build("Conifer");
     }
-    const Color leaf{0.3f, 0.55f, 0.24f, 1}, leafLight{0.4f, 0.65f, 0.3f, 1}, leafDark{0.26f, 0.48f, 0.22f, 1};
+    const Color leaf{0.3f, 0.55f, 0.24f, 1}, leafLight{0.4f, 0.65f, 0.3f, 1},
+        leafDark{0.26f, 0.48f, 0.22f, 1};
     if (far) {
         b.AddBox({0.3f, 2.6f, 0.3f}, {.position = {0, 1.3f, 0}, .color = bark});
         b.AddSphere(1.9f, {.position = {0, 3.9f, 0}, .color = leaf}, 6, 4);
@@ -269,15 +288,19 @@ MeshPtr MakeStreetLampMesh(bool far) {
 MeshPtr MakeTrafficLightMesh(bool far) {
     const Color housing{0.12f, 0.13f, 0.14f, 1};
     MeshBuilder b;
-    if (far) b.AddBox({0.16f, 3.6f, 0.16f}, {.position = {0, 1.8f, 0}, .color = kMetal}, BoxUv::AllFaces, false);
-    else b.AddCylinder(0.08f, 3.6f, {.position = {0, 1.8f, 0}, .color = kMetal}, 8);
+    if (far)
+        b.AddBox({0.16f, 3.6f, 0.16f}, {.position = {0, 1.8f, 0}, .color = kMetal}, BoxUv::AllFaces, false);
+    else
+        b.AddCylinder(0.08f, 3.6f, {.position = {0, 1.8f, 0}, .color = kMetal}, 8);
     b.AddBox({0.36f, 1.f, 0.3f}, {.position = {0, 3.5f, 0.12f}, .color = housing});
     const Color lamps[] = {{0.9f, 0.12f, 0.1f, 1}, {0.95f, 0.7f, 0.1f, 1}, {0.15f, 0.85f, 0.3f, 1}};
     for (int i = 0; i < 3; ++i) {
         const Vector3 at{0, 3.82f - 0.31f * static_cast<float>(i), 0.27f};
         // Far off a lamp is a dot: a flat square on the housing's face reads the same.
-        if (far) b.AddBox({0.2f, 0.2f, 0.02f}, {.position = at, .color = lamps[i]});
-        else b.AddSphere(0.1f, {.position = at, .color = lamps[i]}, 8, 6);
+        if (far)
+            b.AddBox({0.2f, 0.2f, 0.02f}, {.position = at, .color = lamps[i]});
+        else
+            b.AddSphere(0.1f, {.position = at, .color = lamps[i]}, 8, 6);
     }
     // The pedestrians' light, lower down the pole, facing the crossing.
     b.AddBox({0.26f, 0.4f, 0.2f}, {.position = {0.2f, 2.3f, 0}, .color = housing});
@@ -293,7 +316,8 @@ MeshPtr MakePoliceSignMesh() {
     b.AddBox({7.6f, 0.1f, 0.04f}, {.position = {0, 0.62f, 0.16f}, .color = kPaintWhite});
     // A star-ish badge: two squares turned against each other.
     b.AddBox({0.8f, 0.8f, 0.05f}, {.position = {-3.1f, 0.12f, 0.17f}, .color = gold});
-    b.AddBox({0.8f, 0.8f, 0.05f}, {.position = {-3.1f, 0.12f, 0.18f}, .rotation = Euler(0, 0, 45), .color = gold});
+    b.AddBox({0.8f, 0.8f, 0.05f},
+             {.position = {-3.1f, 0.12f, 0.18f}, .rotation = Euler(0, 0, 45), .color = gold});
     return b.Build("Police Sign");
 }
 
@@ -301,10 +325,14 @@ MeshPtr MakeKerbRingMesh(float width, float depth, float height) {
     const Color stone{0.66f, 0.66f, 0.64f, 1};
     const float t = 0.25f, y = height * 0.5f + 0.005f;
     MeshBuilder b;
-    b.AddBox({width, height + 0.01f, t}, {.position = {0, y, -depth * 0.5f + t * 0.5f}, .color = stone}, BoxUv::AllFaces, false);
-    b.AddBox({width, height + 0.01f, t}, {.position = {0, y, depth * 0.5f - t * 0.5f}, .color = stone}, BoxUv::AllFaces, false);
-    b.AddBox({t, height + 0.01f, depth - 2 * t}, {.position = {-width * 0.5f + t * 0.5f, y, 0}, .color = stone}, BoxUv::AllFaces, false);
-    b.AddBox({t, height + 0.01f, depth - 2 * t}, {.position = {width * 0.5f - t * 0.5f, y, 0}, .color = stone}, BoxUv::AllFaces, false);
+    b.AddBox({width, height + 0.01f, t}, {.position = {0, y, -depth * 0.5f + t * 0.5f}, .color = stone},
+             BoxUv::AllFaces, false);
+    b.AddBox({width, height + 0.01f, t}, {.position = {0, y, depth * 0.5f - t * 0.5f}, .color = stone},
+             BoxUv::AllFaces, false);
+    b.AddBox({t, height + 0.01f, depth - 2 * t},
+             {.position = {-width * 0.5f + t * 0.5f, y, 0}, .color = stone}, BoxUv::AllFaces, false);
+    b.AddBox({t, height + 0.01f, depth - 2 * t},
+             {.position = {width * 0.5f - t * 0.5f, y, 0}, .color = stone}, BoxUv::AllFaces, false);
     return b.Build("Kerb Ring");
 }
 
@@ -323,8 +351,12 @@ MeshPtr MakeWindsockMesh() {
     for (int i = 0; i < 4; ++i) {
         const Color c = i % 2 ? Color{0.95f, 0.95f, 0.95f, 1} : Color{0.95f, 0.4f, 0.1f, 1};
         const float r = 0.35f - 0.06f * static_cast<float>(i);
-        b.AddCylinder(r, 0.45f, {.position = {0.3f + 0.45f * static_cast<float>(i), 5.7f - 0.08f * static_cast<float>(i), 0},
-                                 .rotation = Euler(0, 0, 90), .color = c}, 10);
+        b.AddCylinder(
+            r, 0.45f,
+            {.position = {0.3f + 0.45f * static_cast<float>(i), 5.7f - 0.08f * static_cast<float>(i), 0},
+             .rotation = Euler(0, 0, 90),
+             .color = c},
+            10);
     }
     return b.Build("Windsock");
 }

@@ -187,7 +187,9 @@ CityLayout GenerateCity(const CitySettings& s) {
         }
     }
 
-    auto blockCenter = [&](int bx, int bz) { return c.blocks[static_cast<size_t>(bz * s.blocksX + bx)].Center(); };
+    auto blockCenter = [&](int bx, int bz) {
+        return c.blocks[static_cast<size_t>(bz * s.blocksX + bx)].Center();
+    };
     c.helipad = {blockCenter(helipadBx, helipadBz), 0};
     c.policePosts = {{blockCenter(post1Bx, post1Bz), 90}, {blockCenter(post2Bx, post2Bz), 180}};
 
@@ -215,7 +217,8 @@ CityLayout GenerateCity(const CitySettings& s) {
     }
     for (int k = 0; k < 8; ++k) {
         const Vector3 j = c.RoadPoint(mx - 2 + k % 4, mz - 1 + k / 4);
-        c.parkedBikes.push_back({{j.x - hr + s.laneWidth * 0.5f, 0, j.z + 30.f + 6.f * static_cast<float>(k % 2)}, 180});
+        c.parkedBikes.push_back(
+            {{j.x - hr + s.laneWidth * 0.5f, 0, j.z + 30.f + 6.f * static_cast<float>(k % 2)}, 180});
     }
     // The player's first bike sits beside the first start position.
     const Vector3 start0 = c.playerStarts[0].position * Vector3(1, 0, 1);
@@ -231,13 +234,26 @@ CityLayout GenerateCity(const CitySettings& s) {
     // Two bike routes: loops of eight junctions, ridden on the right-hand lane.
     auto route = [&](std::vector<std::pair<int, int>> js) {
         std::vector<Vector3> pts;
-        for (auto [ix, iz] : js) pts.push_back(c.RoadPoint(std::clamp(ix, 0, nx - 1), std::clamp(iz, 0, nz - 1)));
+        for (auto [ix, iz] : js)
+            pts.push_back(c.RoadPoint(std::clamp(ix, 0, nx - 1), std::clamp(iz, 0, nz - 1)));
         return pts;
     };
-    c.bikeRoutes.push_back(route({{mx + 1, mz + 1}, {mx + 1, mz + 3}, {mx + 3, mz + 3}, {mx + 3, mz + 5},
-                                  {mx + 5, mz + 5}, {mx + 5, mz + 2}, {mx + 3, mz + 1}, {mx + 2, mz}}));
-    c.bikeRoutes.push_back(route({{mx - 1, mz + 2}, {mx - 3, mz + 2}, {mx - 3, mz + 4}, {mx - 5, mz + 4},
-                                  {mx - 5, mz + 1}, {mx - 4, mz - 1}, {mx - 2, mz - 1}, {mx - 1, mz}}));
+    c.bikeRoutes.push_back(route({{mx + 1, mz + 1},
+                                  {mx + 1, mz + 3},
+                                  {mx + 3, mz + 3},
+                                  {mx + 3, mz + 5},
+                                  {mx + 5, mz + 5},
+                                  {mx + 5, mz + 2},
+                                  {mx + 3, mz + 1},
+                                  {mx + 2, mz}}));
+    c.bikeRoutes.push_back(route({{mx - 1, mz + 2},
+                                  {mx - 3, mz + 2},
+                                  {mx - 3, mz + 4},
+                                  {mx - 5, mz + 4},
+                                  {mx - 5, mz + 1},
+                                  {mx - 4, mz - 1},
+                                  {mx - 2, mz - 1},
+                                  {mx - 1, mz}}));
     return c;
 }
 

@@ -52,18 +52,18 @@ struct Tree {
 struct CityLayout {
     // Grid
     int blocksX = 0, blocksZ = 0;
-    float blockSize = 0;     // kerb to kerb of a block
-    float roadWidth = 0;     // kerb to kerb of a road
-    float pavementWidth = 0; // inside each block, along its kerb
+    float blockSize = 0;      // kerb to kerb of a block
+    float roadWidth = 0;      // kerb to kerb of a road
+    float pavementWidth = 0;  // inside each block, along its kerb
     float laneWidth = 0;
     float pavementHeight = 0;
-    Rect bounds;             // the land
+    Rect bounds;                      // the land
     std::vector<float> roadX, roadZ;  // centre lines of the north-south and east-west roads
 
     std::vector<RoadNode> nodes;
-    std::vector<Rect> blocks;   // every block, pavement included
-    std::vector<Rect> parks;    // blocks kept green
-    Rect downtown;              // the blocks of tall buildings in the middle
+    std::vector<Rect> blocks;  // every block, pavement included
+    std::vector<Rect> parks;   // blocks kept green
+    Rect downtown;             // the blocks of tall buildings in the middle
     std::vector<Building> buildings;
     std::vector<Tree> trees;
 
@@ -87,8 +87,8 @@ struct CityLayout {
     std::vector<Placement> parkedBikes;
 
     // Mission markers and the two motorbike routes.
-    std::vector<Placement> missionStarts;             // start points 1, 2 (bike routes), 3 (rampage)
-    std::vector<std::vector<Vector3>> bikeRoutes;     // about eight route points each, on the road
+    std::vector<Placement> missionStarts;          // start points 1, 2 (bike routes), 3 (rampage)
+    std::vector<std::vector<Vector3>> bikeRoutes;  // about eight route points each, on the road
     Vector3 RoadPoint(int ix, int iz, float y = 0) const { return {roadX[ix], y, roadZ[iz]}; }
     int NodeAt(int ix, int iz) const { return iz * static_cast<int>(roadX.size()) + ix; }
 };

@@ -33,7 +33,8 @@ NavGeometry MakeCityNavGeometry(const CityLayout& c) {
     // 1. Surfaces at road level: roads, the crossings over them, the quay (beach included) and the piers.
     const float zLen = c.roadZ.back() - c.roadZ.front() + c.roadWidth;
     const float xLen = c.roadX.back() - c.roadX.front() + c.roadWidth;
-    const float zMid = (c.roadZ.back() + c.roadZ.front()) * 0.5f, xMid = (c.roadX.back() + c.roadX.front()) * 0.5f;
+    const float zMid = (c.roadZ.back() + c.roadZ.front()) * 0.5f,
+                xMid = (c.roadX.back() + c.roadX.front()) * 0.5f;
     for (float x : c.roadX) g.AddQuad({x, 0, zMid}, {c.roadWidth, zLen}, CityNavArea::kRoad);
     for (float z : c.roadZ) g.AddQuad({xMid, 0, z}, {xLen, c.roadWidth}, CityNavArea::kRoad);
     for (const Box& x : plan.crossings) {
@@ -48,7 +49,8 @@ NavGeometry MakeCityNavGeometry(const CityLayout& c) {
     for (const Rect& b : c.blocks) AddSlab(g, b, ph, ph, CityNavArea::kPavement);
     for (const Rect& p : c.parks) {
         const float in = c.pavementWidth;
-        AddSlab(g, {p.minX + in, p.minZ + in, p.maxX - in, p.maxZ - in}, ph + 0.01f, 0.02f, CityNavArea::kPark);
+        AddSlab(g, {p.minX + in, p.minZ + in, p.maxX - in, p.maxZ - in}, ph + 0.01f, 0.02f,
+                CityNavArea::kPark);
     }
     for (const Rect& m : plan.margins) AddSlab(g, m, ph, ph, CityNavArea::kPark);
     g.AddBox(plan.helipad.pad.center, kIdentity, plan.helipad.pad.size, CityNavArea::kPavement);
@@ -61,14 +63,17 @@ NavGeometry MakeCityNavGeometry(const CityLayout& c) {
     for (const Box& b : plan.seaWall) AddSolid(g, b);
     for (const Box& b : plan.pierRails) AddSolid(g, b);
     for (const Tree& t : c.trees) AddSolid(g, {t.position + Vector3(0, ph + kTrunk.y * 0.5f, 0), kTrunk, 0});
-    for (const Placement& l : c.streetLamps) AddSolid(g, {l.position + Vector3(0, kPole.y * 0.5f, 0), kPole, 0});
-    for (const Placement& l : c.trafficLights) AddSolid(g, {l.position + Vector3(0, kPole.y * 0.5f, 0), kPole, 0});
+    for (const Placement& l : c.streetLamps)
+        AddSolid(g, {l.position + Vector3(0, kPole.y * 0.5f, 0), kPole, 0});
+    for (const Placement& l : c.trafficLights)
+        AddSolid(g, {l.position + Vector3(0, kPole.y * 0.5f, 0), kPole, 0});
     return g;
 }
 
 std::filesystem::path DefaultNavCacheFolder() {
     std::filesystem::path data;
-    if (const auto* store = dynamic_cast<const SqliteStore*>(&Prefs::Current())) data = store->path().parent_path();
+    if (const auto* store = dynamic_cast<const SqliteStore*>(&Prefs::Current()))
+        data = store->path().parent_path();
     if (data.empty()) data = Prefs::DefaultDataDir();
     return data.empty() ? data : data / "navcache";
 }

@@ -18,7 +18,9 @@ Box YawedBox(const Placement& frame, const Vector3& localCenter, const Vector3& 
 
 }  // namespace
 
-Vector3 AtPlacement(const Placement& p, const Vector3& local) { return p.position + Euler(0, p.yaw, 0) * local; }
+Vector3 AtPlacement(const Placement& p, const Vector3& local) {
+    return p.position + Euler(0, p.yaw, 0) * local;
+}
 
 CityPlan MakeCityPlan(const CityLayout& c) {
     CityPlan plan;
@@ -43,7 +45,8 @@ CityPlan MakeCityPlan(const CityLayout& c) {
             plan.crossings.push_back({{cross.x, 0.f, cross.z}, {c.roadWidth, 0.02f, kCrossingDepth}, facing});
             if (static_cast<size_t>(j) < i) continue;  // each road piece once
             const Vector3 mid = (a + b) * 0.5f;
-            plan.roadSegments.push_back({{mid.x, -0.05f, mid.z}, {c.roadWidth, 0.1f, len - c.roadWidth}, yaw});
+            plan.roadSegments.push_back(
+                {{mid.x, -0.05f, mid.z}, {c.roadWidth, 0.1f, len - c.roadWidth}, yaw});
         }
     }
 
@@ -68,7 +71,8 @@ CityPlan MakeCityPlan(const CityLayout& c) {
     float from = c.bounds.minX + 1.2f;
     auto wall = [&](float x0, float x1) {
         if (x1 - x0 > 0.5f)
-            plan.seaWall.push_back({{(x0 + x1) * 0.5f, kSeaWallHeight * 0.5f, wallZ}, {x1 - x0, kSeaWallHeight, 0.4f}, 0});
+            plan.seaWall.push_back(
+                {{(x0 + x1) * 0.5f, kSeaWallHeight * 0.5f, wallZ}, {x1 - x0, kSeaWallHeight, 0.4f}, 0});
     };
     for (auto [g0, g1] : gaps) {
         wall(from, g0);
@@ -79,7 +83,9 @@ CityPlan MakeCityPlan(const CityLayout& c) {
         const float top = p.center.y + p.size.y * 0.5f, y = top + kPierRailHeight * 0.5f;
         const float z0 = p.center.z - p.size.z * 0.5f;
         for (float s : {-1.f, 1.f})
-            plan.pierRails.push_back({{p.center.x + s * (p.size.x * 0.5f - 0.1f), y, p.center.z}, {0.2f, kPierRailHeight, p.size.z}, 0});
+            plan.pierRails.push_back({{p.center.x + s * (p.size.x * 0.5f - 0.1f), y, p.center.z},
+                                      {0.2f, kPierRailHeight, p.size.z},
+                                      0});
         plan.pierRails.push_back({{p.center.x, y, z0 + 0.1f}, {p.size.x - 0.4f, kPierRailHeight, 0.2f}, 0});
     }
 

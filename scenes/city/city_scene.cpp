@@ -47,12 +47,28 @@ struct SkyLook {
 };
 
 // A clear day over the city.
-const SkyLook kDay{{0.20f, 0.45f, 0.86f, 1}, {0.78f, 0.87f, 0.97f, 1}, {0.52f, 0.56f, 0.60f, 1}, 0.55f, 0.03f,
-                   {0.76f, 0.84f, 0.94f, 1}, 0.0024f, {0.42f, 0.45f, 0.52f, 1}, {1.f, 0.95f, 0.86f, 1}, 0.85f,
+const SkyLook kDay{{0.20f, 0.45f, 0.86f, 1},
+                   {0.78f, 0.87f, 0.97f, 1},
+                   {0.52f, 0.56f, 0.60f, 1},
+                   0.55f,
+                   0.03f,
+                   {0.76f, 0.84f, 0.94f, 1},
+                   0.0024f,
+                   {0.42f, 0.45f, 0.52f, 1},
+                   {1.f, 0.95f, 0.86f, 1},
+                   0.85f,
                    {44, -35, 0}};
 // The mission sky: a low sun in a burning dusk.
-const SkyLook kDusk{{0.13f, 0.10f, 0.30f, 1}, {0.98f, 0.50f, 0.24f, 1}, {0.28f, 0.20f, 0.24f, 1}, 0.45f, 0.05f,
-                    {0.72f, 0.44f, 0.36f, 1}, 0.0030f, {0.44f, 0.34f, 0.42f, 1}, {1.f, 0.62f, 0.36f, 1}, 0.9f,
+const SkyLook kDusk{{0.13f, 0.10f, 0.30f, 1},
+                    {0.98f, 0.50f, 0.24f, 1},
+                    {0.28f, 0.20f, 0.24f, 1},
+                    0.45f,
+                    0.05f,
+                    {0.72f, 0.44f, 0.36f, 1},
+                    0.0030f,
+                    {0.44f, 0.34f, 0.42f, 1},
+                    {1.f, 0.62f, 0.36f, 1},
+                    0.9f,
                     {12, 60, 0}};
 
 struct CityTable {
@@ -68,7 +84,7 @@ struct CityTable {
     // Baked during the load around the starts: people appear up to 110 m away and walk 45 m further.
     float navNearRadius = 160.f;
     float navPostRadius = 20.f;  // and around the police posts, where policemen appear
-    float roadCost = 6.f;      // pedestrians cross the road only where they must
+    float roadCost = 6.f;        // pedestrians cross the road only where they must
     float crossingCost = 1.2f;
     float parkCost = 1.3f;
     float parkedDrop = 0.05f;  // m above the road parked vehicles are placed at
@@ -95,7 +111,8 @@ public:
         kit::hooks().playerModeChanged = [previous, self](kit::PlayerMode m) {
             if (previous) previous(m);
             if (HudModeFollower* f = self.Get(); f && f->hud)
-                f->hud->ShowControlSet(m == kit::PlayerMode::Walk ? kit::ControlSet::OnFoot : kit::ControlSet::Vehicle);
+                f->hud->ShowControlSet(m == kit::PlayerMode::Walk ? kit::ControlSet::OnFoot
+                                                                  : kit::ControlSet::Vehicle);
         };
     }
 };
@@ -144,8 +161,10 @@ void BuildNavMesh(const CityLayout& layout, const CityOptions& o) {
         // city follows in the background.
         NavStreamSettings stream;
         stream.cacheFolder = folder;
-        for (const Placement& p : layout.playerStarts) stream.focus.push_back({p.position, kTable.navNearRadius});
-        for (const Placement& p : layout.policePosts) stream.focus.push_back({p.position, kTable.navPostRadius});
+        for (const Placement& p : layout.playerStarts)
+            stream.focus.push_back({p.position, kTable.navNearRadius});
+        for (const Placement& p : layout.policePosts)
+            stream.focus.push_back({p.position, kTable.navPostRadius});
         built = nav.StreamFrom(MakeCityNavGeometry(layout), ns, stream);
     } else {
         built = nav.BuildFrom(MakeCityNavGeometry(layout), ns, folder);
@@ -170,7 +189,8 @@ void BuildLevelMarkers(CityScene& s) {
     s.levelRoot = level;
     Transform* starts = &CreateGameObject("PlayerStarts", &level->transform())->transform();
     for (size_t i = 0; i < s.layout.playerStarts.size(); ++i)
-        s.playerStarts.emplace_back(Marker("PlayerStart" + std::to_string(i + 1), starts, s.layout.playerStarts[i]));
+        s.playerStarts.emplace_back(
+            Marker("PlayerStart" + std::to_string(i + 1), starts, s.layout.playerStarts[i]));
     Transform* posts = &CreateGameObject("PolicePosts", &level->transform())->transform();
     for (size_t i = 0; i < s.layout.policePosts.size(); ++i) {
         Placement p = s.layout.policePosts[i];
@@ -179,7 +199,8 @@ void BuildLevelMarkers(CityScene& s) {
     }
     Transform* missions = &CreateGameObject("MissionStarts", &level->transform())->transform();
     for (size_t i = 0; i < s.layout.missionStarts.size(); ++i)
-        s.missionStarts.emplace_back(Marker("MissionStart" + std::to_string(i + 1), missions, s.layout.missionStarts[i]));
+        s.missionStarts.emplace_back(
+            Marker("MissionStart" + std::to_string(i + 1), missions, s.layout.missionStarts[i]));
     s.bikeRoutes = s.layout.bikeRoutes;
 }
 
@@ -206,9 +227,11 @@ void BuildVehicles(CityScene& s, const CityPlan& plan) {
     int n = 0;
     for (const Placement& p : s.layout.parkedCars)
         s.parkedCars.emplace_back(Park(kit::CarTemplate(kParkedKinds[n++ % std::size(kParkedKinds)]), p));
-    for (const Placement& p : s.layout.parkedBikes) s.parkedBikes.emplace_back(Park(kit::MotorbikeTemplate(), p));
+    for (const Placement& p : s.layout.parkedBikes)
+        s.parkedBikes.emplace_back(Park(kit::MotorbikeTemplate(), p));
     for (const PostPlan& post : plan.posts)
-        for (const Placement& p : post.parkedPoliceCars) s.parkedCars.emplace_back(Park(kit::CarTemplate(kit::CarKind::Police), p));
+        for (const Placement& p : post.parkedPoliceCars)
+            s.parkedCars.emplace_back(Park(kit::CarTemplate(kit::CarKind::Police), p));
 }
 
 void BuildPlayerAndCamera(CityScene& s) {
@@ -217,7 +240,8 @@ void BuildPlayerAndCamera(CityScene& s) {
     player->SetName("Player");
     s.player = player;
 
-    GameObject* cam = Instantiate(kit::MainCameraTemplate(), start.position + Vector3(0, 3, -5), Euler(0, start.yaw, 0));
+    GameObject* cam =
+        Instantiate(kit::MainCameraTemplate(), start.position + Vector3(0, 3, -5), Euler(0, start.yaw, 0));
     cam->SetName("MainCamera");
     s.mainCamera = cam;
     Camera* c = cam->GetComponent<Camera>();
@@ -239,11 +263,13 @@ kit::MiniMapData MapData(const CityLayout& c) {
     d.maxZ = c.bounds.maxZ;
     d.areas.push_back({c.water.minX, c.water.minZ, c.water.maxX, c.water.maxZ, kit::MapAreaKind::Water});
     d.areas.push_back({c.quay.minX, c.quay.minZ, c.quay.maxX, c.quay.maxZ, kit::MapAreaKind::Plaza});
-    for (const Rect& b : c.blocks) d.areas.push_back({b.minX, b.minZ, b.maxX, b.maxZ, kit::MapAreaKind::Block});
+    for (const Rect& b : c.blocks)
+        d.areas.push_back({b.minX, b.minZ, b.maxX, b.maxZ, kit::MapAreaKind::Block});
     for (const Rect& p : c.parks) d.areas.push_back({p.minX, p.minZ, p.maxX, p.maxZ, kit::MapAreaKind::Park});
     for (const Box& p : c.piers)
-        d.areas.push_back({p.center.x - p.size.x * 0.5f, p.center.z - p.size.z * 0.5f, p.center.x + p.size.x * 0.5f,
-                           p.center.z + p.size.z * 0.5f, kit::MapAreaKind::Plaza});
+        d.areas.push_back({p.center.x - p.size.x * 0.5f, p.center.z - p.size.z * 0.5f,
+                           p.center.x + p.size.x * 0.5f, p.center.z + p.size.z * 0.5f,
+                           kit::MapAreaKind::Plaza});
     const float z0 = c.roadZ.front(), z1 = c.roadZ.back(), x0 = c.roadX.front(), x1 = c.roadX.back();
     for (float x : c.roadX) d.roads.push_back({{x, z0}, {x, z1}, c.roadWidth});
     for (float z : c.roadZ) d.roads.push_back({{x0, z}, {x1, z}, c.roadWidth});
@@ -255,7 +281,8 @@ void BuildHud(CityScene& s) {
     kit::InGameUI* hud = kit::BuildInGameUI({.controlSet = kit::ControlSet::OnFoot, .map = &map});
     s.hud = hud;
     s.canvas = &hud->gameObject();
-    if (hud->joystickArea) kit::CreateJoystick(&hud->joystickArea->transform(), {0, 0}, kTable.joystickSize, {0.5f, 0.5f});
+    if (hud->joystickArea)
+        kit::CreateJoystick(&hud->joystickArea->transform(), {0, 0}, kTable.joystickSize, {0.5f, 0.5f});
     hud->gameObject().AddComponent<HudModeFollower>()->hud = hud;
 }
 
@@ -274,7 +301,8 @@ void BuildSpawners(CityScene& s, const CityOptions& o) {
 
     auto pavements = std::make_shared<kit::PavementMap>();
     for (const Rect& b : s.layout.blocks)
-        pavements->AddBlockRing({b.minX, b.minZ, b.maxX, b.maxZ, s.layout.pavementHeight}, s.layout.pavementWidth);
+        pavements->AddBlockRing({b.minX, b.minZ, b.maxX, b.maxZ, s.layout.pavementHeight},
+                                s.layout.pavementWidth);
     s.pavements = pavements;
     auto* people = CreateGameObject("PedestrianSpawner")->AddComponent<kit::PedestrianSpawner>();
     people->pavements = pavements;

@@ -47,13 +47,13 @@ enum class SkyKind { Normal, Mission };
 struct CityScene {
     CityLayout layout;
 
-    Ref<GameObject> world;      // "City": the static world
-    Ref<GameObject> levelRoot;  // "Level": the root the level controller goes on; markers below it
-    Ref<GameObject> player;     // "Player", at the first start
-    Ref<GameObject> mainCamera; // "MainCamera": on-foot orbit, chase camera and their director
-    Ref<GameObject> canvas;     // "MainCanvas"
+    Ref<GameObject> world;       // "City": the static world
+    Ref<GameObject> levelRoot;   // "Level": the root the level controller goes on; markers below it
+    Ref<GameObject> player;      // "Player", at the first start
+    Ref<GameObject> mainCamera;  // "MainCamera": on-foot orbit, chase camera and their director
+    Ref<GameObject> canvas;      // "MainCanvas"
     Ref<kit::InGameUI> hud;
-    Ref<GameObject> helipad;    // the pad, tagged "Street"
+    Ref<GameObject> helipad;  // the pad, tagged "Street"
     Ref<Light> sun;
 
     // Markers under levelRoot: the start positions, the two police posts (where policemen appear,

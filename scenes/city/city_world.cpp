@@ -27,12 +27,13 @@ constexpr float kTankLodDistance = 80.f;  // m: rooftop tanks and masts drop to 
 // or two: plant rooms and tanks on the roofs, zebra crossings seen edge-on down the street
 constexpr float kRooftopCullDistance = 200.f;
 constexpr float kCrossingCullDistance = 150.f;
-constexpr float kOfficeHeight = 40.f;     // m: taller buildings get office facades
+constexpr float kOfficeHeight = 40.f;  // m: taller buildings get office facades
 constexpr Vector3 kTrunkCollider{0.6f, 3.f, 0.6f};
 constexpr Vector3 kPoleCollider{0.3f, 6.f, 0.3f};
 
-const Color kResidentialTints[] = {{0.98f, 0.88f, 0.72f, 1}, {0.94f, 0.70f, 0.58f, 1}, {0.86f, 0.92f, 0.80f, 1},
-                                   {1.f, 1.f, 1.f, 1},        {0.84f, 0.88f, 0.98f, 1}, {0.93f, 0.83f, 0.64f, 1}};
+const Color kResidentialTints[] = {{0.98f, 0.88f, 0.72f, 1}, {0.94f, 0.70f, 0.58f, 1},
+                                   {0.86f, 0.92f, 0.80f, 1}, {1.f, 1.f, 1.f, 1},
+                                   {0.84f, 0.88f, 0.98f, 1}, {0.93f, 0.83f, 0.64f, 1}};
 const Color kOfficeTints[] = {{0.88f, 0.90f, 0.94f, 1}, {0.78f, 0.81f, 0.86f, 1}, {0.95f, 0.94f, 0.90f, 1},
                               {0.74f, 0.84f, 0.90f, 1}, {0.90f, 0.86f, 0.80f, 1}, {1.f, 1.f, 1.f, 1}};
 
@@ -49,20 +50,24 @@ MaterialPtr FromTexture(TextureId tex, const Vector2& scale, bool worldScale, st
     return m;
 }
 
-MaterialPtr Facade(const Color& wall, const Color& glass, int cells, uint32_t seed, float pitchX, float pitchY,
-                   const char* name) {
-    return WorldTiled(Material::Textured(Color::White(),
-                                         {.pattern = TexturePattern::Windows, .a = wall, .b = glass, .cells = cells,
-                                          .size = 128, .seed = seed},
-                                         {1.f / (pitchX * static_cast<float>(cells)), 1.f / (pitchY * static_cast<float>(cells))},
-                                         name));
+MaterialPtr Facade(const Color& wall, const Color& glass, int cells, uint32_t seed, float pitchX,
+                   float pitchY, const char* name) {
+    return WorldTiled(Material::Textured(
+        Color::White(),
+        {.pattern = TexturePattern::Windows,
+         .a = wall,
+         .b = glass,
+         .cells = cells,
+         .size = 128,
+         .seed = seed},
+        {1.f / (pitchX * static_cast<float>(cells)), 1.f / (pitchY * static_cast<float>(cells))}, name));
 }
 
 MaterialPtr Noise(const Color& base, const Color& lo, const Color& hi, int cells, uint32_t seed, float metres,
                   const char* name) {
-    return WorldTiled(Material::Textured(base, {.pattern = TexturePattern::Noise, .a = lo, .b = hi, .cells = cells,
-                                                .size = 128, .seed = seed},
-                                         {1.f / metres, 1.f / metres}, name));
+    return WorldTiled(Material::Textured(
+        base, {.pattern = TexturePattern::Noise, .a = lo, .b = hi, .cells = cells, .size = 128, .seed = seed},
+        {1.f / metres, 1.f / metres}, name));
 }
 
 struct Palette {
@@ -88,41 +93,67 @@ struct Palette {
     MaterialPtr parking = FromTexture(ParkingTexture(), {1.f / 13.f, 1.f / 13.f}, true, "Parking");
     // Paving slabs a metre square, only just told apart, so the ground reads calm at a glance.
     MaterialPtr pavement = WorldTiled(Material::Textured({0.80f, 0.79f, 0.76f, 1},
-                                                        {.pattern = TexturePattern::Checker, .a = {1, 1, 1, 1},
-                                                         .b = {0.95f, 0.95f, 0.93f, 1}, .cells = 2, .size = 64},
-                                                        {0.5f, 0.5f}, "Pavement"));
+                                                         {.pattern = TexturePattern::Checker,
+                                                          .a = {1, 1, 1, 1},
+                                                          .b = {0.95f, 0.95f, 0.93f, 1},
+                                                          .cells = 2,
+                                                          .size = 64},
+                                                         {0.5f, 0.5f}, "Pavement"));
     MaterialPtr concrete = WorldTiled(Material::Textured({0.72f, 0.71f, 0.69f, 1},
-                                                        {.pattern = TexturePattern::Checker, .a = {1, 1, 1, 1},
-                                                         .b = {0.96f, 0.96f, 0.95f, 1}, .cells = 2, .size = 64},
-                                                        {0.2f, 0.2f}, "Concrete"));
+                                                         {.pattern = TexturePattern::Checker,
+                                                          .a = {1, 1, 1, 1},
+                                                          .b = {0.96f, 0.96f, 0.95f, 1},
+                                                          .cells = 2,
+                                                          .size = 64},
+                                                         {0.2f, 0.2f}, "Concrete"));
     MaterialPtr plaza = WorldTiled(Material::Textured({0.66f, 0.63f, 0.60f, 1},
-                                                     {.pattern = TexturePattern::Checker, .a = {1, 1, 1, 1},
-                                                      .b = {0.9f, 0.88f, 0.86f, 1}, .cells = 2, .size = 64},
-                                                     {1.f / 3.f, 1.f / 3.f}, "Plaza"));
-    MaterialPtr grass = Noise({0.47f, 0.64f, 0.35f, 1}, {0.8f, 0.86f, 0.78f, 1}, {1, 1, 1, 1}, 16, 9, 6.f, "Grass");
-    MaterialPtr sand = Noise({0.92f, 0.84f, 0.64f, 1}, {0.88f, 0.88f, 0.86f, 1}, {1, 1, 1, 1}, 16, 21, 4.f, "Sand");
-    MaterialPtr hedge = Noise({0.28f, 0.46f, 0.24f, 1}, {0.7f, 0.75f, 0.7f, 1}, {1, 1, 1, 1}, 8, 4, 2.f, "Hedge");
+                                                      {.pattern = TexturePattern::Checker,
+                                                       .a = {1, 1, 1, 1},
+                                                       .b = {0.9f, 0.88f, 0.86f, 1},
+                                                       .cells = 2,
+                                                       .size = 64},
+                                                      {1.f / 3.f, 1.f / 3.f}, "Plaza"));
+    MaterialPtr grass =
+        Noise({0.47f, 0.64f, 0.35f, 1}, {0.8f, 0.86f, 0.78f, 1}, {1, 1, 1, 1}, 16, 9, 6.f, "Grass");
+    MaterialPtr sand =
+        Noise({0.92f, 0.84f, 0.64f, 1}, {0.88f, 0.88f, 0.86f, 1}, {1, 1, 1, 1}, 16, 21, 4.f, "Sand");
+    MaterialPtr hedge =
+        Noise({0.28f, 0.46f, 0.24f, 1}, {0.7f, 0.75f, 0.7f, 1}, {1, 1, 1, 1}, 8, 4, 2.f, "Hedge");
     MaterialPtr wood = WorldTiled(Material::Textured({0.62f, 0.47f, 0.33f, 1},
-                                                    {.pattern = TexturePattern::Stripes, .a = {1, 1, 1, 1},
-                                                     .b = {0.82f, 0.8f, 0.78f, 1}, .cells = 8, .size = 64},
-                                                    {0.25f, 0.25f}, "Planks"));
+                                                     {.pattern = TexturePattern::Stripes,
+                                                      .a = {1, 1, 1, 1},
+                                                      .b = {0.82f, 0.8f, 0.78f, 1},
+                                                      .cells = 8,
+                                                      .size = 64},
+                                                     {0.25f, 0.25f}, "Planks"));
     MaterialPtr water = Material::Textured(Color::White(),
-                                           {.pattern = TexturePattern::Noise, .a = {0.13f, 0.33f, 0.50f, 1},
-                                            .b = {0.24f, 0.48f, 0.66f, 1}, .cells = 8, .size = 128, .seed = 77},
+                                           {.pattern = TexturePattern::Noise,
+                                            .a = {0.13f, 0.33f, 0.50f, 1},
+                                            .b = {0.24f, 0.48f, 0.66f, 1},
+                                            .cells = 8,
+                                            .size = 128,
+                                            .seed = 77},
                                            {1, 1}, "Water");
-    MaterialPtr residentialA = Facade({0.93f, 0.91f, 0.87f, 1}, {0.36f, 0.50f, 0.66f, 1}, 4, 11, 2.6f, 3.2f, "Facade Plaster");
-    MaterialPtr residentialB = Facade({0.74f, 0.44f, 0.34f, 1}, {0.30f, 0.38f, 0.46f, 1}, 4, 5, 2.4f, 3.1f, "Facade Brick");
-    MaterialPtr officeA = Facade({0.82f, 0.84f, 0.87f, 1}, {0.28f, 0.42f, 0.58f, 1}, 8, 7, 2.f, 3.6f, "Facade Office");
-    MaterialPtr officeB = Facade({0.34f, 0.38f, 0.44f, 1}, {0.46f, 0.63f, 0.78f, 1}, 8, 13, 1.6f, 3.6f, "Facade Glass");
-    MaterialPtr glassTower = Facade({0.22f, 0.42f, 0.50f, 1}, {0.50f, 0.78f, 0.86f, 1}, 8, 19, 1.5f, 3.6f, "Glass Tower");
-    MaterialPtr station = Facade({0.95f, 0.95f, 0.96f, 1}, {0.22f, 0.34f, 0.62f, 1}, 4, 3, 3.f, 3.f, "Facade Station");
+    MaterialPtr residentialA =
+        Facade({0.93f, 0.91f, 0.87f, 1}, {0.36f, 0.50f, 0.66f, 1}, 4, 11, 2.6f, 3.2f, "Facade Plaster");
+    MaterialPtr residentialB =
+        Facade({0.74f, 0.44f, 0.34f, 1}, {0.30f, 0.38f, 0.46f, 1}, 4, 5, 2.4f, 3.1f, "Facade Brick");
+    MaterialPtr officeA =
+        Facade({0.82f, 0.84f, 0.87f, 1}, {0.28f, 0.42f, 0.58f, 1}, 8, 7, 2.f, 3.6f, "Facade Office");
+    MaterialPtr officeB =
+        Facade({0.34f, 0.38f, 0.44f, 1}, {0.46f, 0.63f, 0.78f, 1}, 8, 13, 1.6f, 3.6f, "Facade Glass");
+    MaterialPtr glassTower =
+        Facade({0.22f, 0.42f, 0.50f, 1}, {0.50f, 0.78f, 0.86f, 1}, 8, 19, 1.5f, 3.6f, "Glass Tower");
+    MaterialPtr station =
+        Facade({0.95f, 0.95f, 0.96f, 1}, {0.22f, 0.34f, 0.62f, 1}, 4, 3, 3.f, 3.f, "Facade Station");
     MaterialPtr stone = Material::Create({0.86f, 0.82f, 0.74f, 1}, "Stone");
     MaterialPtr copper = Material::Create({0.36f, 0.66f, 0.58f, 1}, "Copper");
     MaterialPtr roof = Material::Create({0.44f, 0.44f, 0.47f, 1}, "Roof");
     MaterialPtr metal = Material::Create({0.62f, 0.64f, 0.68f, 1}, "Metal");
     MaterialPtr solid = Material::Create(Color::White(), "Solid");  // vertex-coloured props
     MaterialPtr policeBlue = Material::Create({0.12f, 0.3f, 0.85f, 1}, "Police Blue");
-    MaterialPtr policeLettering = FromTexture(SignTexture("POLICE", {0.1f, 0.25f, 0.75f, 1}), {1, 1}, false, "Police Lettering");
+    MaterialPtr policeLettering =
+        FromTexture(SignTexture("POLICE", {0.1f, 0.25f, 0.75f, 1}), {1, 1}, false, "Police Lettering");
 
     // Draw order: people, vehicles, buildings and props first (the city's nearest first, so what they
     // hide is never shaded), then the ground, then what lies a centimetre or two on it, so it wins the
@@ -133,14 +164,17 @@ struct Palette {
 
     Palette() {
         // Nothing in the city meets flush within a queue: all of it may draw nearest first.
-        for (const MaterialPtr* m : {&road, &asphalt, &crossing, &helipad, &parking, &pavement, &concrete, &plaza, &grass,
-                                     &sand, &hedge, &wood, &water, &residentialA, &residentialB, &officeA, &officeB,
-                                     &glassTower, &station, &stone, &copper, &roof, &metal, &solid, &policeBlue,
-                                     &policeLettering})
+        for (const MaterialPtr* m :
+             {&road,         &asphalt, &crossing, &helipad,    &parking,        &pavement, &concrete,
+              &plaza,        &grass,   &sand,     &hedge,      &wood,           &water,    &residentialA,
+              &residentialB, &officeA, &officeB,  &glassTower, &station,        &stone,    &copper,
+              &roof,         &metal,   &solid,    &policeBlue, &policeLettering})
             (*m)->frontToBack = true;
-        for (const MaterialPtr* m : {&road, &asphalt, &pavement, &concrete, &grass, &water}) (*m)->renderQueue = kGround;
+        for (const MaterialPtr* m : {&road, &asphalt, &pavement, &concrete, &grass, &water})
+            (*m)->renderQueue = kGround;
         // The beach lies on the quay, plazas on their blocks, lettering on its sign.
-        for (const MaterialPtr* m : {&crossing, &sand, &plaza, &policeLettering}) (*m)->renderQueue = kOnGround;
+        for (const MaterialPtr* m : {&crossing, &sand, &plaza, &policeLettering})
+            (*m)->renderQueue = kOnGround;
         for (const MaterialPtr* m : {&helipad, &parking}) (*m)->renderQueue = kOnLawn;
     }
     static constexpr int kGround = 1, kOnGround = 2, kOnLawn = 3;
@@ -153,8 +187,9 @@ struct Palette {
     }
 };
 
-GameObject* Piece(const char* name, Transform* parent, const Vector3& position, const Vector3& scale, float yaw,
-                  const MeshPtr& mesh, const MaterialPtr& material, const Color& tint = Color::White()) {
+GameObject* Piece(const char* name, Transform* parent, const Vector3& position, const Vector3& scale,
+                  float yaw, const MeshPtr& mesh, const MaterialPtr& material,
+                  const Color& tint = Color::White()) {
     GameObject* go = CreateGameObject(name, parent);
     go->transform().SetLocalPosition(position);
     if (yaw != 0) go->transform().SetLocalEulerAngles({0, yaw, 0});
@@ -177,8 +212,8 @@ GameObject* CullBeyond(GameObject* go, float distance) {
     return go;
 }
 
-GameObject* BoxPiece(const char* name, Transform* parent, const Box& b, const MeshPtr& mesh, const MaterialPtr& m,
-                     const Color& tint = Color::White()) {
+GameObject* BoxPiece(const char* name, Transform* parent, const Box& b, const MeshPtr& mesh,
+                     const MaterialPtr& m, const Color& tint = Color::White()) {
     return Piece(name, parent, b.center, b.size, b.yaw, mesh, m, tint);
 }
 
@@ -201,8 +236,9 @@ void GroundSlab(Transform* parent, const Rect& r, float top, float yaw = 0) {
     go->AddComponent<BoxCollider>()->SetSize({r.Width(), kGroundDepth, r.Depth()});
 }
 void GroundSlab(Transform* parent, const Box& b, float top) {
-    GroundSlab(parent, Rect{b.center.x - b.size.x * 0.5f, b.center.z - b.size.z * 0.5f, b.center.x + b.size.x * 0.5f,
-                            b.center.z + b.size.z * 0.5f},
+    GroundSlab(parent,
+               Rect{b.center.x - b.size.x * 0.5f, b.center.z - b.size.z * 0.5f, b.center.x + b.size.x * 0.5f,
+                    b.center.z + b.size.z * 0.5f},
                top, b.yaw);
 }
 // Split a long strip into slabs of at most `piece` metres along its longer side.
@@ -211,7 +247,8 @@ void GroundStrip(Transform* parent, const Rect& r, float top, float piece) {
     const float len = alongX ? r.Width() : r.Depth();
     const int n = std::max(1, static_cast<int>(std::ceil(len / piece)));
     for (int i = 0; i < n; ++i) {
-        const float a = static_cast<float>(i) / static_cast<float>(n), b = static_cast<float>(i + 1) / static_cast<float>(n);
+        const float a = static_cast<float>(i) / static_cast<float>(n),
+                    b = static_cast<float>(i + 1) / static_cast<float>(n);
         GroundSlab(parent,
                    alongX ? Rect{r.minX + r.Width() * a, r.minZ, r.minX + r.Width() * b, r.maxZ}
                           : Rect{r.minX, r.minZ + r.Depth() * a, r.maxX, r.minZ + r.Depth() * b},
@@ -233,7 +270,8 @@ void BuildGround(const CityLayout& c, const CityPlan& plan, Palette& k, Transfor
     Transform* roads = Group("Roads", ground);
     for (const Box& r : plan.roadSegments) BoxPiece("Road", roads, r, k.box, k.road);
     for (const Box& j : plan.junctions) BoxPiece("Junction", roads, j, k.box, k.asphalt);
-    for (const Box& x : plan.crossings) CullBeyond(BoxPiece("Crossing", roads, x, k.box, k.crossing), kCrossingCullDistance);
+    for (const Box& x : plan.crossings)
+        CullBeyond(BoxPiece("Crossing", roads, x, k.box, k.crossing), kCrossingCullDistance);
 
     // Blocks stand a kerb's height above the road: pavement all over, kerb stones round the edge.
     Transform* blocks = Group("Blocks", ground);
@@ -244,7 +282,8 @@ void BuildGround(const CityLayout& c, const CityPlan& plan, Palette& k, Transfor
     }
     auto lawn = [&](const Rect& r, const MaterialPtr& m) {
         const float in = c.pavementWidth;
-        Piece("Lawn", blocks, r.Center(ph + 0.005f), {r.Width() - 2 * in, 0.01f, r.Depth() - 2 * in}, 0, k.box, m);
+        Piece("Lawn", blocks, r.Center(ph + 0.005f), {r.Width() - 2 * in, 0.01f, r.Depth() - 2 * in}, 0,
+              k.box, m);
     };
     for (const Rect& p : c.parks) {
         lawn(p, k.lawn);
@@ -265,7 +304,8 @@ void BuildGround(const CityLayout& c, const CityPlan& plan, Palette& k, Transfor
         if (isOpen(b)) continue;
         lawn(b, c.downtown.Contains(b.Center().x, b.Center().z) ? k.plaza : k.lawn);
     }
-    for (size_t i = 0; i < plan.specialBlocks.size(); ++i) lawn(plan.specialBlocks[i], i == 0 ? k.concreteLawn : k.lawn);
+    for (size_t i = 0; i < plan.specialBlocks.size(); ++i)
+        lawn(plan.specialBlocks[i], i == 0 ? k.concreteLawn : k.lawn);
     for (const Rect& m : plan.margins)
         Piece("Verge", blocks, m.Center(ph * 0.5f), {m.Width(), ph, m.Depth()}, 0, k.box, k.grass);
     for (const Box& h : plan.hedges) Solid(BoxPiece("Hedge", blocks, h, k.box, k.hedge));
@@ -289,15 +329,18 @@ void BuildHarbour(const CityLayout& c, const CityPlan& plan, Palette& k, Transfo
     Transform* harbour = Group("Harbour", root);
     // The quay: concrete at road level; its face is the harbour wall down to the water.
     const float wallDepth = -c.waterLevel + 1.f;
-    Piece("Quay", harbour, c.quay.Center(-wallDepth * 0.5f), {c.quay.Width(), wallDepth, c.quay.Depth()}, 0, k.box,
-          k.concrete);
-    Piece("Beach", harbour, c.beach.Center(0.005f), {c.beach.Width(), 0.01f, c.beach.Depth()}, 0, k.box, k.sand);
-    for (const Box& b : plan.seaWall) Solid(BoxPiece("Sea Wall", harbour, b, k.box, k.concrete, {0.9f, 0.9f, 0.9f, 1}));
+    Piece("Quay", harbour, c.quay.Center(-wallDepth * 0.5f), {c.quay.Width(), wallDepth, c.quay.Depth()}, 0,
+          k.box, k.concrete);
+    Piece("Beach", harbour, c.beach.Center(0.005f), {c.beach.Width(), 0.01f, c.beach.Depth()}, 0, k.box,
+          k.sand);
+    for (const Box& b : plan.seaWall)
+        Solid(BoxPiece("Sea Wall", harbour, b, k.box, k.concrete, {0.9f, 0.9f, 0.9f, 1}));
 
     GameObject* water = CreateGameObject("Water", harbour);
     // Wide enough to reach the fog from any quay-side view.
     const float ww = c.water.Width() + 4000.f, wd = c.water.Depth() + 2000.f;
-    water->transform().SetPosition({(c.water.minX + c.water.maxX) * 0.5f, c.waterLevel, c.water.maxZ - wd * 0.5f});
+    water->transform().SetPosition(
+        {(c.water.minX + c.water.maxX) * 0.5f, c.waterLevel, c.water.maxZ - wd * 0.5f});
     water->AddComponent<MeshRenderer>(MeshBuilder::Plane(ww, wd, {ww / 12.f, wd / 12.f}), k.water);
 
     k.pierLegs = MakePierLegsMesh(10.f, 80.f, 6.f);
@@ -308,7 +351,8 @@ void BuildHarbour(const CityLayout& c, const CityPlan& plan, Palette& k, Transfo
         legs->transform().SetPosition(p.center - Vector3(0, p.size.y * 0.5f, 0));
         legs->AddComponent<MeshRenderer>(k.pierLegs, k.solid);
     }
-    for (const Box& r : plan.pierRails) Solid(BoxPiece("Pier Rail", harbour, r, k.box, k.wood, {0.8f, 0.8f, 0.8f, 1}));
+    for (const Box& r : plan.pierRails)
+        Solid(BoxPiece("Pier Rail", harbour, r, k.box, k.wood, {0.8f, 0.8f, 0.8f, 1}));
 }
 
 // ---- buildings ----
@@ -316,18 +360,20 @@ void BuildHarbour(const CityLayout& c, const CityPlan& plan, Palette& k, Transfo
 void Rooftop(GameObject* b, const Building& bd, Palette& k, int variety) {
     const Vector3 s = bd.box.size;
     // A parapet rim, then now and then a plant room or a water tank: flat tops read as roofs from above.
-    static const Color kRoofTints[] = {{1, 1, 1, 1}, {0.86f, 0.84f, 0.8f, 1}, {0.78f, 0.8f, 0.84f, 1}, {0.9f, 0.78f, 0.72f, 1}};
-    Piece("Roof", &b->transform(), {0, 0.5f + 0.35f / s.y, 0}, {1 + 0.5f / s.x, 0.7f / s.y, 1 + 0.5f / s.z}, 0, k.box,
-          k.roof, kRoofTints[(variety / 3) % 4]);
+    static const Color kRoofTints[] = {
+        {1, 1, 1, 1}, {0.86f, 0.84f, 0.8f, 1}, {0.78f, 0.8f, 0.84f, 1}, {0.9f, 0.78f, 0.72f, 1}};
+    Piece("Roof", &b->transform(), {0, 0.5f + 0.35f / s.y, 0}, {1 + 0.5f / s.x, 0.7f / s.y, 1 + 0.5f / s.z},
+          0, k.box, k.roof, kRoofTints[(variety / 3) % 4]);
     if (variety % 3 == 0)
         CullBeyond(Piece("Plant Room", &b->transform(), {0.18f, 0.5f + 1.6f / s.y, -0.12f},
                          {4.f / s.x, 3.2f / s.y, 5.f / s.z}, 0, k.box, k.metal),
                    kRooftopCullDistance);
     else if (variety % 3 == 1)
-        CullBeyond(Lod(Piece("Water Tank", &b->transform(), {-0.2f, 0.5f + 2.f / s.y, 0.15f},
-                             {3.f / s.x, 4.f / s.y, 3.f / s.z}, 0, k.cylinder, k.metal, {0.85f, 0.8f, 0.75f, 1}),
-                       k.cylinderFar, kTankLodDistance),
-                   kRooftopCullDistance);
+        CullBeyond(
+            Lod(Piece("Water Tank", &b->transform(), {-0.2f, 0.5f + 2.f / s.y, 0.15f},
+                      {3.f / s.x, 4.f / s.y, 3.f / s.z}, 0, k.cylinder, k.metal, {0.85f, 0.8f, 0.75f, 1}),
+                k.cylinderFar, kTankLodDistance),
+            kRooftopCullDistance);
 }
 
 void DressLandmark(GameObject* b, const Building& bd, Palette& k) {
@@ -336,23 +382,26 @@ void DressLandmark(GameObject* b, const Building& bd, Palette& k) {
     switch (bd.landmark) {
         case Landmark::SpireTower: {
             // Two setbacks and a needle: the tallest building gets the tallest silhouette.
-            GameObject* mid = Piece("Setback", t, {0, 0.5f + 0.11f, 0}, {0.74f, 0.22f, 0.74f}, 0, k.facadeBox, k.officeA,
-                                    {0.9f, 0.92f, 0.96f, 1});
+            GameObject* mid = Piece("Setback", t, {0, 0.5f + 0.11f, 0}, {0.74f, 0.22f, 0.74f}, 0, k.facadeBox,
+                                    k.officeA, {0.9f, 0.92f, 0.96f, 1});
             Solid(mid);
-            GameObject* top = Piece("Crown", t, {0, 0.72f + 0.06f, 0}, {0.48f, 0.12f, 0.48f}, 0, k.facadeBox, k.officeA,
-                                    {0.9f, 0.92f, 0.96f, 1});
+            GameObject* top = Piece("Crown", t, {0, 0.72f + 0.06f, 0}, {0.48f, 0.12f, 0.48f}, 0, k.facadeBox,
+                                    k.officeA, {0.9f, 0.92f, 0.96f, 1});
             Solid(top);
-            Piece("Spire", t, {0, 0.84f + 16.f / s.y, 0}, {2.4f / s.x, 32.f / s.y, 2.4f / s.z}, 0, k.cone, k.metal);
+            Piece("Spire", t, {0, 0.84f + 16.f / s.y, 0}, {2.4f / s.x, 32.f / s.y, 2.4f / s.z}, 0, k.cone,
+                  k.metal);
             break;
         }
         case Landmark::GlassTower:
             Piece("Tower Cap", t, {0, 0.5f + 1.f / s.y, 0}, {0.9f, 2.f / s.y, 0.9f}, 0, k.cylinder, k.metal);
-            Lod(Piece("Antenna", t, {0, 0.5f + 8.f / s.y, 0}, {0.6f / s.x, 14.f / s.y, 0.6f / s.z}, 0, k.cylinder, k.metal),
+            Lod(Piece("Antenna", t, {0, 0.5f + 8.f / s.y, 0}, {0.6f / s.x, 14.f / s.y, 0.6f / s.z}, 0,
+                      k.cylinder, k.metal),
                 k.cylinderFar, kTankLodDistance);
             break;
         case Landmark::DomeHall:
             Piece("Drum", t, {0, 0.5f + 3.f / s.y, 0}, {0.62f, 6.f / s.y, 0.62f}, 0, k.cylinder, k.stone);
-            Piece("Dome", t, {0, 0.5f + 6.f / s.y, 0}, {0.6f, 0.6f * std::min(s.x, s.z) / s.y, 0.6f}, 0, k.dome, k.copper);
+            Piece("Dome", t, {0, 0.5f + 6.f / s.y, 0}, {0.6f, 0.6f * std::min(s.x, s.z) / s.y, 0.6f}, 0,
+                  k.dome, k.copper);
             Piece("Lantern", t, {0, 0.5f + (6.f + 0.3f * std::min(s.x, s.z) + 2.f) / s.y, 0},
                   {2.f / s.x, 4.f / s.y, 2.f / s.z}, 0, k.cylinder, k.stone);
             break;
@@ -367,7 +416,8 @@ void BuildBuildings(const CityLayout& c, Palette& k, Transform* root) {
     for (const Building& bd : c.buildings) {
         const int style = ((bd.style % 6) + 6) % 6;
         const bool office = bd.box.size.y > kOfficeHeight;
-        MaterialPtr facade = office ? (style % 2 ? k.officeB : k.officeA) : (style % 2 ? k.residentialB : k.residentialA);
+        MaterialPtr facade =
+            office ? (style % 2 ? k.officeB : k.officeA) : (style % 2 ? k.residentialB : k.residentialA);
         Color tint = office ? kOfficeTints[style] : kResidentialTints[style];
         MeshPtr mesh = k.facadeBox;
         if (bd.landmark == Landmark::GlassTower) {
@@ -381,8 +431,10 @@ void BuildBuildings(const CityLayout& c, Palette& k, Transform* root) {
         GameObject* b = BoxPiece("Building", group, bd.box, mesh, facade, tint);
         b->SetTag("Building");
         Solid(b);
-        if (bd.landmark == Landmark::None) Rooftop(b, bd, k, n++);
-        else DressLandmark(b, bd, k);
+        if (bd.landmark == Landmark::None)
+            Rooftop(b, bd, k, n++);
+        else
+            DressLandmark(b, bd, k);
     }
 }
 
@@ -442,17 +494,20 @@ void BuildPolicePosts(const CityPlan& plan, Palette& k, Transform* root) {
         station->SetTag("Building");
         Solid(station);
         const Vector3 s = p.station.size;
-        Piece("Roof", &station->transform(), {0, 0.5f + 0.25f / s.y, 0}, {1.02f, 0.5f / s.y, 1.03f}, 0, k.box, k.roof);
+        Piece("Roof", &station->transform(), {0, 0.5f + 0.25f / s.y, 0}, {1.02f, 0.5f / s.y, 1.03f}, 0, k.box,
+              k.roof);
         // A blue band round the station under the roof, and a light bar on top.
-        Piece("Band", &station->transform(), {0, 0.5f - 0.6f / s.y, 0}, {1.01f, 0.8f / s.y, 1.01f}, 0, k.box, k.policeBlue);
-        Piece("Beacon", &station->transform(), {0, 0.5f + 0.9f / s.y, 0.3f}, {2.4f / s.x, 0.5f / s.y, 0.6f / s.z}, 0,
-              k.box, k.policeBlue);
+        Piece("Band", &station->transform(), {0, 0.5f - 0.6f / s.y, 0}, {1.01f, 0.8f / s.y, 1.01f}, 0, k.box,
+              k.policeBlue);
+        Piece("Beacon", &station->transform(), {0, 0.5f + 0.9f / s.y, 0.3f},
+              {2.4f / s.x, 0.5f / s.y, 0.6f / s.z}, 0, k.box, k.policeBlue);
         GameObject* sign = CreateGameObject("Police Sign", group);
         sign->transform().SetPosition(p.sign.center);
         sign->transform().SetEulerAngles({0, p.sign.yaw, 0});
         sign->AddComponent<MeshRenderer>(k.policeSign, k.solid);
         if (k.policeLettering->texture)
-            Piece("Lettering", &sign->transform(), {0.6f, 0.12f, 0.17f}, {6.f, 0.9f, 0.02f}, 0, k.box, k.policeLettering);
+            Piece("Lettering", &sign->transform(), {0.6f, 0.12f, 0.17f}, {6.f, 0.9f, 0.02f}, 0, k.box,
+                  k.policeLettering);
         BoxPiece("Apron", group, p.apron, k.box, k.parking);
         BoxPiece("Driveway", group, p.driveway, k.box, k.driveway);
     }
@@ -475,10 +530,10 @@ GameObject* BuildStaticWorld(const CityLayout& layout, const CityPlan& plan, Cit
     // couple of hundred plain draws replace thousands of instances. Lamps, lights, trees and roof
     // clutter stay instanced: they switch meshes and stop drawing one by one at their own distances,
     // which a whole cell can only do later, and as instances they are a dozen draws anyway.
-    StaticBatching::Combine(*root, {.cellSize = 2.f * (layout.blockSize + layout.roadWidth),
-                                    .filter = [](const MeshRenderer& r) {
-                                        return r.cullDistance <= 0 && !(r.lodMesh && r.lodDistance > 0);
-                                    }});
+    StaticBatching::Combine(
+        *root, {.cellSize = 2.f * (layout.blockSize + layout.roadWidth), .filter = [](const MeshRenderer& r) {
+                    return r.cullDistance <= 0 && !(r.lodMesh && r.lodDistance > 0);
+                }});
     return root;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The city's static world: ground, roads, blocks, buildings, parks, harbour, helipad, police posts and
 // street furniture, built from a handful of shared meshes and materials, merged into static batches
-// per material and cell once built, and given static box colliders. Scene-internal: called by BuildCity inside its build scope.
+// per material and cell once built, and given static box colliders. Scene-internal: called by BuildCity
+// inside its build scope.
 #include "scenes/city/city_layout.h"
 #include "scenes/city/city_plan.h"
 

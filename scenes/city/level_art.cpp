@@ -27,14 +27,22 @@ TextureId Rasterise(int size, const std::function<Color(float, float)>& shape) {
             float r = 0, g = 0, b = 0, a = 0;
             for (int sy = 0; sy < ss; ++sy)
                 for (int sx = 0; sx < ss; ++sx) {
-                    const float u = ((static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / ss) / static_cast<float>(size)) * 2.f - 1.f;
-                    const float v = 1.f - ((static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / ss) / static_cast<float>(size)) * 2.f;
+                    const float u = ((static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / ss) /
+                                     static_cast<float>(size)) *
+                                        2.f -
+                                    1.f;
+                    const float v = 1.f - ((static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / ss) /
+                                           static_cast<float>(size)) *
+                                              2.f;
                     const Color c = shape(u, v);
                     // Premultiplied while averaging, so soft edges do not darken.
                     r += c.r * c.a, g += c.g * c.a, b += c.b * c.a, a += c.a;
                 }
-            const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)) * 4;
-            auto byte = [](float f) { return static_cast<uint8_t>(std::lround(std::clamp(f, 0.f, 1.f) * 255.f)); };
+            const size_t i =
+                (static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)) * 4;
+            auto byte = [](float f) {
+                return static_cast<uint8_t>(std::lround(std::clamp(f, 0.f, 1.f) * 255.f));
+            };
             t.rgba[i] = byte(a > 0 ? r / a : 0);
             t.rgba[i + 1] = byte(a > 0 ? g / a : 0);
             t.rgba[i + 2] = byte(a > 0 ? b / a : 0);
@@ -50,11 +58,11 @@ bool MotorbikeShape(float u, float v) {
     if (std::abs(glm::length(Vector2(u, v) - front) - wheel) < tyre) return true;
     const float bar = 0.05f;
     const Vector2 seat{-0.12f, 0.06f}, tank{0.17f, 0.1f}, head{0.26f, 0.14f}, grip{0.2f, 0.3f};
-    if (SegmentDistance(u, v, rear, seat) < bar) return true;                       // swing arm
-    if (SegmentDistance(u, v, seat, tank) < bar * 1.6f) return true;                // seat and tank
-    if (SegmentDistance(u, v, head, front) < bar) return true;                      // fork
-    if (SegmentDistance(u, v, head, grip) < bar * 0.8f) return true;                // handlebar
-    if (SegmentDistance(u, v, {-0.05f, -0.16f}, tank) < bar * 1.2f) return true;    // engine block
+    if (SegmentDistance(u, v, rear, seat) < bar) return true;                     // swing arm
+    if (SegmentDistance(u, v, seat, tank) < bar * 1.6f) return true;              // seat and tank
+    if (SegmentDistance(u, v, head, front) < bar) return true;                    // fork
+    if (SegmentDistance(u, v, head, grip) < bar * 0.8f) return true;              // handlebar
+    if (SegmentDistance(u, v, {-0.05f, -0.16f}, tank) < bar * 1.2f) return true;  // engine block
     return false;
 }
 
@@ -63,8 +71,10 @@ bool CrosshairShape(float u, float v) {
     if (std::abs(d - 0.4f) < 0.05f) return true;
     if (d < 0.08f) return true;
     const float tick = 0.045f;
-    return SegmentDistance(u, v, {0, 0.2f}, {0, 0.6f}) < tick || SegmentDistance(u, v, {0, -0.2f}, {0, -0.6f}) < tick ||
-           SegmentDistance(u, v, {0.2f, 0}, {0.6f, 0}) < tick || SegmentDistance(u, v, {-0.2f, 0}, {-0.6f, 0}) < tick;
+    return SegmentDistance(u, v, {0, 0.2f}, {0, 0.6f}) < tick ||
+           SegmentDistance(u, v, {0, -0.2f}, {0, -0.6f}) < tick ||
+           SegmentDistance(u, v, {0.2f, 0}, {0.6f, 0}) < tick ||
+           SegmentDistance(u, v, {-0.2f, 0}, {-0.6f, 0}) < tick;
 }
 
 }  // namespace
@@ -74,7 +84,8 @@ TextureId MarkerIconTexture(MarkerEmblem emblem) {
     TextureId& id = ids[emblem == MarkerEmblem::Motorbike ? 0 : 1];
     if (id) return id;
     const Color outline{0.15f, 0.08f, 0.03f, 0.85f}, rim = Color::White(), white = Color::White();
-    const Color disc = emblem == MarkerEmblem::Motorbike ? Color{1.f, 0.68f, 0.12f, 1} : Color{0.9f, 0.18f, 0.15f, 1};
+    const Color disc =
+        emblem == MarkerEmblem::Motorbike ? Color{1.f, 0.68f, 0.12f, 1} : Color{0.9f, 0.18f, 0.15f, 1};
     id = Rasterise(128, [&](float u, float v) {
         const float d = std::sqrt(u * u + v * v);
         Color c = Color::Clear();
@@ -105,7 +116,8 @@ TextureId RoutePointArrowTexture() {
 LevelArt MakeLevelArt() {
     LevelArt art;
     MeshBuilder pad;
-    pad.AddCylinder(kPadRadius, kPadHeight, {.position = {0, kPadHeight * 0.5f, 0}, .color = {0.24f, 0.25f, 0.28f, 1}}, 32);
+    pad.AddCylinder(kPadRadius, kPadHeight,
+                    {.position = {0, kPadHeight * 0.5f, 0}, .color = {0.24f, 0.25f, 0.28f, 1}}, 32);
     pad.AddCylinder(kPadRadius * 0.8f, 0.02f,
                     {.position = {0, kPadHeight + 0.01f, 0}, .color = {0.95f, 0.95f, 0.9f, 1}}, 32);
     art.pad = pad.Build("MarkerPad");
@@ -117,7 +129,8 @@ LevelArt MakeLevelArt() {
         const float a = 360.f * static_cast<float>(i) / segments;
         const float rad = glm::radians(a);
         ring.AddBox({0.16f, 0.03f, 2.f * 3.14159265f / segments * 1.02f},
-                    {.position = {std::cos(rad) * 0.93f, 0.015f, std::sin(rad) * 0.93f}, .rotation = Euler(0, -a, 0)});
+                    {.position = {std::cos(rad) * 0.93f, 0.015f, std::sin(rad) * 0.93f},
+                     .rotation = Euler(0, -a, 0)});
     }
     art.ring = ring.Build("GlowRing");
 

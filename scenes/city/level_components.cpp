@@ -49,15 +49,33 @@ void LevelControls::BindButtons() {
         if (Button* b = ui->button(id)) b->onClick.AddListener(std::move(fn));
     };
     using kit::HudButton;
-    hold(HudButton::Accel, [](GameControl& g) { g.VehicleAccelForward(1); }, [](GameControl& g) { g.VehicleAccelForward(0); });
-    hold(HudButton::Brake, [](GameControl& g) { g.VehicleAccelBack(1); }, [](GameControl& g) { g.VehicleAccelBack(0); });
-    hold(HudButton::Left, [](GameControl& g) { g.VehicleSteer(-1); }, [](GameControl& g) { g.VehicleSteer(0); });
-    hold(HudButton::Right, [](GameControl& g) { g.VehicleSteer(1); }, [](GameControl& g) { g.VehicleSteer(0); });
-    hold(HudButton::HandBrake, [](GameControl& g) { g.VehicleHandBrake(true); }, [](GameControl& g) { g.VehicleHandBrake(false); });
-    hold(HudButton::BoatForward, [](GameControl& g) { g.BoatAccelForward(true); }, [](GameControl& g) { g.BoatAccelForward(false); });
-    hold(HudButton::BoatBack, [](GameControl& g) { g.BoatAccelBack(true); }, [](GameControl& g) { g.BoatAccelBack(false); });
-    hold(HudButton::BoatLeft, [](GameControl& g) { g.BoatSteerLeft(true); }, [](GameControl& g) { g.BoatSteerLeft(false); });
-    hold(HudButton::BoatRight, [](GameControl& g) { g.BoatSteerRight(true); }, [](GameControl& g) { g.BoatSteerRight(false); });
+    hold(
+        HudButton::Accel, [](GameControl& g) { g.VehicleAccelForward(1); },
+        [](GameControl& g) { g.VehicleAccelForward(0); });
+    hold(
+        HudButton::Brake, [](GameControl& g) { g.VehicleAccelBack(1); },
+        [](GameControl& g) { g.VehicleAccelBack(0); });
+    hold(
+        HudButton::Left, [](GameControl& g) { g.VehicleSteer(-1); },
+        [](GameControl& g) { g.VehicleSteer(0); });
+    hold(
+        HudButton::Right, [](GameControl& g) { g.VehicleSteer(1); },
+        [](GameControl& g) { g.VehicleSteer(0); });
+    hold(
+        HudButton::HandBrake, [](GameControl& g) { g.VehicleHandBrake(true); },
+        [](GameControl& g) { g.VehicleHandBrake(false); });
+    hold(
+        HudButton::BoatForward, [](GameControl& g) { g.BoatAccelForward(true); },
+        [](GameControl& g) { g.BoatAccelForward(false); });
+    hold(
+        HudButton::BoatBack, [](GameControl& g) { g.BoatAccelBack(true); },
+        [](GameControl& g) { g.BoatAccelBack(false); });
+    hold(
+        HudButton::BoatLeft, [](GameControl& g) { g.BoatSteerLeft(true); },
+        [](GameControl& g) { g.BoatSteerLeft(false); });
+    hold(
+        HudButton::BoatRight, [](GameControl& g) { g.BoatSteerRight(true); },
+        [](GameControl& g) { g.BoatSteerRight(false); });
     click(HudButton::GetOut, withControl([](GameControl& g) { g.GetOutVehicle(); }));
     click(HudButton::BoatGetOut, withControl([](GameControl& g) { g.GetOutBoat(); }));
     click(HudButton::Camera, withControl([](GameControl& g) { g.CameraSwitch(); }));
@@ -219,7 +237,8 @@ Routine LevelDemoDriver::Run() {
     drive->SetSpeed(0);
     if (GameControl* g = setup.control.Get()) g->GetInVehicle();
     drive->GetIn(*player);
-    if (auto* cam = city.mainCamera ? city.mainCamera->GetComponent<kit::VehicleCamera>() : nullptr) cam->Snap();
+    if (auto* cam = city.mainCamera ? city.mainCamera->GetComponent<kit::VehicleCamera>() : nullptr)
+        cam->Snap();
     if (demo == LevelDemo::Objective) co_return;
 
     // Route: confirm the objective as soon as it can be, then park on the road before the first point.
@@ -237,7 +256,8 @@ Routine LevelDemoDriver::Run() {
     const Vector3 spot = target - along * routeLeadDistance + right * lane;
     bike->transform().SetPositionAndRotation({spot.x, 0.05f, spot.z}, LookRotation(along));
     drive->SetSpeed(0);
-    if (auto* cam = city.mainCamera ? city.mainCamera->GetComponent<kit::VehicleCamera>() : nullptr) cam->Snap();
+    if (auto* cam = city.mainCamera ? city.mainCamera->GetComponent<kit::VehicleCamera>() : nullptr)
+        cam->Snap();
 }
 
 }  // namespace sky::city

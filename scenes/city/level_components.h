@@ -60,11 +60,11 @@ private:
 // runs, and the glow goes with it.
 class Beacon : public Behaviour {
 public:
-    Ref<GameObject> icon;               // bobbing; its SpriteRenderer (if any) decides the glow
+    Ref<GameObject> icon;  // bobbing; its SpriteRenderer (if any) decides the glow
     std::vector<Ref<MeshRenderer>> glow;
-    Ref<GameObject> ring;               // breathing
-    float bobHeight = 0.25f;            // metres
-    float bobSpeed = 2.2f;              // radians per second
+    Ref<GameObject> ring;     // breathing
+    float bobHeight = 0.25f;  // metres
+    float bobSpeed = 2.2f;    // radians per second
 
     void Start() override;
     void LateUpdate() override;

@@ -69,7 +69,8 @@ Modal MakeModal(std::string name, Transform* parent, const ScreenText& words, Co
     Image* accent = ui::CreateImage("Accent", &card->transform(), {90, 5}, titleColor);
     accent->raycastTarget = false;
     accent->rectTransform().SetAnchoredPosition({0, cardSize.y * 0.5f - 102});
-    Text* body = Label("Text", &card->transform(), words.body, 30, {cardSize.x - 80, 110}, kWhite, FontStyle::Normal);
+    Text* body =
+        Label("Text", &card->transform(), words.body, 30, {cardSize.x - 80, 110}, kWhite, FontStyle::Normal);
     body->horizontalOverflow = HorizontalWrapMode::Wrap;
     body->rectTransform().SetAnchoredPosition({0, 10});
     cover->gameObject().SetActive(false);
@@ -96,7 +97,8 @@ void BuildHints(LevelScreens& s, Transform* root) {
     s.pickACar = MakeBanner("PickACar", root, h.pickACar, y, kAmber);
     s.leftCar = MakeBanner("LeftCar", root, h.leftCar, y, kAmber);
     s.leftBike = MakeBanner("LeftBike", root, h.leftBike, y, kAmber);
-    s.completeSelectedMission = MakeBanner("CompleteSelectedMission", root, h.completeSelectedMission, y, kAmber);
+    s.completeSelectedMission =
+        MakeBanner("CompleteSelectedMission", root, h.completeSelectedMission, y, kAmber);
     s.civilianKill = MakeBanner("CivilianKillImage", root, Screens().civilianKilled, 310, kRed, {640, 66});
 }
 
@@ -119,7 +121,8 @@ void BuildGauge(LevelScreens& s, Transform* root) {
     gauge->fillOrigin = fill_origin::RadialTop;
     gauge->fillClockwise = true;
     gauge->fillAmount = 0;
-    Image* hole = ui::CreateImage("Hole", &face->transform(), {84, 84}, {0.05f, 0.06f, 0.08f, 0.9f}, sprites::Circle());
+    Image* hole =
+        ui::CreateImage("Hole", &face->transform(), {84, 84}, {0.05f, 0.06f, 0.08f, 0.9f}, sprites::Circle());
     hole->raycastTarget = false;
     Text* label = Label("Label", &face->transform(), Screens().gaugeLabel, 26, {320, 40}, kWhite);
     label->rectTransform().SetAnchoredPosition({0, 100});

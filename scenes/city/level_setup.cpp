@@ -98,7 +98,8 @@ Placement RideInSpot(const CityLayout& c, const Vector3& marker) {
     return {{marker.x, 0.05f, jz + side * lane}, side > 0 ? 270.f : 90.f};
 }
 
-void BuildRoute(StartPointRig& rig, GameObject& marker, const std::vector<Vector3>& points, const LevelArt& art) {
+void BuildRoute(StartPointRig& rig, GameObject& marker, const std::vector<Vector3>& points,
+                const LevelArt& art) {
     GameObject* route = CreateGameObject("Route", &marker.transform());
     auto* set = route->AddComponent<LevelPoints>();
     rig.route = set;
@@ -126,8 +127,8 @@ void BuildRoute(StartPointRig& rig, GameObject& marker, const std::vector<Vector
         const float r = kTable.routeBeamRadius, h = kTable.routeBeamHeight, core = kTable.routeCoreRadius;
         Glow("Beam", &p->transform(), art.beam, art, tint, {r, h, r});
         Glow("Core", &p->transform(), art.beam, art, {tint.r, tint.g, tint.b, 0.55f}, {core, h, core});
-        beacon->ring = Glow("Ring", &p->transform(), art.ring, art,
-                            {tint.r, tint.g, tint.b, 0.7f}, {kTable.routeRingRadius, 1, kTable.routeRingRadius}, 0.05f);
+        beacon->ring = Glow("Ring", &p->transform(), art.ring, art, {tint.r, tint.g, tint.b, 0.7f},
+                            {kTable.routeRingRadius, 1, kTable.routeRingRadius}, 0.05f);
 
         if (last) {
             auto* finish = p->AddComponent<LevelCompletePoint>();
@@ -152,8 +153,8 @@ void BuildRoute(StartPointRig& rig, GameObject& marker, const std::vector<Vector
     marker.GetComponent<checkPoint>()->levelPoints = route;
 }
 
-StartPointRig BuildStartPoint(GameObject& marker, int levelno, const CityScene& scene, const LevelScreens& screens,
-                              const LevelArt& art) {
+StartPointRig BuildStartPoint(GameObject& marker, int levelno, const CityScene& scene,
+                              const LevelScreens& screens, const LevelArt& art) {
     StartPointRig rig;
     const bool rampage = levelno == 3;
     const Color glow = rampage ? kTable.rampageGlow : kTable.bikeGlow;
@@ -180,7 +181,8 @@ StartPointRig BuildStartPoint(GameObject& marker, int levelno, const CityScene& 
     GameObject* stand = CreateGameObject("Pad", &marker.transform());
     stand->AddComponent<MeshRenderer>(art.pad, art.padMaterial, Color::White());
     const float br = kTable.markerBeamRadius;
-    GameObject* beam = Glow("Beam", &marker.transform(), art.beam, art, glow, {br, kTable.markerBeamHeight, br});
+    GameObject* beam =
+        Glow("Beam", &marker.transform(), art.beam, art, glow, {br, kTable.markerBeamHeight, br});
     GameObject* ring = Glow("Ring", &marker.transform(), art.ring, art, {glow.r, glow.g, glow.b, 0.75f},
                             {kTable.markerRingRadius, 1, kTable.markerRingRadius}, kPadHeight + 0.02f);
     beacon->ring = ring;

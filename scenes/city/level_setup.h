@@ -36,9 +36,9 @@ namespace sky::city {
 // A mission start point and what belongs to it.
 struct StartPointRig {
     Ref<checkPoint> point;
-    Ref<GameObject> icon;           // the marker icon (its SpriteRenderer is the one the marker hides)
-    Placement rideIn;               // on the kerb lane beside the point, inside its trigger volume
-    Ref<LevelPoints> route;         // empty for the rampage
+    Ref<GameObject> icon;    // the marker icon (its SpriteRenderer is the one the marker hides)
+    Placement rideIn;        // on the kerb lane beside the point, inside its trigger volume
+    Ref<LevelPoints> route;  // empty for the rampage
     std::vector<Ref<GameObject>> routePoints;  // in order; the last carries the LevelCompletePoint
 };
 
@@ -49,8 +49,8 @@ struct LevelSetup {
     Ref<GameControl> control;
     Ref<SoundController> sound;
     Ref<AdsManager> ads;
-    Ref<GameObject> screens;  // the canvas of the level's screens, over the HUD
-    Ref<Image> gauge;         // the start points' shared charge gauge
+    Ref<GameObject> screens;                 // the canvas of the level's screens, over the HUD
+    Ref<Image> gauge;                        // the start points' shared charge gauge
     std::vector<StartPointRig> startPoints;  // start points 1, 2 and 3
 
     // Return the set-up made last (reset with the process state).

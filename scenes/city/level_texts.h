@@ -29,14 +29,14 @@ struct ScreenText {
 };
 
 struct ScreenTexts {
-    ScreenText pause;          // ok: resume, cancel: home; plus restart
+    ScreenText pause;  // ok: resume, cancel: home; plus restart
     std::string_view restart;
     ScreenText levelComplete;
-    ScreenText gameOver;       // body: the standing text, restored whenever the screen closes
+    ScreenText gameOver;  // body: the standing text, restored whenever the screen closes
     ScreenText gameOverOutOfArea;
     ScreenText playerKilled;
-    ScreenText removeAds;      // ok: accept, cancel: decline
-    ScreenText achievement;    // body: filled with the message
+    ScreenText removeAds;    // ok: accept, cancel: decline
+    ScreenText achievement;  // body: filled with the message
     std::string_view civilianKilled;
     std::string_view loading;
     std::string_view gaugeLabel;  // under the marker gauge while it charges

@@ -39,9 +39,9 @@ TEST(AudioClips, PreloadMakesClipsOnAWorkerAndGetWaitsForThem) {
 }
 
 TEST(AudioClips, EveryBuiltInIsMadeOnceAndSoundsWithinFullScale) {
-    const std::vector<std::string> required = {"button_click", "coin", "hit", "punch", "shot", "crash",
-                                               "star", "ring", "typewriter", "shout", "death", "level_complete",
-                                               "game_over", "music_menu", "music_game"};
+    const std::vector<std::string> required = {
+        "button_click", "coin",  "hit",   "punch",          "shot",      "crash",      "star",      "ring",
+        "typewriter",   "shout", "death", "level_complete", "game_over", "music_menu", "music_game"};
     const auto names = AudioClips::BuiltInNames();
     for (const auto& r : required) EXPECT_NE(std::find(names.begin(), names.end(), r), names.end()) << r;
     for (const auto& n : names) {
@@ -70,7 +70,8 @@ TEST(AudioClips, MusicLoopsAreStereoAndBetweenFifteenAndThirtySeconds) {
         AudioClipPtr c = AudioClips::Get(n);
         ASSERT_TRUE(c);
         EXPECT_EQ(c->channels(), 2);
-        const float loopSeconds = static_cast<float>(c->loopEnd() - c->loopStart()) / static_cast<float>(c->sampleRate());
+        const float loopSeconds =
+            static_cast<float>(c->loopEnd() - c->loopStart()) / static_cast<float>(c->sampleRate());
         EXPECT_GE(loopSeconds, 15.f) << n;
         EXPECT_LE(loopSeconds, 30.f) << n;
         EXPECT_GT(c->loopStart(), 0) << n << ": the tail of the last bar needs a place before the loop";
@@ -78,7 +79,8 @@ TEST(AudioClips, MusicLoopsAreStereoAndBetweenFifteenAndThirtySeconds) {
         // No gaps: every quarter second of the loop carries sound.
         const int window = c->sampleRate() / 4;
         for (int f = c->loopStart(); f + window <= c->loopEnd(); f += window)
-            ASSERT_GT(Rms(*c, f, f + window), 0.02f) << n << " falls silent at " << f / float(c->sampleRate()) << " s";
+            ASSERT_GT(Rms(*c, f, f + window), 0.02f)
+                << n << " falls silent at " << f / float(c->sampleRate()) << " s";
     }
 }
 

@@ -51,12 +51,13 @@ TEST(Mixer, PitchAndClipRateSetHowLongAClipLasts) {
         float pitch;
         int clipRate;
         int frames;
-    } cases[] = {{1.f, kRate, 1000}, {2.f, kRate, 500}, {0.5f, kRate, 2000}, {1.5f, kRate, 667},
-                 {1.f, kRate / 2, 2000}, {2.f, kRate / 2, 1000}};
+    } cases[] = {{1.f, kRate, 1000}, {2.f, kRate, 500},      {0.5f, kRate, 2000},
+                 {1.5f, kRate, 667}, {1.f, kRate / 2, 2000}, {2.f, kRate / 2, 1000}};
     for (const Case& c : cases) {
         Mixer m(kRate);
         m.Start(DcClip("dc", 1000, 0.5f, c.clipRate), {.pitch = c.pitch});
-        EXPECT_EQ(SoundingFrames(MixFrames(m, 4000)), c.frames) << "pitch " << c.pitch << " rate " << c.clipRate;
+        EXPECT_EQ(SoundingFrames(MixFrames(m, 4000)), c.frames)
+            << "pitch " << c.pitch << " rate " << c.clipRate;
     }
 }
 
@@ -64,7 +65,8 @@ TEST(Mixer, ResamplesWithLinearInterpolation) {
     Mixer m(kRate);
     m.Start(RampClip("ramp", 4000, 1e-4f), {.pitch = 0.5f});
     const auto out = MixFrames(m, 2000);
-    for (int f = kRamp; f < 2000; f += 37) EXPECT_NEAR(out[2 * f], 0.5e-4f * static_cast<float>(f), 1e-6f) << f;
+    for (int f = kRamp; f < 2000; f += 37)
+        EXPECT_NEAR(out[2 * f], 0.5e-4f * static_cast<float>(f), 1e-6f) << f;
 }
 
 TEST(Mixer, PitchZeroHoldsTheVoiceStill) {
@@ -102,7 +104,8 @@ TEST(Mixer, InterpolationAcrossTheLoopSeamUsesTheLoopStart) {
 
 TEST(Mixer, TurningLoopOffLetsTheClipPlayOutPastTheLoopEnd) {
     Mixer m(kRate);
-    const VoiceId id = m.Start(MakeClip("loop", 1, kRate, std::vector<float>(300, 0.5f), 100, 200), {.loop = true});
+    const VoiceId id =
+        m.Start(MakeClip("loop", 1, kRate, std::vector<float>(300, 0.5f), 100, 200), {.loop = true});
     MixFrames(m, 550);
     m.SetParams(id, {.loop = false});
     const auto out = MixFrames(m, 400);
@@ -192,11 +195,13 @@ TEST(Mixer, StealingPrefersLowPriorityThenQuietThenOld) {
         std::vector<VoiceId> ids;
         for (int i = 0; i < 4; ++i) {
             const float g = i == 3 ? c.gainOf3 : 0.5f;
-            ids.push_back(m.Start(DcClip("v", 48000, 0.01f), {.gainL = g, .gainR = g, .priority = i == 3 ? c.priorityOf3 : 128}));
+            ids.push_back(m.Start(DcClip("v", 48000, 0.01f),
+                                  {.gainL = g, .gainR = g, .priority = i == 3 ? c.priorityOf3 : 128}));
         }
         m.Start(DcClip("new", 48000, 0.01f), {});
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(m.IsPlaying(ids[static_cast<size_t>(i)]), i != c.expectedVictim) << c.what << ", voice " << i;
+            EXPECT_EQ(m.IsPlaying(ids[static_cast<size_t>(i)]), i != c.expectedVictim)
+                << c.what << ", voice " << i;
     }
 }
 

@@ -10,7 +10,8 @@ namespace {
 
 std::vector<float> Frames(int first, int n) {
     std::vector<float> v;
-    for (int i = 0; i < n; ++i) v.insert(v.end(), {static_cast<float>(first + i), -static_cast<float>(first + i)});
+    for (int i = 0; i < n; ++i)
+        v.insert(v.end(), {static_cast<float>(first + i), -static_cast<float>(first + i)});
     return v;
 }
 

@@ -228,8 +228,11 @@ TEST_F(AudioSourceTest, SpatialBlendAttenuatesAndPansFromTheListener) {
         Vector3 at;
         float blend;
         float gain;
-    } cases[] = {{{0, 0, 0.5f}, 1.f, 1.f}, {{0, 0, 10}, 1.f, 0.1f}, {{0, 0, 10}, 0.f, 1.f},
-                 {{0, 0, 10}, 0.5f, 0.55f}, {{0, 0, 1000}, 1.f, 1.f / 500.f}};
+    } cases[] = {{{0, 0, 0.5f}, 1.f, 1.f},
+                 {{0, 0, 10}, 1.f, 0.1f},
+                 {{0, 0, 10}, 0.f, 1.f},
+                 {{0, 0, 10}, 0.5f, 0.55f},
+                 {{0, 0, 1000}, 1.f, 1.f / 500.f}};
     for (const Case& c : cases) {
         AudioSource* s = MakeSource(DcClip("engine", 96000), true);
         s->spatialBlend = c.blend;

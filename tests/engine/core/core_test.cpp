@@ -351,7 +351,9 @@ TEST_F(CoreTest, SameSeedSameRun) {
         engine.reset();
         engine = std::make_unique<Engine>(EngineConfig{.seed = seed});
         struct Walker : Behaviour {
-            void Update() override { transform().Translate(Vector3(Random::Range(-1.f, 1.f), 0, Random::value())); }
+            void Update() override {
+                transform().Translate(Vector3(Random::Range(-1.f, 1.f), 0, Random::value()));
+            }
         };
         for (int i = 0; i < 20; ++i) Make()->AddComponent<Walker>();
         Frames(100);
@@ -422,14 +424,16 @@ TEST_F(CoreTest, TransformHierarchyAndDirections) {
     a->transform().SetRotation(Euler(0, 90, 0));
     b->transform().SetPosition({5, 0, 2});
     b->transform().SetParent(&a->transform(), true);
-    EXPECT_NEAR(glm::distance(b->transform().position(), Vector3(5, 0, 2)), 0, 1e-4) << "world placement kept";
+    EXPECT_NEAR(glm::distance(b->transform().position(), Vector3(5, 0, 2)), 0, 1e-4)
+        << "world placement kept";
     EXPECT_NEAR(glm::distance(b->transform().localPosition(), Vector3(-2, 0, 0)), 0, 1e-4);
     // Yaw +90 turns forward (+Z) to +X.
     EXPECT_NEAR(glm::distance(a->transform().forward(), Vector3(1, 0, 0)), 0, 1e-4);
     GameObject* c = Make("c");
     c->transform().SetLocalPosition({1, 0, 0});
     c->transform().SetParent(&a->transform(), false);
-    EXPECT_NEAR(glm::distance(c->transform().position(), Vector3(5, 0, -1)), 0, 1e-4) << "local placement kept";
+    EXPECT_NEAR(glm::distance(c->transform().position(), Vector3(5, 0, -1)), 0, 1e-4)
+        << "local placement kept";
     a->transform().Translate({0, 0, 1});  // self space: along +X now
     EXPECT_NEAR(glm::distance(a->transform().position(), Vector3(6, 0, 0)), 0, 1e-4);
     a->transform().Translate({0, 0, 1}, Space::World);

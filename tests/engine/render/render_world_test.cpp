@@ -172,9 +172,9 @@ TEST_F(RenderWorldTest, RenderersPastTheirCullDistanceAreNotDrawn) {
         bool drawn;
     };
     const Case cases[] = {
-        {{0, 0, 40}, 50, true},   {{0, 0, 60}, 50, false}, {{0, 0, 300}, 0, true},
-        {{30, 0, 30}, 45, true},  {{40, 0, 40}, 50, false},  // depth 40 but 56.6 m away
-        {{0, 0, -60}, 100, false},                          // near enough, yet behind the camera
+        {{0, 0, 40}, 50, true},    {{0, 0, 60}, 50, false},  {{0, 0, 300}, 0, true},
+        {{30, 0, 30}, 45, true},   {{40, 0, 40}, 50, false},  // depth 40 but 56.6 m away
+        {{0, 0, -60}, 100, false},                            // near enough, yet behind the camera
     };
     std::vector<MeshRenderer*> rs;
     for (const Case& c : cases) {

@@ -39,8 +39,8 @@ Key KeyOf(const DrawnVertex& v) {
 std::vector<DrawnVertex> Drawn(const MeshRenderer& r, const Mesh& mesh) {
     const Matrix4& m = r.transform().localToWorldMatrix();
     const glm::mat3 rs(m);
-    const Vector3 s2 = glm::max(Vector3(glm::dot(rs[0], rs[0]), glm::dot(rs[1], rs[1]), glm::dot(rs[2], rs[2])),
-                                Vector3(1e-8f));
+    const Vector3 s2 = glm::max(
+        Vector3(glm::dot(rs[0], rs[0]), glm::dot(rs[1], rs[1]), glm::dot(rs[2], rs[2])), Vector3(1e-8f));
     const Vector3 s = glm::sqrt(s2);
     std::vector<DrawnVertex> out;
     for (uint32_t i : mesh.indices) {
@@ -62,7 +62,8 @@ std::vector<DrawnVertex> Drawn(const MeshRenderer& r, const Mesh& mesh) {
 // Triangles as sorted keys, so two lists compare whatever order the triangles come in.
 std::multiset<std::array<Key, 3>> Triangles(const std::vector<DrawnVertex>& vs) {
     std::multiset<std::array<Key, 3>> out;
-    for (size_t i = 0; i + 2 < vs.size(); i += 3) out.insert({KeyOf(vs[i]), KeyOf(vs[i + 1]), KeyOf(vs[i + 2])});
+    for (size_t i = 0; i + 2 < vs.size(); i += 3)
+        out.insert({KeyOf(vs[i]), KeyOf(vs[i + 1]), KeyOf(vs[i + 2])});
     return out;
 }
 
@@ -93,7 +94,8 @@ protected:
             for (uint32_t i = b.first; i < b.first + b.count; ++i)
                 for (MeshRenderer* r : root->GetComponentsInChildren<MeshRenderer>(true))
                     if (r->isVisible() && r->transform().localToWorldMatrix() == f.instances[i].model &&
-                        (r->mesh.get() == b.mesh || r->lodMesh.get() == b.mesh) && r->material.get() == b.material) {
+                        (r->mesh.get() == b.mesh || r->lodMesh.get() == b.mesh) &&
+                        r->material.get() == b.material) {
                         auto t = Triangles(Drawn(*r, *b.mesh));
                         out.insert(t.begin(), t.end());
                         break;
@@ -121,9 +123,10 @@ TEST_F(StaticBatchingTest, CombinedMeshesDrawEverySourceTriangleInPlaceWithItsTi
     std::vector<MeshRenderer*> sources;
     for (int i = 0; i < 12; ++i) {
         const bool even = i % 2 == 0;
-        MeshRenderer* r = Place(even ? box : coloured, even ? tiled : plain,
-                                {static_cast<float>(i % 4) * 3.f - 4.f, 1.f, static_cast<float>(i / 4) * 3.f},
-                                {1.f - 0.05f * static_cast<float>(i), 0.9f, 0.4f + 0.05f * static_cast<float>(i), 1});
+        MeshRenderer* r =
+            Place(even ? box : coloured, even ? tiled : plain,
+                  {static_cast<float>(i % 4) * 3.f - 4.f, 1.f, static_cast<float>(i / 4) * 3.f},
+                  {1.f - 0.05f * static_cast<float>(i), 0.9f, 0.4f + 0.05f * static_cast<float>(i), 1});
         Transform& t = r->transform();
         t.SetLocalEulerAngles({10.f * static_cast<float>(i), 25.f * static_cast<float>(i), 0});
         t.SetLocalScale({1.f + 0.3f * static_cast<float>(i), 0.5f + 0.1f * static_cast<float>(i), 2.f});
@@ -141,7 +144,8 @@ TEST_F(StaticBatchingTest, CombinedMeshesDrawEverySourceTriangleInPlaceWithItsTi
     const auto& after = Build();
     EXPECT_EQ(after.instances.size(), batch->renderers().size()) << "the sources no longer draw themselves";
     EXPECT_EQ(after.stats.triangles, before.stats.triangles);
-    EXPECT_EQ(FrameTriangles(after), expected) << "same triangles, places, normals, texture coordinates and tints";
+    EXPECT_EQ(FrameTriangles(after), expected)
+        << "same triangles, places, normals, texture coordinates and tints";
     for (MeshRenderer* r : sources) {
         EXPECT_FALSE(r->enabled());
         ASSERT_NE(batch->BatchOf(*r), nullptr);
@@ -151,7 +155,8 @@ TEST_F(StaticBatchingTest, CombinedMeshesDrawEverySourceTriangleInPlaceWithItsTi
         const auto theirs = Triangles(Drawn(*batch->BatchOf(*r), *batch->BatchOf(*r)->mesh));
         for (const auto& t : mine) EXPECT_EQ(theirs.count(t), mine.count(t));
     }
-    for (MeshRenderer* r : batch->renderers()) EXPECT_EQ(r->color, Color::White()) << "tints live in the vertices";
+    for (MeshRenderer* r : batch->renderers())
+        EXPECT_EQ(r->color, Color::White()) << "tints live in the vertices";
 }
 
 TEST_F(StaticBatchingTest, BatchesSplitPerMaterialAndCell) {
@@ -161,14 +166,16 @@ TEST_F(StaticBatchingTest, BatchesSplitPerMaterialAndCell) {
     // Three cells of 100 m along x, two materials, four boxes in each pair.
     for (int cell = 0; cell < 3; ++cell)
         for (int i = 0; i < 8; ++i)
-            rs.push_back(Place(box, mats[i % 2],
-                               {static_cast<float>(cell) * 100.f + 10.f + static_cast<float>(i) * 8.f, 0, 50.f}));
+            rs.push_back(
+                Place(box, mats[i % 2],
+                      {static_cast<float>(cell) * 100.f + 10.f + static_cast<float>(i) * 8.f, 0, 50.f}));
     StaticBatch* batch = StaticBatching::Combine(*root, {.cellSize = 100.f});
     ASSERT_NE(batch, nullptr);
     EXPECT_EQ(batch->renderers().size(), 6u);
     for (MeshRenderer* a : rs)
         for (MeshRenderer* b : rs) {
-            const bool sameCell = std::floor(a->transform().position().x / 100.f) == std::floor(b->transform().position().x / 100.f);
+            const bool sameCell = std::floor(a->transform().position().x / 100.f) ==
+                                  std::floor(b->transform().position().x / 100.f);
             const bool together = batch->BatchOf(*a) == batch->BatchOf(*b);
             EXPECT_EQ(together, sameCell && a->material == b->material);
         }
@@ -214,8 +221,9 @@ TEST_F(StaticBatchingTest, ACellGoesFarOrStopsOnlyWhereAllItsRenderersWould) {
         float distance;
         bool drawn, far;
     };
-    for (const Case c : {Case{20, true, false}, Case{49, true, false}, Case{58, true, false}, Case{70, true, true},
-                         Case{150, true, true}, Case{205, true, true}, Case{240, false, false}}) {
+    for (const Case c :
+         {Case{20, true, false}, Case{49, true, false}, Case{58, true, false}, Case{70, true, true},
+          Case{150, true, true}, Case{205, true, true}, Case{240, false, false}}) {
         camera->transform().SetPosition({14, 0, -c.distance});
         const RenderFrame& f = Build();
         bool anyNear = false, anyDrawn = false;
@@ -256,7 +264,8 @@ TEST_F(StaticBatchingTest, LargeGroupsSplitToKeepSixteenBitIndices) {
 
     // A smaller limit splits into as many meshes as it takes.
     GameObject* other = Make("Other");
-    for (int i = 0; i < 10; ++i) Place(MeshBuilder::Box(), mat, {static_cast<float>(i), 0, 30}, Color::White(), &other->transform());
+    for (int i = 0; i < 10; ++i)
+        Place(MeshBuilder::Box(), mat, {static_cast<float>(i), 0, 30}, Color::White(), &other->transform());
     StaticBatch* small = StaticBatching::Combine(*other, {.maxVertices = 100});
     ASSERT_NE(small, nullptr);
     EXPECT_EQ(small->renderers().size(), 3u) << "24 vertices a box: 4 + 4 + 2";
@@ -311,10 +320,22 @@ struct Change {
 
 TEST_F(StaticBatchingTest, ChangedSourcesLeaveTheirBatchWithoutAGhost) {
     const Change changes[] = {
-        {"moved", [](MeshRenderer& r) { r.transform().Translate({0, 5, 0}); }, true},
-        {"its parent moved", [](MeshRenderer& r) { r.transform().parent()->Translate({0, 0, 1}); }, true},
+        {"moved",
+         [](MeshRenderer& r) {
+             r.transform().Translate({0, 5, 0});
+         },
+         true},
+        {"its parent moved",
+         [](MeshRenderer& r) {
+             r.transform().parent()->Translate({0, 0, 1});
+         },
+         true},
         {"re-enabled", [](MeshRenderer& r) { r.SetEnabled(true); }, true},
-        {"retinted", [](MeshRenderer& r) { r.color = {1, 0, 0, 1}; }, true},
+        {"retinted",
+         [](MeshRenderer& r) {
+             r.color = {1, 0, 0, 1};
+         },
+         true},
         {"new mesh", [](MeshRenderer& r) { r.mesh = MeshBuilder::Sphere(); }, true},
         {"deactivated", [](MeshRenderer& r) { r.gameObject().SetActive(false); }, false},
         {"destroyed", [](MeshRenderer& r) { Destroy(r.gameObject()); }, false},
@@ -359,7 +380,8 @@ TEST_F(StaticBatchingTest, ChangedSourcesLeaveTheirBatchWithoutAGhost) {
 TEST_F(StaticBatchingTest, WhenAllSourcesLeaveTheBatchStopsDrawing) {
     const MaterialPtr mat = Material::Create(Color::White());
     std::vector<MeshRenderer*> rs;
-    for (int i = 0; i < 2; ++i) rs.push_back(Place(MeshBuilder::Box(), mat, {static_cast<float>(i) * 2.f, 0, 30}));
+    for (int i = 0; i < 2; ++i)
+        rs.push_back(Place(MeshBuilder::Box(), mat, {static_cast<float>(i) * 2.f, 0, 30}));
     StaticBatch* batch = StaticBatching::Combine(*root);
     MeshRenderer* cell = batch->renderers()[0];
     for (MeshRenderer* r : rs) r->gameObject().SetActive(false);
@@ -374,7 +396,8 @@ TEST_F(StaticBatchingTest, WhenAllSourcesLeaveTheBatchStopsDrawing) {
 TEST_F(StaticBatchingTest, DestroyingTheBatchGivesTheSourcesBackButNotWithTheScenery) {
     const MaterialPtr mat = Material::Create(Color::White());
     std::vector<MeshRenderer*> rs;
-    for (int i = 0; i < 3; ++i) rs.push_back(Place(MeshBuilder::Box(), mat, {static_cast<float>(i) * 2.f, 0, 30}));
+    for (int i = 0; i < 3; ++i)
+        rs.push_back(Place(MeshBuilder::Box(), mat, {static_cast<float>(i) * 2.f, 0, 30}));
     StaticBatch* batch = StaticBatching::Combine(*root);
     Destroy(batch->gameObject());
     Frames(1);

@@ -18,9 +18,15 @@ enum class Kind { Int, Float, String };
 
 void Write(Kind k, std::string_view key) {
     switch (k) {
-        case Kind::Int: Prefs::SetInt(key, 42); break;
-        case Kind::Float: Prefs::SetFloat(key, 4.5f); break;
-        case Kind::String: Prefs::SetString(key, "text"); break;
+        case Kind::Int:
+            Prefs::SetInt(key, 42);
+            break;
+        case Kind::Float:
+            Prefs::SetFloat(key, 4.5f);
+            break;
+        case Kind::String:
+            Prefs::SetString(key, "text");
+            break;
     }
 }
 

@@ -1,6 +1,6 @@
 // The store on its database file: commits per frame, reopening, and the faults it must live through.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -176,7 +176,8 @@ TEST_F(StoreFileTest, ReopenSeesEveryKindAndKeyExactly) {
         {"Tiny", 1e-45f},
         {"VehicleControl", std::string("tilt")},
         {"Empty", std::string()},
-        {"Unicode", std::string("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC")},
+        {"Unicode", std::string("Gr\xC3\xBC\xC3\x9F"
+                                "e \xE2\x82\xAC")},
         {"Nul", std::string("a\0b", 3)},
         {"Big", big},
         {"x'); DROP TABLE prefs; --", std::string("quote ' \" ;")},
@@ -185,9 +186,12 @@ TEST_F(StoreFileTest, ReopenSeesEveryKindAndKeyExactly) {
     };
     Prefs::Open(dir);
     for (const auto& c : cases) {
-        if (auto* i = std::get_if<int>(&c.value)) Prefs::SetInt(c.key, *i);
-        else if (auto* f = std::get_if<float>(&c.value)) Prefs::SetFloat(c.key, *f);
-        else Prefs::SetString(c.key, std::get<std::string>(c.value));
+        if (auto* i = std::get_if<int>(&c.value))
+            Prefs::SetInt(c.key, *i);
+        else if (auto* f = std::get_if<float>(&c.value))
+            Prefs::SetFloat(c.key, *f);
+        else
+            Prefs::SetString(c.key, std::get<std::string>(c.value));
     }
     Prefs::SetFloat("NaN", NAN);
     Prefs::SetInt("Replaced", 3);
@@ -295,7 +299,8 @@ TEST_P(DamagedFileTest, IsSetAsideAndTheGameStartsFromDefaults) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedFileTest,
-                         testing::Values(BadFile{"Garbage", MakeGarbage}, BadFile{"ForeignDatabase", MakeForeignDatabase},
+                         testing::Values(BadFile{"Garbage", MakeGarbage},
+                                         BadFile{"ForeignDatabase", MakeForeignDatabase},
                                          BadFile{"NewerSchema", MakeNewerSchema},
                                          BadFile{"Truncated", MakeTruncated}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -368,8 +373,9 @@ TEST_P(ReadOnlyTest, KeepsTheProgressReadableRunsOnMemoryAndRetries) {
     const fs::path target = GetParam().folder ? dir : db;
     ASSERT_EQ(::chmod(target.c_str(), GetParam().folder ? 0500 : 0400), 0);
     if (CanWriteInto(dir) && ::access(db.c_str(), W_OK) == 0)
-        GTEST_SKIP() << "this user may write where permissions forbid it (root): chmod cannot make the store "
-                        "read-only here; AnUnwritablePathRunsOnMemoryAndCommitsOnceItWorks covers the fall-back";
+        GTEST_SKIP()
+            << "this user may write where permissions forbid it (root): chmod cannot make the store "
+               "read-only here; AnUnwritablePathRunsOnMemoryAndCommitsOnceItWorks covers the fall-back";
 
     LogCapture log;
     Prefs::Open(dir);
@@ -494,7 +500,8 @@ TEST_F(StoreFileTest, AKilledProcessLeavesEveryCommittedFrameAndNoHalfWrittenOne
         last = Prefs::GetInt("frame");
         ASSERT_GE(last, reported);  // every frame the child saw committed is there
         for (int k = 1; k <= last; ++k) {
-            ASSERT_EQ(Prefs::GetFloat("f" + std::to_string(k), -1.f), static_cast<float>(k) * 0.25f) << "frame " << k;
+            ASSERT_EQ(Prefs::GetFloat("f" + std::to_string(k), -1.f), static_cast<float>(k) * 0.25f)
+                << "frame " << k;
             ASSERT_EQ(Prefs::GetString("s" + std::to_string(k)), Payload(k)) << "frame " << k;
         }
         // ...and nothing of a frame that did not commit.

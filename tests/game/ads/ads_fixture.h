@@ -24,7 +24,9 @@ public:
     bool throws = false;
     int runs = 0;
 
-    OnRewardedVideoCallBack callBack() { return OnRewardedVideoCallBack(this, &RewardProbe::OnItemPurchased); }
+    OnRewardedVideoCallBack callBack() {
+        return OnRewardedVideoCallBack(this, &RewardProbe::OnItemPurchased);
+    }
     void Register() { AdsManager::Instance->onRewardedVideoCallBack += callBack(); }
     void Request() {
         Register();

@@ -52,7 +52,8 @@ TEST_F(AdsOverHouseAdsTest, FirstInterstitialWaitsAMinuteThenShowsAndReloads) {
     Seconds(5.1f);
     ASSERT_TRUE(house->RequestClose(HouseAdSlot::Interstitial));
     Seconds(2);
-    EXPECT_EQ(house->stats().interstitialLoads, 2) << "the reload after the show; the one after the close finds it loaded";
+    EXPECT_EQ(house->stats().interstitialLoads, 2)
+        << "the reload after the show; the one after the close finds it loaded";
     EXPECT_TRUE(house->IsInterstitialLoaded());
     ads->ShowInterstitial();
     EXPECT_FALSE(house->IsShowing(HouseAdSlot::Interstitial)) << "one a minute";

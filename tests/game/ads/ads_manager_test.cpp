@@ -159,8 +159,9 @@ TEST_F(AdsManagerTest, InterstitialReloadRules) {
     const Case cases[] = {
         {{AdEventType::InterstitialLoadFailed}, 1},
         {{AdEventType::InterstitialShowSucceeded, AdEventType::InterstitialClosed}, 2},
-        {{AdEventType::InterstitialReady, AdEventType::InterstitialShowFailed, AdEventType::InterstitialOpened,
-          AdEventType::InterstitialClicked, AdEventType::BannerLoadFailed, AdEventType::RewardedVideoShowFailed},
+        {{AdEventType::InterstitialReady, AdEventType::InterstitialShowFailed,
+          AdEventType::InterstitialOpened, AdEventType::InterstitialClicked, AdEventType::BannerLoadFailed,
+          AdEventType::RewardedVideoShowFailed},
          0},
     };
     MakeManager();
@@ -330,7 +331,7 @@ TEST_F(AdsManagerTest, BannerAndVideoRequestsGoToTheSdk) {
     EXPECT_FALSE(m->HasRewardedVideo());
     m->ShowRewardedAd();
     EXPECT_EQ(sdk->calls, (std::vector<std::string>{"DisplayBanner", "HideBanner", "LoadInterstitial",
-                                                     "IsRewardedVideoAvailable", "IsRewardedVideoAvailable"}));
+                                                    "IsRewardedVideoAvailable", "IsRewardedVideoAvailable"}));
 }
 
 // ---- analytics, consent, loader, loading overlay ----
@@ -340,7 +341,8 @@ TEST_F(AdsManagerTest, SetEventKeepsTheNamesOnTheDevice) {
     m->SetEvent("Start");
     m->SetEvent("Start_Level_03");
     m->SetEventWithParam("Menu", "SettingScreen", 4);
-    EXPECT_EQ(AnalyticsRecord::Names(), (std::vector<std::string>{"Start", "Start_Level_03", "SettingScreen"}));
+    EXPECT_EQ(AnalyticsRecord::Names(),
+              (std::vector<std::string>{"Start", "Start_Level_03", "SettingScreen"}));
     EXPECT_EQ(AnalyticsRecord::Events().back().screen, "Menu");
     EXPECT_EQ(AnalyticsRecord::Events().back().value, 4);
     EXPECT_EQ(sdk->calls.size(), 0u) << "analytics never reaches the ad SDK";

@@ -74,7 +74,8 @@ TEST_F(DialogBoxTest, ShowPopUpPicksTheLayoutFromItsTexts) {
         ASSERT_TRUE(box);
         EXPECT_EQ(box->headingText->text, "Heading");
         EXPECT_EQ(Shown(box->negativeButton.Get()), c.negativeShown) << c.negative << "/" << c.instruction;
-        EXPECT_EQ(Shown(box->instructionText.Get()), c.instructionShown) << c.negative << "/" << c.instruction;
+        EXPECT_EQ(Shown(box->instructionText.Get()), c.instructionShown)
+            << c.negative << "/" << c.instruction;
         if (c.instructionShown) {
             EXPECT_EQ(box->instructionText->text, c.instruction);
         }
@@ -114,12 +115,14 @@ TEST_F(DialogBoxTest, PictureIsShownAtNativeSizeAndTheTemplatePositionsStay) {
     EXPECT_FLOAT_EQ(X(box->headingText), headingX);
     EXPECT_FLOAT_EQ(X(box->positiveButton), positiveX);
     EXPECT_FLOAT_EQ(X(box->negativeButton), negativeX);
-    EXPECT_NE(positiveX, 150.f) << "the template must differ from the centred layout for this test to mean much";
+    EXPECT_NE(positiveX, 150.f)
+        << "the template must differ from the centred layout for this test to mean much";
 }
 
 TEST_F(DialogBoxTest, BottomLineFollowsTheTemplatesFlag) {
     for (bool hasBottomLine : {false, true}) {
-        GameObject* go = Instantiate(MakeDialogBoxTemplate({.hasBottomLine = hasBottomLine}), &canvas->transform());
+        GameObject* go =
+            Instantiate(MakeDialogBoxTemplate({.hasBottomLine = hasBottomLine}), &canvas->transform());
         DialogBox* box = go->GetComponent<DialogBox>();
         box->SetPopUpDetails("Two", "Heading", "Yes", "No", "Body", nullptr, "Small print");
         EXPECT_EQ(Shown(box->bottomLineText.Get()), hasBottomLine);
@@ -192,9 +195,9 @@ TEST_F(DialogBoxTest, ButtonActionsByName) {
         const char* userConsent;  // nullptr: nothing written
     };
     const Case cases[] = {
-        {"AgePopUp", true, "False"},  {"AgePopUp", false, nullptr}, {"Consent", false, "False"},
-        {"Consent", true, nullptr},   {"IPPermission", true, nullptr}, {"IPPermission", false, nullptr},
-        {"Anything", true, nullptr},  {"Anything", false, nullptr},
+        {"AgePopUp", true, "False"}, {"AgePopUp", false, nullptr},    {"Consent", false, "False"},
+        {"Consent", true, nullptr},  {"IPPermission", true, nullptr}, {"IPPermission", false, nullptr},
+        {"Anything", true, nullptr}, {"Anything", false, nullptr},
     };
     for (const Case& c : cases) {
         Prefs::DeleteAll();

@@ -64,7 +64,10 @@ TEST_F(SoundsSettingTest, NonZeroSoundKeySetsTheToggleOff) {
         bool toggleOn;
         bool expectOn;
         std::vector<bool> calls;
-    } cases[] = {{1, true, false, {false}}, {-3, true, false, {false}}, {1, false, false, {}}, {0, false, true, {true}}};
+    } cases[] = {{1, true, false, {false}},
+                 {-3, true, false, {false}},
+                 {1, false, false, {}},
+                 {0, false, true, {true}}};
     for (const Case& c : cases) {
         Prefs::SetInt(prefs_keys::Sound, c.sound);
         menu->calls.clear();

@@ -70,13 +70,9 @@ TEST_F(ConstantTest, SetTotalScoreAddsToTheStoredScoreAndSaturates) {
 
 TEST_F(ConstantTest, ConsumeTotalCashNeverLeavesTheWalletNegative) {
     const SumCase cases[] = {
-        {300, 500, 0},
-        {300, 300, 0},
-        {300, 200, 100},
-        {0, 1, 0},
-        {-50, 0, 0},  // a wallet already below 0 comes back to 0
-        {300, -200, 500},
-        {1, INT_MIN, INT_MAX},  // the difference would not fit in an int
+        {300, 500, 0},         {300, 300, 0},         {300, 200, 100}, {0, 1, 0},
+        {-50, 0, 0},                                   // a wallet already below 0 comes back to 0
+        {300, -200, 500},      {1, INT_MIN, INT_MAX},  // the difference would not fit in an int
         {INT_MIN, INT_MAX, 0},
     };
     for (const auto& c : cases) {

@@ -51,10 +51,8 @@ TEST_F(KitBindingsTest, PedestrianDeathCountsByLevelState) {
         Counters delta;
     };
     const Case cases[] = {
-        {LevelState::Default, {1, 1, 0}},
-        {LevelState::Start, {1, 0, 0}},
-        {LevelState::RampageStart, {1, 0, 1}},
-        {LevelState::FlyingMission, {1, 0, 0}},
+        {LevelState::Default, {1, 1, 0}},      {LevelState::Start, {1, 0, 0}},
+        {LevelState::RampageStart, {1, 0, 1}}, {LevelState::FlyingMission, {1, 0, 0}},
         {LevelState::Complete, {1, 0, 0}},
     };
     for (const Case& c : cases) {

@@ -53,9 +53,9 @@ TEST_F(LevelManagerTest, LevelStartSetsUpScreensTimersAndStatics) {
     EXPECT_EQ(LevelManager::Instance.Get(), level);
     EXPECT_EQ(LevelManager::_levelManager.Get(), level);
     EXPECT_EQ(level->adsTimer, LevelManager::kAdsOfferPeriod);
-    for (const char* hidden : {"removeAdsPanel", "achievementPopupPanel", "loadingObj", "killCivilians",
-                               "rampageKillImg", "pausePanel", "okbutton", "gameOverObj", "levelCompleteObj",
-                               "playerKilledObj"})
+    for (const char* hidden :
+         {"removeAdsPanel", "achievementPopupPanel", "loadingObj", "killCivilians", "rampageKillImg",
+          "pausePanel", "okbutton", "gameOverObj", "levelCompleteObj", "playerKilledObj"})
         EXPECT_FALSE(root->transform().Find(hidden)->gameObject().activeSelf()) << hidden;
     EXPECT_TRUE(Active(level->GamePlayPanel));
     EXPECT_EQ(level->Player.Get(), player);
@@ -93,7 +93,8 @@ TEST_F(LevelManagerTest, LevelStartPicksOneOfTheFirstFiveStartPositions) {
         const float x = player->transform().position().x;
         const int index = static_cast<int>((x - 100.f) / 10.f + 0.5f);
         ASSERT_TRUE(index >= 0 && index < 5) << "player at x = " << x;
-        EXPECT_EQ(player->transform().position(), level->PlayerPos[static_cast<size_t>(index)]->transform().position());
+        EXPECT_EQ(player->transform().position(),
+                  level->PlayerPos[static_cast<size_t>(index)]->transform().position());
         seen.insert(index);
         Destroy(go);
     }
@@ -286,8 +287,8 @@ TEST_F(LevelManagerTest, RemoveAdsOfferNeedsTheExactTextFalse) {
         bool offered;
     };
     const Case cases[] = {
-        {"absent", false, "", false},       {"true", true, "true", false},  {"False", true, "False", false},
-        {"padded", true, "false ", false},  {"false", true, "false", true},
+        {"absent", false, "", false},      {"true", true, "true", false},  {"False", true, "False", false},
+        {"padded", true, "false ", false}, {"false", true, "false", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -514,8 +515,11 @@ TEST_F(LevelManagerTest, LevelEventsCarryTheMissionNumberWithTwoDigits) {
         int levelObjNo;
         const char* pause;
     };
-    const Case cases[] = {{0, "Pause_Level_01"}, {2, "Pause_Level_03"}, {8, "Pause_Level_09"},
-                          {9, "Pause_Level_10"}, {11, "Pause_Level_12"}};
+    const Case cases[] = {{0, "Pause_Level_01"},
+                          {2, "Pause_Level_03"},
+                          {8, "Pause_Level_09"},
+                          {9, "Pause_Level_10"},
+                          {11, "Pause_Level_12"}};
     for (const Case& c : cases) {
         AnalyticsRecord::Clear();
         level->levelObjNo = c.levelObjNo;
@@ -540,7 +544,8 @@ TEST_F(LevelManagerTest, HomeAndRestartSendTheirEvents) {
     sdk->calls.clear();
     AnalyticsRecord::Clear();
     level->BackToMenu();
-    EXPECT_EQ(AnalyticsRecord::Names(), (std::vector<std::string>{"AbortGameplay", "AbortGameplay_Level_09"}));
+    EXPECT_EQ(AnalyticsRecord::Names(),
+              (std::vector<std::string>{"AbortGameplay", "AbortGameplay_Level_09"}));
     EXPECT_EQ(sdk->Count("ShowInterstitial"), 2) << "a second interstitial when leaving a paused game";
 
     AnalyticsRecord::Clear();

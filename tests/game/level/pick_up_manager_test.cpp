@@ -47,11 +47,9 @@ TEST_F(PickUpManagerTest, SetCashLogsTheStoredCounterAndAddsToIt) {
         int expected;
     };
     const Case cases[] = {
-        {false, 0, 25, "Cash0", 25},
-        {true, 100, 25, "Cash100", 125},
+        {false, 0, 25, "Cash0", 25},        {true, 100, 25, "Cash100", 125},
         {true, -50, 10, "Cash0", 10},  // a negative counter counts as 0
-        {true, 100, -300, "Cash100", -200},
-        {true, INT_MAX - 1, 5, "Cash2147483646", INT_MAX},
+        {true, 100, -300, "Cash100", -200}, {true, INT_MAX - 1, 5, "Cash2147483646", INT_MAX},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

@@ -157,8 +157,8 @@ protected:
         camera = cam->AddComponent<Camera>();  // at the origin, looking along +Z
         level->policeCar = {Template{"PoliceCarTemplate", [](GameObject& car) { car.SetTag("Vehicle"); }}};
         // In view within the ring; out of view but too near or too far.
-        for (const Vector3& at : {Vector3(0, 1, 50), Vector3(20, 1, 80), Vector3(0, 1, -20), Vector3(0, 1, -150),
-                                  Vector3(-20, 1, 40)})
+        for (const Vector3& at : {Vector3(0, 1, 50), Vector3(20, 1, 80), Vector3(0, 1, -20),
+                                  Vector3(0, 1, -150), Vector3(-20, 1, 40)})
             MakeNode(at);
         Frames(1);
     }

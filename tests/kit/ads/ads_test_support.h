@@ -48,13 +48,17 @@ public:
         return interstitialReady;
     }
     void ShowInterstitial() override { calls.push_back("ShowInterstitial"); }
-    void ShowInterstitial(std::string_view p) override { calls.push_back("ShowInterstitial:" + std::string(p)); }
+    void ShowInterstitial(std::string_view p) override {
+        calls.push_back("ShowInterstitial:" + std::string(p));
+    }
     bool IsRewardedVideoAvailable() const override {
         calls.push_back("IsRewardedVideoAvailable");
         return rewardedAvailable;
     }
     void ShowRewardedVideo() override { calls.push_back("ShowRewardedVideo"); }
-    void ShowRewardedVideo(std::string_view p) override { calls.push_back("ShowRewardedVideo:" + std::string(p)); }
+    void ShowRewardedVideo(std::string_view p) override {
+        calls.push_back("ShowRewardedVideo:" + std::string(p));
+    }
     void LoadBanner(BannerSize, BannerPosition p) override {
         calls.push_back(p == BannerPosition::Bottom ? "LoadBanner:Bottom" : "LoadBanner:Top");
     }

@@ -1,6 +1,7 @@
 // The house ads drawn with the UI, driven by real taps through the input and the event system.
 #include <gtest/gtest.h>
 
+#include "ads_test_support.h"
 #include "engine/core/application.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
@@ -10,7 +11,6 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
-#include "ads_test_support.h"
 #include "kit/ads/ad_sdk_host.h"
 #include "kit/ads/house_ad_ui_presenter.h"
 #include "kit/ads/house_ads_network.h"
@@ -27,7 +27,10 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         auto config = HouseAdsConfig::TestMode(9, 0.5f);
-        config.promotions = {{"Skyline Heroes", "Rate us!", {0.1f, 0.2f, 0.4f, 1}, {1, 0.8f, 0.1f, 1},
+        config.promotions = {{"Skyline Heroes",
+                              "Rate us!",
+                              {0.1f, 0.2f, 0.4f, 1},
+                              {1, 0.8f, 0.1f, 1},
                               "https://example.org/skyline"}};
         net = &InstallHouseAds(config);
         ui = dynamic_cast<UiHouseAdPresenter*>(net->presenter());

@@ -94,8 +94,9 @@ TEST_F(HouseAdsTest, InterstitialRefusesToCloseForFiveSeconds) {
     RunUntil(61);
     net->ShowInterstitial("LevelEnd");
     net->DispatchEvents();
-    EXPECT_EQ(events.lines, (std::vector<std::string>{"RewardedVideoAvailabilityChanged:true", "InterstitialReady",
-                                                       "InterstitialOpened", "InterstitialShowSucceeded"}));
+    EXPECT_EQ(events.lines,
+              (std::vector<std::string>{"RewardedVideoAvailabilityChanged:true", "InterstitialReady",
+                                        "InterstitialOpened", "InterstitialShowSucceeded"}));
     Run(2);
     EXPECT_GT(presenter->last[0].closableIn, 2.9f);
     EXPECT_LT(presenter->last[0].closableIn, 3.1f);
@@ -197,7 +198,8 @@ TEST_F(HouseAdsTest, FillRateDecidesOutsideTestModeOnly) {
             net->DestroyBanner();  // so the next request loads again
         }
         EXPECT_EQ(net->stats().bannerLoads, 10);
-        EXPECT_EQ(events.Count("BannerLoaded"), c.expectFills) << "testMode " << c.testMode << " fill " << c.fillRate;
+        EXPECT_EQ(events.Count("BannerLoaded"), c.expectFills)
+            << "testMode " << c.testMode << " fill " << c.fillRate;
         EXPECT_EQ(events.Count("BannerLoadFailed:509"), 10 - c.expectFills);
     }
 }
@@ -262,8 +264,8 @@ TEST_F(HouseAdsTest, BannerShowsOnceLoadedAndItsClickOpensTheLandingCard) {
     net->DispatchEvents();
     EXPECT_EQ(Application::lastOpenedURL(), "https://example.org/store");
     EXPECT_EQ(events.lines, (std::vector<std::string>{"RewardedVideoAvailabilityChanged:true", "BannerLoaded",
-                                                       "BannerClicked", "BannerScreenPresented",
-                                                       "BannerLeftApplication", "BannerScreenDismissed"}));
+                                                      "BannerClicked", "BannerScreenPresented",
+                                                      "BannerLeftApplication", "BannerScreenDismissed"}));
     net->HideBanner();
     EXPECT_FALSE(net->IsShowing(HouseAdSlot::Banner));
     net->DisplayBanner();
@@ -279,7 +281,8 @@ TEST_F(HouseAdsTest, RefusedKeyLeavesTheNetworkUninitialised) {
         net->LoadInterstitial();
         net->ShowRewardedVideo();
         Run(2);
-        EXPECT_EQ(events.lines, (std::vector<std::string>{"InterstitialLoadFailed:508", "RewardedVideoShowFailed:508"}));
+        EXPECT_EQ(events.lines,
+                  (std::vector<std::string>{"InterstitialLoadFailed:508", "RewardedVideoShowFailed:508"}));
     }
 }
 

@@ -67,7 +67,9 @@ protected:
 
     Vector3 camPos() const { return rig->transform().position(); }
     Vector3 camFwd() const { return rig->transform().forward(); }
-    static float HorizontalDistance(const Vector3& a, const Vector3& b) { return glm::length(Vector2(a.x - b.x, a.z - b.z)); }
+    static float HorizontalDistance(const Vector3& a, const Vector3& b) {
+        return glm::length(Vector2(a.x - b.x, a.z - b.z));
+    }
 
     GameObject* rig = nullptr;
     kit::FreeLookCam* foot = nullptr;

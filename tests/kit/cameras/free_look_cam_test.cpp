@@ -95,7 +95,8 @@ TEST_F(FreeLookCamTest, AMouseDragOrbitsButADragFromAControlDoesNot) {
     MouseDrag({900, 100}, {0, 600});
     EXPECT_EQ(foot->pitch, foot->maxPitch);
     const Vector3 pivot = foot->pivot();
-    EXPECT_NEAR(glm::degrees(std::asin((camPos().y - pivot.y) / Distance(camPos(), pivot))), foot->maxPitch, 0.5f);
+    EXPECT_NEAR(glm::degrees(std::asin((camPos().y - pivot.y) / Distance(camPos(), pivot))), foot->maxPitch,
+                0.5f);
 
     // A button under the pointer takes the drag.
     Canvas* canvas = ui::CreateCanvas();

@@ -121,7 +121,8 @@ TEST_F(VehicleCameraTest, TheDirectorSwitchesCamerasWithThePlayerModeKeepingTheP
     EXPECT_FALSE(foot->enabled());
     EXPECT_EQ(chase->target.Get(), car);
     Frames(2);
-    EXPECT_NEAR(HorizontalDistance(camPos(), carPos()), chase->distance, 0.1f) << "placed behind the car at once";
+    EXPECT_NEAR(HorizontalDistance(camPos(), carPos()), chase->distance, 0.1f)
+        << "placed behind the car at once";
 
     player->transform().SetParent(nullptr);
     player->transform().SetPosition({3, 0, 0});  // out by the door
@@ -130,7 +131,8 @@ TEST_F(VehicleCameraTest, TheDirectorSwitchesCamerasWithThePlayerModeKeepingTheP
     EXPECT_TRUE(foot->enabled());
     EXPECT_FALSE(chase->enabled());
     Frames(2);
-    EXPECT_NEAR(Distance(camPos(), player->transform().position() + foot->pivotOffset), foot->distance, 0.05f);
+    EXPECT_NEAR(Distance(camPos(), player->transform().position() + foot->pivotOffset), foot->distance,
+                0.05f);
 
     // The director gone, the hook still reaches the earlier listener.
     Destroy(rig);

@@ -41,8 +41,8 @@ TEST_F(CharacterRigTest, APunchSendsItsEventsInOrderWhileTheArmStrikes) {
     }
     EXPECT_GT(reach, 0.35f) << "the fist goes out in front";
     Steps(20);
-    const std::vector<std::string> want = {"PlayerPunchEnable", "RightHandPunchEnable", "RightHandPunchDisable",
-                                           "PlayerPunchDisable"};
+    const std::vector<std::string> want = {"PlayerPunchEnable", "RightHandPunchEnable",
+                                           "RightHandPunchDisable", "PlayerPunchDisable"};
     EXPECT_EQ(events, want);
     EXPECT_EQ(anim()->GetInteger("Player"), 0);
     EXPECT_EQ(rig()->actionName(), "");
@@ -62,7 +62,8 @@ TEST_F(CharacterRigTest, AHeldAttackButtonChainsBlowsWithAlternatingHands) {
     int open = 0, maxOpen = 0;
     for (size_t i = 0; i < events.size(); ++i) {
         const std::string& e = events[i];
-        if (e.find("HandPunchEnable") != std::string::npos) opens.push_back(e), maxOpen = std::max(maxOpen, ++open);
+        if (e.find("HandPunchEnable") != std::string::npos)
+            opens.push_back(e), maxOpen = std::max(maxOpen, ++open);
         if (e.find("HandPunchDisable") != std::string::npos) --open;
         if (i < whileHeld) {
             EXPECT_EQ(e.find("Kick"), std::string::npos) << e;
@@ -164,16 +165,21 @@ TEST_F(CharacterRigTest, StancesFollowTheParametersTheGameWrites) {
     struct Case {
         const char* what;
         std::function<void(Animator&, ThirdPersonCharacter&)> set;
-        std::function<bool(const Vector3& lHand, const Vector3& rHand, const Vector3& head, const Vector3& hips)> pose;
+        std::function<bool(const Vector3& lHand, const Vector3& rHand, const Vector3& head,
+                           const Vector3& hips)>
+            pose;
     };
     const Case cases[] = {
-        {"stunned: hands to the head", [](Animator& a, ThirdPersonCharacter&) { a.SetInteger("Civilian", 1); },
+        {"stunned: hands to the head",
+         [](Animator& a, ThirdPersonCharacter&) { a.SetInteger("Civilian", 1); },
          [](auto& l, auto& r, auto&, auto&) { return l.y > 1.45f && r.y > 1.45f; }},
         {"recovering: bent over", [](Animator& a, ThirdPersonCharacter&) { a.SetInteger("Civilian", 3); },
          [](auto&, auto&, auto& head, auto&) { return head.y < 1.45f && head.z > 0.2f; }},
-        {"hands up", [](Animator& a, ThirdPersonCharacter&) { a.SetBool("CanStand", true), a.SetFloat("Stand_ID", 2); },
+        {"hands up",
+         [](Animator& a, ThirdPersonCharacter&) { a.SetBool("CanStand", true), a.SetFloat("Stand_ID", 2); },
          [](auto& l, auto& r, auto&, auto&) { return l.y > 1.6f && r.y > 1.6f; }},
-        {"kneeling", [](Animator& a, ThirdPersonCharacter&) { a.SetBool("CanStand", true), a.SetFloat("Stand_ID", 3); },
+        {"kneeling",
+         [](Animator& a, ThirdPersonCharacter&) { a.SetBool("CanStand", true), a.SetFloat("Stand_ID", 3); },
          [](auto&, auto&, auto&, auto& hips) { return hips.y < 0.6f; }},
         {"policeman aiming", [](Animator& a, ThirdPersonCharacter&) { a.SetInteger("Police", 2); },
          [](auto&, auto& r, auto&, auto&) { return r.z > 0.4f && r.y > 1.3f; }},
@@ -188,7 +194,8 @@ TEST_F(CharacterRigTest, StancesFollowTheParametersTheGameWrites) {
         SCOPED_TRACE(c.what);
         player = Instantiate(CharacterTemplate(CharacterLook::Policeman()), {0, 0, 0}, kIdentity);
         Steps(10);
-        const bool standingFails = c.pose(Joint("LeftHand"), Joint("RightHand"), Joint("Head"), Joint("Hips"));
+        const bool standingFails =
+            c.pose(Joint("LeftHand"), Joint("RightHand"), Joint("Head"), Joint("Hips"));
         EXPECT_FALSE(standingFails) << "standing does not already look like it";
         c.set(*anim(), *motor());
         Seconds(1.f);

@@ -54,7 +54,8 @@ TEST_F(CharacterTemplateTest, ThePlayerCarriesTheTagsAimPointAndClosedHitVolumes
 // Return the set of colours a character is drawn in.
 std::set<std::tuple<float, float, float>> Colours(GameObject* go) {
     std::set<std::tuple<float, float, float>> out;
-    for (MeshRenderer* r : go->GetComponentsInChildren<MeshRenderer>()) out.insert({r->color.r, r->color.g, r->color.b});
+    for (MeshRenderer* r : go->GetComponentsInChildren<MeshRenderer>())
+        out.insert({r->color.r, r->color.g, r->color.b});
     return out;
 }
 
@@ -68,13 +69,16 @@ TEST_F(CharacterTemplateTest, LooksTellPeopleApartAndThePolicemanWearsBlueAndACa
     EXPECT_NE(Colours(cop), Colours(a));
     const Color shirt = CharacterLook::Policeman().shirt;
     EXPECT_GT(shirt.b, shirt.r + 0.3f);
-    EXPECT_TRUE(Colours(cop).count({CharacterLook::Policeman().capColor.r, CharacterLook::Policeman().capColor.g,
-                                    CharacterLook::Policeman().capColor.b}));
+    EXPECT_TRUE(
+        Colours(cop).count({CharacterLook::Policeman().capColor.r, CharacterLook::Policeman().capColor.g,
+                            CharacterLook::Policeman().capColor.b}));
     // Variants wrap, also from below.
-    EXPECT_EQ(CharacterLook::Pedestrian(-1).shirt, CharacterLook::Pedestrian(CharacterLook::pedestrianVariants() - 1).shirt);
+    EXPECT_EQ(CharacterLook::Pedestrian(-1).shirt,
+              CharacterLook::Pedestrian(CharacterLook::pedestrianVariants() - 1).shirt);
     // The head sits on top: a standing figure about 1.8 m tall.
     float top = 0;
-    for (MeshRenderer* r : a->GetComponentsInChildren<MeshRenderer>()) top = std::max(top, r->bounds().max().y);
+    for (MeshRenderer* r : a->GetComponentsInChildren<MeshRenderer>())
+        top = std::max(top, r->bounds().max().y);
     EXPECT_NEAR(top, 1.8f, 0.1f);
 }
 

@@ -35,7 +35,9 @@ protected:
         return player;
     }
     kit::ThirdPersonCharacter* motor() const { return player->GetComponent<kit::ThirdPersonCharacter>(); }
-    kit::ThirdPersonUserControl* control() const { return player->GetComponent<kit::ThirdPersonUserControl>(); }
+    kit::ThirdPersonUserControl* control() const {
+        return player->GetComponent<kit::ThirdPersonUserControl>();
+    }
     kit::CharacterRig* rig() const { return player->GetComponent<kit::CharacterRig>(); }
     Animator* anim() const { return player->GetComponent<Animator>(); }
     Vector3 pos() const { return player->transform().position(); }

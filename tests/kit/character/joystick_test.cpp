@@ -55,7 +55,8 @@ TEST_F(JoystickTest, TheThumbFollowsTheFingerWithinTheRadiusAndSetsTheAxes) {
     EXPECT_NEAR(H(), 0.6f, 1e-4f);
     EXPECT_NEAR(V(), -0.8f, 1e-4f);
     Frames(1);
-    EXPECT_TRUE(Near(ThumbOnScreen(), centre + Vector2(60, 80), 1.f)) << "the knob is drawn where the value says";
+    EXPECT_TRUE(Near(ThumbOnScreen(), centre + Vector2(60, 80), 1.f))
+        << "the knob is drawn where the value says";
 
     Finger(1, TouchAction::Up, centre + Vector2(300, 400));
     EXPECT_FALSE(stick->isHeld());

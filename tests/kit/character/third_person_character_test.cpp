@@ -58,7 +58,8 @@ TEST_F(ThirdPersonCharacterTest, WalksAwayFromTheCameraWhicheverWayItLooks) {
         const Vector3 walked = Planar(end - mid);
         EXPECT_GT(glm::dot(glm::normalize(walked), glm::normalize(away)), 0.995f);
         EXPECT_NEAR(glm::length(walked), motor()->walkSpeed, 0.15f) << "one second at walking speed";
-        EXPECT_GT(glm::dot(Planar(player->transform().forward()), glm::normalize(away)), 0.99f) << "faces where it walks";
+        EXPECT_GT(glm::dot(Planar(player->transform().forward()), glm::normalize(away)), 0.99f)
+            << "faces where it walks";
         EXPECT_NEAR(anim()->GetFloat("Forward"), 0.5f, 0.05f);
         Destroy(player);
         Steps(30);
@@ -83,8 +84,10 @@ TEST_F(ThirdPersonCharacterTest, RunsWithShiftOrAStickPushedFarAndWalksSlowerOnA
         SpawnPlayer();
         Steps(5);
         if (c.shift) Hold(KeyCode::LeftShift);
-        if (c.stick > 0) Input::SetAxisValue("VerticalJoystick", c.stick);
-        else Hold(KeyCode::W);
+        if (c.stick > 0)
+            Input::SetAxisValue("VerticalJoystick", c.stick);
+        else
+            Hold(KeyCode::W);
         Seconds(1.f);
         const Vector3 a = pos();
         Seconds(1.f);
@@ -112,7 +115,8 @@ TEST_F(ThirdPersonCharacterTest, TurnsTowardsTheDirectionOfTravelReportingTheTur
         Steps(5);
         Hold(c.key);
         Steps(6);
-        EXPECT_GT(anim()->GetFloat("Turn") * c.turnSign, 0.2f) << "turning to the " << (c.turnSign > 0 ? "right" : "left");
+        EXPECT_GT(anim()->GetFloat("Turn") * c.turnSign, 0.2f)
+            << "turning to the " << (c.turnSign > 0 ? "right" : "left");
         Seconds(1.f);
         EXPECT_NEAR(Yaw(player->transform().forward()), c.yaw, 3.f);
         EXPECT_NEAR(anim()->GetFloat("Turn"), 0.f, 0.05f);
@@ -228,8 +232,9 @@ TEST_F(ThirdPersonCharacterTest, WalksDownAStepWithoutLeavingTheGround) {
 GameObject* MakeRamp(GameObject* go, float degrees) {
     const float a = glm::radians(degrees);
     const float half = 6.f;
-    go->transform().SetPositionAndRotation({0, half * std::sin(a) - 0.1f * std::cos(a) - 0.05f, 1.f + half * std::cos(a)},
-                                           Euler(-degrees, 0, 0));
+    go->transform().SetPositionAndRotation(
+        {0, half * std::sin(a) - 0.1f * std::cos(a) - 0.05f, 1.f + half * std::cos(a)},
+        Euler(-degrees, 0, 0));
     go->AddComponent<BoxCollider>()->SetSize({6, 0.2f, 2 * half});
     return go;
 }
@@ -247,8 +252,10 @@ TEST_F(ThirdPersonCharacterTest, ClimbsGentleSlopesButNotSteepOnes) {
         Hold(KeyCode::W);
         Seconds(3.f);
         Let(KeyCode::W);
-        if (c.climbs) EXPECT_GT(pos().y, 1.2f);
-        else EXPECT_LT(pos().y, 0.4f);
+        if (c.climbs)
+            EXPECT_GT(pos().y, 1.2f);
+        else
+            EXPECT_LT(pos().y, 0.4f);
         Destroy(player);
         Destroy(ramp);
         Steps(2);

@@ -9,15 +9,11 @@ using namespace sky::kit;
 namespace {
 
 constexpr Ease kAll[] = {
-    Ease::Linear,
-    Ease::InQuad, Ease::OutQuad, Ease::InOutQuad,
-    Ease::InCubic, Ease::OutCubic, Ease::InOutCubic,
-    Ease::InQuart, Ease::OutQuart, Ease::InOutQuart,
-    Ease::InSine, Ease::OutSine, Ease::InOutSine,
-    Ease::InExpo, Ease::OutExpo, Ease::InOutExpo,
-    Ease::InBack, Ease::OutBack, Ease::InOutBack,
-    Ease::InElastic, Ease::OutElastic, Ease::InOutElastic,
-    Ease::InBounce, Ease::OutBounce, Ease::InOutBounce,
+    Ease::Linear,     Ease::InQuad,       Ease::OutQuad,   Ease::InOutQuad, Ease::InCubic,
+    Ease::OutCubic,   Ease::InOutCubic,   Ease::InQuart,   Ease::OutQuart,  Ease::InOutQuart,
+    Ease::InSine,     Ease::OutSine,      Ease::InOutSine, Ease::InExpo,    Ease::OutExpo,
+    Ease::InOutExpo,  Ease::InBack,       Ease::OutBack,   Ease::InOutBack, Ease::InElastic,
+    Ease::OutElastic, Ease::InOutElastic, Ease::InBounce,  Ease::OutBounce, Ease::InOutBounce,
 };
 static_assert(std::size(kAll) == kEaseCount);
 
@@ -66,11 +62,12 @@ TEST(Ease, KnownValuesOfTheStandardCurves) {
         {Ease::OutSine, 0.5f, std::sin(3.14159265f / 4.f)},
         {Ease::InExpo, 0.5f, std::exp2(-5.f)},
         {Ease::OutBounce, 0.5f, 0.765625f},
-        {Ease::OutBounce, 1.f / 2.75f, 1.f},       // first touch-down
-        {Ease::InBack, 0.5f, -0.0876975f},         // dips below the start
+        {Ease::OutBounce, 1.f / 2.75f, 1.f},  // first touch-down
+        {Ease::InBack, 0.5f, -0.0876975f},    // dips below the start
         {Ease::OutElastic, 0.1f, 1.25f},
     };
-    for (const Case& c : cases) EXPECT_NEAR(Evaluate(c.ease, c.t), c.expected, 1e-5f) << EaseName(c.ease) << " " << c.t;
+    for (const Case& c : cases)
+        EXPECT_NEAR(Evaluate(c.ease, c.t), c.expected, 1e-5f) << EaseName(c.ease) << " " << c.t;
 }
 
 TEST(Ease, OutBackOvershootsAboutTenPercentNearSixTenthsThenSettles) {
@@ -84,12 +81,13 @@ TEST(Ease, OutBackOvershootsAboutTenPercentNearSixTenthsThenSettles) {
     EXPECT_NEAR(peak, 1.1f, 0.005f);
     EXPECT_GT(Evaluate(Ease::OutBack, 0.6f), 1.f);
     // After the peak it falls back monotonically onto the target.
-    for (float t = 0.6f; t < 1.f; t += 0.01f) EXPECT_GE(Evaluate(Ease::OutBack, t), Evaluate(Ease::OutBack, t + 0.01f));
+    for (float t = 0.6f; t < 1.f; t += 0.01f)
+        EXPECT_GE(Evaluate(Ease::OutBack, t), Evaluate(Ease::OutBack, t + 0.01f));
     EXPECT_LT(Evaluate(Ease::OutBack, 0.95f), 1.01f);
 }
 
 TEST(Ease, PlainCurvesStayWithinTheRangeAndRise) {
-    const Ease plain[] = {Ease::InQuad,  Ease::OutQuart, Ease::InOutCubic, Ease::InOutSine,
+    const Ease plain[] = {Ease::InQuad,  Ease::OutQuart,   Ease::InOutCubic, Ease::InOutSine,
                           Ease::OutExpo, Ease::InOutQuart, Ease::InSine};
     for (Ease e : plain) {
         float last = 0;

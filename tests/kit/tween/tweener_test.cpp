@@ -181,8 +181,8 @@ TEST_F(TweenerTest, LoopsAndPingPongCountCycles) {
         bool active;
     };
     const Case cases[] = {
-        {LoopType::Loop, 2, 1.5f, 5.f, true},     {LoopType::Loop, 2, 2.f, 10.f, false},
-        {LoopType::PingPong, 2, 1.25f, 7.5f, true}, {LoopType::PingPong, 2, 2.f, 0.f, false},
+        {LoopType::Loop, 2, 1.5f, 5.f, true},        {LoopType::Loop, 2, 2.f, 10.f, false},
+        {LoopType::PingPong, 2, 1.25f, 7.5f, true},  {LoopType::PingPong, 2, 2.f, 0.f, false},
         {LoopType::PingPong, -1, 5.25f, 7.5f, true}, {LoopType::Loop, -1, 3.25f, 2.5f, true},
         {LoopType::Once, 5, 2.f, 10.f, false},
     };

@@ -36,7 +36,8 @@ TEST_P(ThrottleHeading, ThrottleDrivesAlongTheCarsOwnForwardAxis) {
     EXPECT_GE(car->gear(), 2) << "the automatic shifted up";
 }
 
-INSTANTIATE_TEST_SUITE_P(Yaw, ThrottleHeading, ::testing::Values(HeadingCase{0}, HeadingCase{90}, HeadingCase{-135}));
+INSTANTIATE_TEST_SUITE_P(Yaw, ThrottleHeading,
+                         ::testing::Values(HeadingCase{0}, HeadingCase{90}, HeadingCase{-135}));
 
 TEST_F(DrivingTest, FullThrottleLevelsOffAtTheTopSpeedAndShiftBoostsPastIt) {
     VehicleInput in;
@@ -169,8 +170,8 @@ TEST_P(EveryFourWheeler, SwervingHardAtSpeedKeepsAllFourWheelsDown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EveryFourWheeler,
-                         ::testing::Values(KindCase{"Sedan", &Sedan}, KindCase{"Van", &Van}, KindCase{"Sports", &Sports},
-                                           KindCase{"Atv", &AtvTemplate}),
+                         ::testing::Values(KindCase{"Sedan", &Sedan}, KindCase{"Van", &Van},
+                                           KindCase{"Sports", &Sports}, KindCase{"Atv", &AtvTemplate}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DrivingTest, DrivingOffALedgeLandsOnAllFourWheels) {
@@ -196,7 +197,8 @@ TEST_F(DrivingTest, HandBrakeLetsTheRearSlideIntoATighterTurn) {
     float yawWith = 0, yawWithout = 0, slipWith = 0, slipWithout = 0;
     for (bool handBrake : {false, true}) {
         VehicleInput in;
-        VehicleController* car = SpawnDriven(CarTemplate(CarKind::Sedan), &in, {handBrake ? 30.f : -30.f, 0, -150});
+        VehicleController* car =
+            SpawnDriven(CarTemplate(CarKind::Sedan), &in, {handBrake ? 30.f : -30.f, 0, -150});
         in.accelFwd = 1;
         Steps(StepsFor(3));
         in = VehicleInput{.steerAmount = 0.6f, .brake = handBrake};
@@ -267,7 +269,8 @@ TEST_F(DrivingTest, CarsParkedAllOverAVastGroundSettleOnTheirWheels) {
     (void)vast;
     std::vector<VehicleController*> cars;
     for (int i = 0; i < 12; ++i)
-        cars.push_back(Controller(Spawn(CarTemplate(CarKind(i % 5)), {float(i % 4) * 230.f - 345.f, 0, 2650.f + float(i / 4) * 330.f},
+        cars.push_back(Controller(Spawn(CarTemplate(CarKind(i % 5)),
+                                        {float(i % 4) * 230.f - 345.f, 0, 2650.f + float(i / 4) * 330.f},
                                         float(i * 53 % 360))));
     Steps(StepsFor(4));
     for (VehicleController* c : cars) {

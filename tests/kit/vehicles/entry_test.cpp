@@ -114,11 +114,12 @@ TEST_P(GetInAndOut, GetInMovesThePlayerIntoTheVehicleAndGetOutPutsItBackByTheDoo
     EXPECT_GT(player->transform().up().y, 0.999f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, GetInAndOut,
-                         ::testing::Values(KindCase{"Car", &Sedan, "Driving", PlayerMode::CarDrive, true},
-                                           KindCase{"Bike", &MotorbikeTemplate, "Biker", PlayerMode::BikeDrive, false},
-                                           KindCase{"Atv", &AtvTemplate, "Driving", PlayerMode::CarDrive, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, GetInAndOut,
+    ::testing::Values(KindCase{"Car", &Sedan, "Driving", PlayerMode::CarDrive, true},
+                      KindCase{"Bike", &MotorbikeTemplate, "Biker", PlayerMode::BikeDrive, false},
+                      KindCase{"Atv", &AtvTemplate, "Driving", PlayerMode::CarDrive, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EntryTest, WalkingIntoTheDoorReportsTheVehicleOnceEvenWithSeveralColliders) {
     VehicleController* v = Controller(Spawn(CarTemplate(CarKind::Taxi)));
@@ -148,7 +149,8 @@ TEST_F(EntryTest, WalkingIntoTheDoorReportsTheVehicleOnceEvenWithSeveralCollider
         rb->MovePosition(Vector3(door.x - 0.3f * float(i), 0, door.z));
         Steps(1);
     }
-    EXPECT_EQ(v->gameObject().GetComponentInChildren<VehicleDoor>()->playerAtDoor(), nullptr) << "walked away";
+    EXPECT_EQ(v->gameObject().GetComponentInChildren<VehicleDoor>()->playerAtDoor(), nullptr)
+        << "walked away";
     drive.driving = true;
     Frames(2);
     EXPECT_EQ(v->driver(), nullptr) << "away from the door the request gets nobody in";
@@ -207,7 +209,8 @@ TEST_F(EntryTest, TakingOverAnAiDrivenCarThrowsTheDriverOut) {
     ASSERT_NE(body, nullptr);
     EXPECT_TRUE(body->isInWorld());
     EXPECT_FALSE(body->isKinematic());
-    const float side = glm::dot(driver->transform().position() - car->transform().position(), car->transform().right());
+    const float side =
+        glm::dot(driver->transform().position() - car->transform().position(), car->transform().right());
     EXPECT_LT(side, -1.f) << "out of the driver's door";
 
     Ref<GameObject> gone = driver;
@@ -227,7 +230,8 @@ TEST_F(EntryTest, AWallByTheDriversDoorSendsThePlayerOutTheOtherSide) {
     ASSERT_TRUE(car->GetIn(*player));
     drive.driving = false;
     Frames(1);
-    EXPECT_GT(car->transform().InverseTransformPoint(player->transform().position()).x, 1.f) << "the right-hand side";
+    EXPECT_GT(car->transform().InverseTransformPoint(player->transform().position()).x, 1.f)
+        << "the right-hand side";
     EXPECT_NEAR(player->transform().position().y, 0.f, 0.05f);
 }
 

@@ -53,7 +53,8 @@ TEST_F(MotorbikeTest, AKnockedBikeSwingsBackUpright) {
     VehicleController* bike = SpawnDriven(MotorbikeTemplate(), &in);
     Steps(50);
     const Vector3 p = bike->transform().position();
-    bike->transform().SetPositionAndRotation(p, bike->transform().rotation() * Euler(0, 0, 25));  // knocked over
+    bike->transform().SetPositionAndRotation(p,
+                                             bike->transform().rotation() * Euler(0, 0, 25));  // knocked over
     Steps(2);
     EXPECT_LT(bike->transform().up().y, std::cos(10.f / 57.2958f)) << "it swings back, it does not snap";
     Steps(25);

@@ -86,15 +86,16 @@ TEST_P(EveryKind, DrivesOffStraightAndUpright) {
     EXPECT_EQ(c->groundedWheels(), static_cast<int>(GetParam().wheels));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, EveryKind,
-                         ::testing::Values(KindCase{"Sedan", &Sedan, 1300, {1.8f, 1.4f, 4.3f}, 4},
-                                           KindCase{"Taxi", &Taxi, 1350, {1.8f, 1.4f, 4.3f}, 4},
-                                           KindCase{"Sports", &Sports, 1200, {1.9f, 1.2f, 4.4f}, 4},
-                                           KindCase{"Van", &Van, 2100, {2.0f, 2.1f, 4.9f}, 4},
-                                           KindCase{"Police", &Police, 1450, {1.82f, 1.4f, 4.4f}, 4},
-                                           KindCase{"Motorbike", &MotorbikeTemplate, 220, {0.42f, 1.0f, 1.75f}, 2, "Frame"},
-                                           KindCase{"Atv", &AtvTemplate, 320, {0.8f, 0.92f, 1.75f}, 4}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, EveryKind,
+    ::testing::Values(KindCase{"Sedan", &Sedan, 1300, {1.8f, 1.4f, 4.3f}, 4},
+                      KindCase{"Taxi", &Taxi, 1350, {1.8f, 1.4f, 4.3f}, 4},
+                      KindCase{"Sports", &Sports, 1200, {1.9f, 1.2f, 4.4f}, 4},
+                      KindCase{"Van", &Van, 2100, {2.0f, 2.1f, 4.9f}, 4},
+                      KindCase{"Police", &Police, 1450, {1.82f, 1.4f, 4.4f}, 4},
+                      KindCase{"Motorbike", &MotorbikeTemplate, 220, {0.42f, 1.0f, 1.75f}, 2, "Frame"},
+                      KindCase{"Atv", &AtvTemplate, 320, {0.8f, 0.92f, 1.75f}, 4}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TemplatesTest, SportsCarOutrunsTheVanFlatOut) {
     VehicleInput in{.accelFwd = 1};
@@ -118,7 +119,8 @@ TEST_F(TemplatesTest, PoliceLightBarFlashesRedAndBlueInTurn) {
         (bar->redLit() ? redFrames : blueFrames)++;
         if (bar->redLit() != last) ++changes;
         last = bar->redLit();
-        EXPECT_NE(bar->red->color == Color::White(), bar->blue->color == Color::White()) << "one half at a time";
+        EXPECT_NE(bar->red->color == Color::White(), bar->blue->color == Color::White())
+            << "one half at a time";
     }
     EXPECT_NEAR(redFrames, blueFrames, 4);
     EXPECT_GE(changes, 7);
@@ -145,7 +147,8 @@ TEST_F(TemplatesTest, DriverFigureSitsUnderACarRoof) {
     GameObject* driver = Instantiate(DriverTemplate(), vec3::zero, kIdentity);
     Controller(car)->SeatAIDriver(*driver);
     float top = -1;
-    for (MeshRenderer* r : driver->GetComponentsInChildren<MeshRenderer>()) top = std::max(top, r->bounds().max().y);
+    for (MeshRenderer* r : driver->GetComponentsInChildren<MeshRenderer>())
+        top = std::max(top, r->bounds().max().y);
     EXPECT_GT(top, 0.8f);
     EXPECT_LT(top, 1.25f) << "the head stays under a 1.2 m roof";
 }

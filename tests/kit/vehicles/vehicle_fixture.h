@@ -23,8 +23,8 @@ protected:
     }
     kit::VehicleController* Controller(GameObject* v) { return v->GetComponent<kit::VehicleController>(); }
     // Spawn, let it settle on its springs, and hand it to a test input source.
-    kit::VehicleController* SpawnDriven(const Template& t, kit::VehicleInput* in, const Vector3& at = {0, 0, 0},
-                                        float yaw = 0) {
+    kit::VehicleController* SpawnDriven(const Template& t, kit::VehicleInput* in,
+                                        const Vector3& at = {0, 0, 0}, float yaw = 0) {
         kit::VehicleController* c = Controller(Spawn(t, at, yaw));
         Steps(50);
         c->SetInputSource([in] { return *in; });

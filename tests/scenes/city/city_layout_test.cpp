@@ -30,7 +30,8 @@ bool InBuilding(const CityLayout& c, const Vector3& p) {
 TEST(CityLayoutTest, SameSeedSameCityAndAFewSquareKilometres) {
     const CityLayout a = GenerateCity(), b = GenerateCity();
     ASSERT_EQ(a.buildings.size(), b.buildings.size());
-    for (size_t i = 0; i < a.buildings.size(); ++i) EXPECT_EQ(a.buildings[i].box.center, b.buildings[i].box.center);
+    for (size_t i = 0; i < a.buildings.size(); ++i)
+        EXPECT_EQ(a.buildings[i].box.center, b.buildings[i].box.center);
     const float km2 = a.bounds.Width() * a.bounds.Depth() / 1e6f;
     EXPECT_GT(km2, 2.f);
     EXPECT_GT(a.buildings.size(), 400u);

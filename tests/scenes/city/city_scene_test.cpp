@@ -51,8 +51,9 @@ bool InBuilding(const CityLayout& c, const Vector3& p) {
 // The ground under a point: the first static collider a ray straight down from 30 m above meets, nodes,
 // triggers and bodies (the player standing there) aside.
 bool GroundBelow(const Vector3& p, RaycastHit& hit) {
-    for (const RaycastHit& h : Physics::RaycastAll(p + Vector3(0, 30, 0), vec3::down, 60.f,
-                                                   ~kit::RoadNode::LayerMask(), QueryTriggerInteraction::Ignore)) {
+    for (const RaycastHit& h :
+         Physics::RaycastAll(p + Vector3(0, 30, 0), vec3::down, 60.f, ~kit::RoadNode::LayerMask(),
+                             QueryTriggerInteraction::Ignore)) {
         if (h.rigidbody) continue;
         hit = h;
         return true;
@@ -262,9 +263,11 @@ TEST_F(CityTest, BuildingsAreSolidForPeopleAndCars) {
         if (b.box.size.x < 12 || b.box.size.z < 12 || checked >= 20) continue;
         // Buildings of a block's south row, whose fronts face the pavement along the kerb.
         const float face = b.box.center.z - b.box.size.z * 0.5f;
-        const bool southRow = std::any_of(s.layout.blocks.begin(), s.layout.blocks.end(), [&](const city::Rect& r) {
-            return r.Contains(b.box.center.x, b.box.center.z) && std::abs(face - (r.minZ + frontInset)) < 0.1f;
-        });
+        const bool southRow =
+            std::any_of(s.layout.blocks.begin(), s.layout.blocks.end(), [&](const city::Rect& r) {
+                return r.Contains(b.box.center.x, b.box.center.z) &&
+                       std::abs(face - (r.minZ + frontInset)) < 0.1f;
+            });
         if (!southRow) continue;
         ++checked;
         NavMeshHit hit;

@@ -55,7 +55,8 @@ TEST_F(DesktopInputTest, KeysGiveThrottleBrakeSteeringHandBrakeAndBoost) {
         const kit::DrivingInput d = kit::hooks().Input();
         EXPECT_FLOAT_EQ(d.accelFwd, c.fwd) << static_cast<int>(c.key);
         EXPECT_FLOAT_EQ(d.accelBack, c.back) << static_cast<int>(c.key);
-        EXPECT_FLOAT_EQ(d.steerAmount, c.steerSign) << static_cast<int>(c.key) << ": steering ramps to full lock";
+        EXPECT_FLOAT_EQ(d.steerAmount, c.steerSign)
+            << static_cast<int>(c.key) << ": steering ramps to full lock";
         EXPECT_EQ(d.brake, c.brake);
         EXPECT_EQ(d.shift, c.shift);
         EXPECT_FALSE(d.jump) << "on foot the character reads Space itself";

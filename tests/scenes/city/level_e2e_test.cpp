@@ -120,8 +120,8 @@ protected:
         control->VehicleAccelBack(0);
     }
     // Ride at `target` until `done` holds (true) or `maxSeconds` pass (false).
-    bool RideAt(kit::VehicleController& v, const Vector3& target, float speed, const std::function<bool()>& done,
-                float maxSeconds = 20.f) {
+    bool RideAt(kit::VehicleController& v, const Vector3& target, float speed,
+                const std::function<bool()>& done, float maxSeconds = 20.f) {
         const int frames = static_cast<int>(maxSeconds / frameTime);
         for (int i = 0; i < frames && !done(); ++i) {
             Steer(v, target, speed);
@@ -134,7 +134,8 @@ protected:
     // Road axis from `from` to `to` (the dominant one of the grid).
     static Vector3 Axis(const Vector3& from, const Vector3& to) {
         const Vector3 d = to - from;
-        return std::abs(d.x) > std::abs(d.z) ? Vector3(d.x > 0 ? 1.f : -1.f, 0, 0) : Vector3(0, 0, d.z > 0 ? 1.f : -1.f);
+        return std::abs(d.x) > std::abs(d.z) ? Vector3(d.x > 0 ? 1.f : -1.f, 0, 0)
+                                             : Vector3(0, 0, d.z > 0 ? 1.f : -1.f);
     }
     // A spot `distance` metres before `point` on the road coming in along `dir`, in the right-hand lane.
     Vector3 Before(const Vector3& point, const Vector3& dir, float distance) const {
@@ -167,7 +168,8 @@ protected:
     }
     // Wait for the objective to be typed out, then press the HUD's OK button.
     void ConfirmObjective(int mission) {
-        ASSERT_TRUE(RunUntil([&] { return level->okbutton->activeSelf(); }, 10.f)) << "the objective never finished";
+        ASSERT_TRUE(RunUntil([&] { return level->okbutton->activeSelf(); }, 10.f))
+            << "the objective never finished";
         EXPECT_EQ(Hud().objectiveText->text, city::ObjectiveTexts()[static_cast<size_t>(mission - 1)]);
         Click(Hud().button(kit::HudButton::Ok));
         Frames(1);
@@ -236,12 +238,12 @@ TEST_F(LevelE2ETest, TheLevelIsWiredIntoTheCity) {
     // The player stands on one of the first five starts.
     bool atStart = false;
     for (size_t i = 0; i < 5; ++i)
-        atStart |= Distance(player->transform().position(), level->PlayerPos[i]->transform().position()) < 0.5f;
+        atStart |=
+            Distance(player->transform().position(), level->PlayerPos[i]->transform().position()) < 0.5f;
     EXPECT_TRUE(atStart);
     EXPECT_EQ(RenderSettings::skybox, scene->skies().normal);
     EXPECT_EQ(Hud().cashText->text, "0");
 }
-
 
 TEST_F(LevelE2ETest, BikeRouteFromStartPointOneToItsCompletion) {
     LevelSetup& s = LoadLevel();
@@ -320,7 +322,6 @@ TEST_F(LevelE2ETest, BikeRouteFromStartPointOneToItsCompletion) {
     EXPECT_TRUE(first.routePoints[0]->activeSelf());
 }
 
-
 TEST_F(LevelE2ETest, WalkIntoStartPointThreeAndRampageToTheSeventhKill) {
     LevelSetup& s = LoadLevel();
     const StartPointRig& rampage = s.startPoints[2];
@@ -352,7 +353,8 @@ TEST_F(LevelE2ETest, WalkIntoStartPointThreeAndRampageToTheSeventhKill) {
 
     // Seven people across the street, out of the player's reach (so no cash is picked up).
     std::vector<kit::PedestrianControl*> people;
-    for (int i = 0; i < 7; ++i) people.push_back(Pedestrian(pad + Vector3(-25.f - 3.f * static_cast<float>(i), 0.05f, -14.f), i));
+    for (int i = 0; i < 7; ++i)
+        people.push_back(Pedestrian(pad + Vector3(-25.f - 3.f * static_cast<float>(i), 0.05f, -14.f), i));
     Frames(5);
     const int cash = Constant::GetTotalCash();
     for (int i = 0; i < 6; ++i) people[static_cast<size_t>(i)]->PedestrianDeath();
@@ -453,7 +455,8 @@ TEST_F(LevelE2ETest, ACarMissionFailsAtTheThirdCivilianRunOver) {
         SCOPED_TRACE("civilian " + std::to_string(i + 1));
         kit::PedestrianControl* p = people[static_cast<size_t>(i)];
         const Vector3 at = p->transform().position();
-        ASSERT_TRUE(RideAt(*car, at + north * 30.f, 18.f, [&] { return p->wasRunOver(); }, 15.f))
+        ASSERT_TRUE(RideAt(
+            *car, at + north * 30.f, 18.f, [&] { return p->wasRunOver(); }, 15.f))
             << "the car missed";
         Frames(1);
         if (i < 2) {
@@ -467,7 +470,8 @@ TEST_F(LevelE2ETest, ACarMissionFailsAtTheThirdCivilianRunOver) {
     Seconds(3.1f);
     control->VehicleAccelBack(0);
     ASSERT_TRUE(level->gameOverObj->activeSelf());
-    const Text* words = s.screens->transform().FindDeep("GameOverPanel")->FindDeep("Text")->gameObject().GetComponent<Text>();
+    const Text* words =
+        s.screens->transform().FindDeep("GameOverPanel")->FindDeep("Text")->gameObject().GetComponent<Text>();
     EXPECT_EQ(words->text, "You killed the civilians during your mission");
     EXPECT_TRUE(car->body()->isKinematic()) << "the car waits under the screen";
     EXPECT_TRUE(s.startPoints[0].point->startCollider()->enabled()) << "the mission can be taken again";
@@ -480,7 +484,6 @@ TEST_F(LevelE2ETest, ACarMissionFailsAtTheThirdCivilianRunOver) {
     EXPECT_FALSE(level->gameOverObj->activeSelf());
     EXPECT_FALSE(car->body()->isKinematic());
 }
-
 
 // The keys of the desktop and what they set in the shared driving input.
 struct KeyCase {
@@ -559,7 +562,6 @@ TEST_F(LevelE2ETest, GetInAwayFromAnyDoorLapsesAndGivesTheLockoutBack) {
     Frames(5);
     EXPECT_EQ(level->playerState, PlayerState::Walk);
 }
-
 
 TEST_F(LevelE2ETest, TimedOffersComeWhileRoamingAndTheirButtonsCloseThem) {
     Prefs::SetString(prefs_keys::RemoveAds, "false");  // what the menu writes at every start
