@@ -90,10 +90,10 @@ void FillBox(rcContext* ctx, const NavBox& b, unsigned char area, rcHeightfield&
     auto span = [&](float t0, float t1, unsigned short& smin, unsigned short& smax) {
         const float y0 = t0 - hf.bmin[1], y1 = t1 - hf.bmin[1];
         if (y1 < 0 || y0 > top) return false;
-        const int lo = std::clamp(static_cast<int>(std::floor(y0 / ch)), 0, RC_SPAN_MAX_HEIGHT - 1);
-        smin = static_cast<unsigned short>(lo);
+        const int bottom = std::clamp(static_cast<int>(std::floor(y0 / ch)), 0, RC_SPAN_MAX_HEIGHT - 1);
+        smin = static_cast<unsigned short>(bottom);
         smax = static_cast<unsigned short>(
-            std::clamp(static_cast<int>(std::ceil(y1 / ch)), lo + 1, RC_SPAN_MAX_HEIGHT));
+            std::clamp(static_cast<int>(std::ceil(y1 / ch)), bottom + 1, RC_SPAN_MAX_HEIGHT));
         return true;
     };
 
@@ -168,17 +168,17 @@ void Plan::Build(int index, TileResult& out) const {
         return;
     }
     if (!triList.empty()) {
-        std::vector<int> tris;
-        std::vector<unsigned char> areas;
-        tris.reserve(triList.size() * 3);
-        areas.reserve(triList.size());
+        std::vector<int> tileTriVerts;
+        std::vector<unsigned char> tileAreas;
+        tileTriVerts.reserve(triList.size() * 3);
+        tileAreas.reserve(triList.size());
         for (int t : triList) {
             const size_t k = static_cast<size_t>(t) * 3;
-            tris.insert(tris.end(), {P.tris[k], P.tris[k + 1], P.tris[k + 2]});
-            areas.push_back(P.areas[static_cast<size_t>(t)]);
+            tileTriVerts.insert(tileTriVerts.end(), {P.tris[k], P.tris[k + 1], P.tris[k + 2]});
+            tileAreas.push_back(P.areas[static_cast<size_t>(t)]);
         }
-        if (!rcRasterizeTriangles(&ctx, P.verts.data(), P.nverts, tris.data(), areas.data(),
-                                  static_cast<int>(areas.size()), *hf, cfg.walkableClimb)) {
+        if (!rcRasterizeTriangles(&ctx, P.verts.data(), P.nverts, tileTriVerts.data(), tileAreas.data(),
+                                  static_cast<int>(tileAreas.size()), *hf, cfg.walkableClimb)) {
             out.error = "rasterise: " + ctx.error;
             return;
         }

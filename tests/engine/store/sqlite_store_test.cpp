@@ -23,6 +23,7 @@
 
 #include "engine/store/prefs.h"
 #include "engine/store/sqlite_store.h"
+#include "support/case_name.h"
 #include "support/engine_fixture.h"
 
 using namespace sky;
@@ -303,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedFileTest,
                                          BadFile{"ForeignDatabase", MakeForeignDatabase},
                                          BadFile{"NewerSchema", MakeNewerSchema},
                                          BadFile{"Truncated", MakeTruncated}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         sky::test::CaseName());
 
 TEST_F(StoreFileTest, AnEmptyFileIsANewStore) {
     fs::create_directories(dir);
@@ -396,7 +397,7 @@ TEST_P(ReadOnlyTest, KeepsTheProgressReadableRunsOnMemoryAndRetries) {
 
 INSTANTIATE_TEST_SUITE_P(Targets, ReadOnlyTest,
                          testing::Values(ReadOnlyCase{"Folder", true}, ReadOnlyCase{"File", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         sky::test::CaseName());
 
 TEST_F(StoreFileTest, AFullDiskKeepsTheFrameInMemoryAndNeverHalfWritten) {
     Prefs::Open(dir);

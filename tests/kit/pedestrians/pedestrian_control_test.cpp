@@ -13,6 +13,7 @@
 #include "kit/vehicles/vehicle_controller.h"
 #include "kit/vehicles/vehicle_templates.h"
 #include "pedestrian_fixture.h"
+#include "support/case_name.h"
 
 namespace sky::test {
 namespace {
@@ -219,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(Speeds, RunOverTest,
                                            RunOverCase{"JustAbove10_3", 10.3f, "Vehicle", true},
                                            RunOverCase{"Fast16", 16.f, "Vehicle", true},
                                            RunOverCase{"FastButNotAVehicle", 16.f, "Untagged", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         sky::test::CaseName());
 
 TEST_F(PedestrianControlTest, ACarDrivenThroughAWalkerKillsHimAndKeepsGoing) {
     kit::hooks().drivingInput = [] { return kit::DrivingInput{}; };

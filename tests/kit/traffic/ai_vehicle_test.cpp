@@ -1,5 +1,6 @@
 #include <set>
 
+#include "support/case_name.h"
 #include "traffic_fixture.h"
 
 namespace sky::test {
@@ -91,7 +92,7 @@ TEST_P(AIVehicleTurnTest, TurnsOntoTheNextRoadAndStopsAtTheEndOfTheRoute) {
 
 INSTANTIATE_TEST_SUITE_P(Turns, AIVehicleTurnTest,
                          ::testing::Values(TurnCase{"Right", 1.f}, TurnCase{"Left", -1.f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         sky::test::CaseName());
 
 TEST_F(AIVehicleTest, SpeedZeroBrakesToAStopAndHoldsIt) {
     MakeGrid();

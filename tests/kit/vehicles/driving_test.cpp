@@ -2,6 +2,7 @@
 // gets to drive.
 #include <cmath>
 
+#include "support/case_name.h"
 #include "vehicle_fixture.h"
 
 using namespace sky;
@@ -172,7 +173,7 @@ TEST_P(EveryFourWheeler, SwervingHardAtSpeedKeepsAllFourWheelsDown) {
 INSTANTIATE_TEST_SUITE_P(Kinds, EveryFourWheeler,
                          ::testing::Values(KindCase{"Sedan", &Sedan}, KindCase{"Van", &Van},
                                            KindCase{"Sports", &Sports}, KindCase{"Atv", &AtvTemplate}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         sky::test::CaseName());
 
 TEST_F(DrivingTest, DrivingOffALedgeLandsOnAllFourWheels) {
     MakeStaticBox("Ledge", {0, 0.75f, -20}, {12, 1.5f, 60});  // top at 1.5 m, edge at z = 10
@@ -329,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, EveryVehicle,
                          ::testing::Values(KindCase{"Sedan", &Sedan}, KindCase{"Van", &Van},
                                            KindCase{"Sports", &Sports}, KindCase{"Atv", &AtvTemplate},
                                            KindCase{"Motorbike", &MotorbikeTemplate}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         sky::test::CaseName());
 
 TEST_F(DrivingTest, AFlippedCarRightsItselfOnceStill) {
     VehicleController* car = Controller(Spawn(CarTemplate(CarKind::Sedan), {0, 2, 0}));

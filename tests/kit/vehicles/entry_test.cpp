@@ -7,6 +7,7 @@
 #include "kit/vehicles/rider.h"
 #include "kit/vehicles/vehicle_door.h"
 #include "kit/vehicles/vehicle_entry.h"
+#include "support/case_name.h"
 #include "vehicle_fixture.h"
 
 using namespace sky;
@@ -119,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(KindCase{"Car", &Sedan, "Driving", PlayerMode::CarDrive, true},
                       KindCase{"Bike", &MotorbikeTemplate, "Biker", PlayerMode::BikeDrive, false},
                       KindCase{"Atv", &AtvTemplate, "Driving", PlayerMode::CarDrive, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    sky::test::CaseName());
 
 TEST_F(EntryTest, WalkingIntoTheDoorReportsTheVehicleOnceEvenWithSeveralColliders) {
     VehicleController* v = Controller(Spawn(CarTemplate(CarKind::Taxi)));
@@ -313,15 +314,15 @@ TEST_F(EntryTest, VehicleMutesItsSoundsWhenTheMusicSwitchIsOff) {
 TEST_F(EntryTest, EngineTonePitchFollowsTheRevs) {
     VehicleInput in;
     VehicleController* car = SpawnDriven(CarTemplate(CarKind::Sedan), &in);
-    AudioSource* engine = car->engineAudio.Get();
-    ASSERT_NE(engine, nullptr);
-    EXPECT_TRUE(engine->loop);
-    ASSERT_NE(engine->clip, nullptr);
+    AudioSource* tone = car->engineAudio.Get();
+    ASSERT_NE(tone, nullptr);
+    EXPECT_TRUE(tone->loop);
+    ASSERT_NE(tone->clip, nullptr);
     Frames(1);
-    const float idle = engine->pitch;
+    const float idle = tone->pitch;
     in.accelFwd = 1;
     Steps(40);  // high in first gear
-    EXPECT_GT(engine->pitch, idle + 0.4f);
+    EXPECT_GT(tone->pitch, idle + 0.4f);
     EXPECT_GT(car->revs(), 0.5f);
 }
 

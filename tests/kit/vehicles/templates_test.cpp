@@ -3,6 +3,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "kit/vehicles/light_bar.h"
 #include "kit/vehicles/vehicle_door.h"
+#include "support/case_name.h"
 #include "vehicle_fixture.h"
 
 using namespace sky;
@@ -95,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{"Police", &Police, 1450, {1.82f, 1.4f, 4.4f}, 4},
                       KindCase{"Motorbike", &MotorbikeTemplate, 220, {0.42f, 1.0f, 1.75f}, 2, "Frame"},
                       KindCase{"Atv", &AtvTemplate, 320, {0.8f, 0.92f, 1.75f}, 4}),
-    [](const auto& info) { return std::string(info.param.name); });
+    sky::test::CaseName());
 
 TEST_F(TemplatesTest, SportsCarOutrunsTheVanFlatOut) {
     VehicleInput in{.accelFwd = 1};
