@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/core/math.h"
 
 namespace sky::synth {
 
 inline constexpr int kRate = 44100;
-inline constexpr float kPi = 3.14159265358979f;
-inline constexpr float kTwoPi = 6.28318530717959f;
+inline constexpr float kTwoPi = 2 * kPi;
 
 // Return the frequency in Hz of a MIDI note number (69 = A4 = 440 Hz).
 float MidiToHz(float note);

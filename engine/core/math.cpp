@@ -5,6 +5,15 @@
 
 namespace sky {
 
+float DeltaAngle(float a, float b) {
+    float d = std::fmod(b - a, 360.f);
+    if (d > 180.f) d -= 360.f;
+    if (d <= -180.f) d += 360.f;
+    return d;
+}
+
+float YawOf(const Vector3& dir) { return glm::degrees(std::atan2(dir.x, dir.z)); }
+
 Quaternion Euler(const Vector3& d) {
     const Vector3 r = glm::radians(d);
     const Quaternion qx = glm::angleAxis(r.x, Vector3(1, 0, 0));

@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/quaternion.hpp>
+#include <numbers>
 
 namespace sky {
 
@@ -36,6 +37,17 @@ inline constexpr Vector3 left{-1, 0, 0};
 }  // namespace vec3
 
 inline const Quaternion kIdentity{1, 0, 0, 0};
+
+inline constexpr float kPi = std::numbers::pi_v<float>;
+inline constexpr float kDegToRad = kPi / 180.f;  // multiply degrees by this for radians
+inline constexpr float kRadToDeg = 180.f / kPi;  // multiply radians by this for degrees
+
+// Return the signed shortest turn from angle a to angle b in degrees, in (-180, 180].
+float DeltaAngle(float a, float b);
+// Return the heading of a direction in degrees about +Y: 0 along +Z, 90 along +X, in [-180, 180].
+float YawOf(const Vector3& dir);
+// Return v with its height dropped, as it lies on the ground plane.
+inline Vector3 Flat(const Vector3& v) { return {v.x, 0, v.z}; }
 
 // Return the rotation of Euler angles in degrees (roll, then pitch, then yaw).
 Quaternion Euler(const Vector3& degrees);

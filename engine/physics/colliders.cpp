@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 
@@ -13,8 +12,6 @@ namespace sky {
 using detail::ToBt;
 
 namespace {
-
-constexpr float kPi = std::numbers::pi_v<float>;
 
 float MaxAbs(float a, float b) { return std::max(std::abs(a), std::abs(b)); }
 

@@ -6,8 +6,6 @@
 namespace sky {
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-
 // Appends vertices placed by a part's transform.
 struct Writer {
     Mesh& m;

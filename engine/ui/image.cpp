@@ -6,8 +6,6 @@
 namespace sky {
 namespace {
 
-constexpr float kDegToRad = 3.14159265f / 180.f;
-
 // Rotate a direction a quarter turn: clockwise (y up) or anticlockwise.
 Vector2 Quarter(Vector2 d, bool clockwise) { return clockwise ? Vector2(d.y, -d.x) : Vector2(-d.y, d.x); }
 

@@ -19,7 +19,6 @@ std::deque<Sprite>& Store() {
 using Shader = Vector4 (*)(Vector2 p);
 
 constexpr int kAtlasW = 512, kAtlasH = 256;
-constexpr float kPi = 3.14159265f;
 
 void Paint(TextureData& img, int x0, int y0, int w, int h, Shader shade) {
     constexpr int kSub = 4;

@@ -13,15 +13,6 @@
 namespace sky::kit {
 namespace {
 
-float DeltaAngle(float a, float b) {
-    float d = std::fmod(b - a, 360.f);
-    if (d > 180.f) d -= 360.f;
-    if (d <= -180.f) d += 360.f;
-    return d;
-}
-
-float YawOf(const Vector3& dir) { return glm::degrees(std::atan2(dir.x, dir.z)); }
-
 // Return the body's pose between the last two physics steps (the current pose for anything else).
 Vector3 SmoothedPosition(GameObject& t, const Vector3& before, bool haveBefore) {
     const Vector3 now = t.transform().position();

@@ -10,13 +10,6 @@
 namespace sky::kit {
 namespace {
 
-float DeltaAngle(float a, float b) {
-    float d = std::fmod(b - a, 360.f);
-    if (d > 180.f) d -= 360.f;
-    if (d <= -180.f) d += 360.f;
-    return d;
-}
-
 float Follow(float rate, float dt) { return 1.f - std::exp(-rate * dt); }
 
 }  // namespace
@@ -120,7 +113,7 @@ void VehicleCamera::Place(float dt, bool snap) {
         !(hit.collider && hit.collider->transform().IsChildOf(tt)))
         eye = pivot + toEye / len * std::max(hit.distance, 0.5f);
 
-    Vector3 ahead{velocity_.x, 0, velocity_.z};
+    Vector3 ahead = Flat(velocity_);
     ahead *= lookAhead;
     if (const float l = glm::length(ahead); l > maxLookAhead) ahead *= maxLookAhead / l;
     const Vector3 look = pivot + ahead;

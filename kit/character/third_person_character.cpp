@@ -20,18 +20,6 @@ constexpr float kProbeLift = 0.5f;
 constexpr float kMaxStepSpeed = 3.5f;
 constexpr float kMaxSnapSpeed = 4.f;
 
-float YawOf(const Vector3& dir) { return glm::degrees(std::atan2(dir.x, dir.z)); }
-
-// Return the signed shortest turn from a to b in degrees, in (-180, 180].
-float DeltaAngle(float a, float b) {
-    float d = std::fmod(b - a, 360.f);
-    if (d > 180.f) d -= 360.f;
-    if (d <= -180.f) d += 360.f;
-    return d;
-}
-
-Vector3 Planar(const Vector3& v) { return {v.x, 0, v.z}; }
-
 }  // namespace
 
 void ThirdPersonCharacter::Awake() {
@@ -54,7 +42,7 @@ Animator* ThirdPersonCharacter::animator() {
 }
 
 void ThirdPersonCharacter::Move(const Vector3& move, bool run, bool jump) {
-    move_ = Planar(move);
+    move_ = Flat(move);
     const float len = glm::length(move_);
     if (len > 1.f) move_ /= len;
     run_ = run;
@@ -196,7 +184,7 @@ void ThirdPersonCharacter::StepDynamic(Rigidbody& rb, const Vector3& feet, float
     airTime_ = grounded_ ? 0.f : airTime_ + dt;
 
     // 2. Wanted motion, slowed while the body still faces away from it.
-    Vector3 planar = Planar(v);
+    Vector3 planar = Flat(v);
     const float delta = TurnTowards(dir, amount, glm::length(planar), dt, false);
     const float facing = Lerp(0.3f, 1.f, std::cos(glm::radians(delta)));
     const Vector3 wanted = dir * (amount * (run_ ? runSpeed : walkSpeed) * facing);
@@ -246,8 +234,7 @@ void ThirdPersonCharacter::StepKinematic(const Vector3& feet, float dt) {
     groundNormal_ = grounded_ ? g.normal : vec3::up;
     airTime_ = grounded_ ? 0.f : airTime_ + dt;
     const float amount = glm::length(move_);
-    TurnTowards(amount > 1e-4f ? move_ / amount : vec3::zero, amount, glm::length(Planar(velocity_)), dt,
-                true);
+    TurnTowards(amount > 1e-4f ? move_ / amount : vec3::zero, amount, glm::length(Flat(velocity_)), dt, true);
     jumpRequest_ = 0;
 }
 
@@ -255,7 +242,7 @@ void ThirdPersonCharacter::WriteAnimator() {
     if (seated_) {
         forward_ = turn_ = 0;
     } else {
-        const float s = glm::length(Planar(velocity_));
+        const float s = glm::length(Flat(velocity_));
         const float walk = std::max(walkSpeed, 0.01f);
         if (s < 0.05f)
             forward_ = 0;

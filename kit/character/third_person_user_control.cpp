@@ -63,7 +63,7 @@ Vector3 ThirdPersonUserControl::CameraRelative(float h, float v) const {
     Vector3 fwd = t.forward();
     fwd.y = 0;
     // Looking straight down: the camera's up is where "away" is.
-    if (glm::length(fwd) < 1e-3f) fwd = {t.up().x, 0, t.up().z};
+    if (glm::length(fwd) < 1e-3f) fwd = Flat(t.up());
     if (glm::length(fwd) < 1e-3f) return {h, 0, v};
     fwd = glm::normalize(fwd);
     const Vector3 right{fwd.z, 0, -fwd.x};

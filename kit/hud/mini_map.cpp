@@ -10,9 +10,6 @@
 namespace sky::kit {
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kRadToDeg = 180.f / kPi;
-
 // Map textures that a destroyed mini-map gave back. The registry never forgets a texture, so a new
 // map (the next scene, the next test) reuses one instead of adding another megabyte each time. Kept
 // for the process on purpose, like the registry itself.

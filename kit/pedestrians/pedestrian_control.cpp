@@ -35,8 +35,6 @@ constexpr float kKerbPatience = 10.f;     // s at most waiting at one kerb
 constexpr float kTrafficLook = 70.f;      // m around that are looked at for vehicles
 constexpr float kCrossMargin = 3.f;       // m past a vehicle's line of travel that a crossing must reach
 
-Vector3 Flat(const Vector3& v) { return {v.x, 0, v.z}; }
-
 }  // namespace
 
 void PedestrianControl::Awake() {

@@ -16,15 +16,12 @@ namespace sky::kit {
 namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
-constexpr float kRadToDeg = 57.2957795f;
 constexpr int kSenseEvery = 3;          // physics steps between sphere casts
 constexpr float kLostDistance = 30.f;   // m off the lane before the route is looked for again
 constexpr float kPathHalfWidth = 1.7f;  // m from the lane's middle that something must be within to block it
 
 int g_senseStagger = 0;
 SKY_STATIC_RESET { g_senseStagger = 0; }
-
-Vector3 Flat(const Vector3& v) { return {v.x, 0, v.z}; }
 
 // Unit direction in the ground plane, or `fallback` for a (near) zero vector.
 Vector3 FlatDir(const Vector3& v, const Vector3& fallback) {

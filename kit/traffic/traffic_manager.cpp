@@ -85,7 +85,7 @@ bool TrafficManager::FindSpot(const Vector3& center, Spot& spot) {
     const float along = Random::Range(margin, len - margin);
     Vector3 p = from->position() + dir * along + RightOf(dir) * from->LaneOffset(0);
 
-    const float d = Distance(Vector3(p.x, 0, p.z), Vector3(center.x, 0, center.z));
+    const float d = Distance(Flat(p), Flat(center));
     if (d < minSpawnDistance || d > maxSpawnDistance) return false;
     RaycastHit hit;
     const uint32_t mask = Physics::kDefaultRaycastLayers & ~RoadNode::LayerMask();

@@ -1,12 +1,11 @@
 #include "kit/tween/ease.h"
 
 #include <cmath>
-#include <numbers>
+
+#include "engine/core/math.h"
 
 namespace sky::kit {
 namespace {
-
-constexpr float kPi = std::numbers::pi_v<float>;
 
 float OutBounce(float t) {
     constexpr float n = 7.5625f;

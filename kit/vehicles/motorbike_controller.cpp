@@ -61,7 +61,7 @@ void MotorbikeController::StepExtra(float /*dt*/) {
         wanted = Normalized(wanted);
         const float s = Clamp(glm::dot(glm::cross(up, wanted), fwd), -1.f, 1.f);
         float roll = std::asin(s);
-        if (glm::dot(up, wanted) < 0) roll = (s >= 0 ? 3.14159265f : -3.14159265f) - roll;  // upside down
+        if (glm::dot(up, wanted) < 0) roll = (s >= 0 ? kPi : -kPi) - roll;  // upside down
         const Vector3 w = rb.angularVelocity();
         rb.SetAngularVelocity(w + fwd * (roll * uprightStiffness - glm::dot(w, fwd)));
     }

@@ -17,8 +17,6 @@ namespace sky::kit {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kRadToDeg = 180.f / kPi;
 constexpr auto kNoTriggers = QueryTriggerInteraction::Ignore;
 
 VehicleInput Sanitised(VehicleInput in) {

@@ -19,8 +19,6 @@ namespace sky::kit {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
 // Meshes and materials are the same for every copy of a kind: made once, shared (so they batch).
 std::map<std::string, MeshPtr> g_meshes;
 std::map<std::string, MaterialPtr> g_materials;

@@ -128,7 +128,7 @@ LevelArt MakeLevelArt() {
     for (int i = 0; i < segments; ++i) {
         const float a = 360.f * static_cast<float>(i) / segments;
         const float rad = glm::radians(a);
-        ring.AddBox({0.16f, 0.03f, 2.f * 3.14159265f / segments * 1.02f},
+        ring.AddBox({0.16f, 0.03f, 2.f * kPi / segments * 1.02f},
                     {.position = {std::cos(rad) * 0.93f, 0.015f, std::sin(rad) * 0.93f},
                      .rotation = Euler(0, -a, 0)});
     }

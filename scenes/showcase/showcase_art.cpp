@@ -98,7 +98,6 @@ namespace {
 
 // Inside test for a five-pointed star pointing up, radius 1 at the tips.
 bool InStar(float x, float y, float outer, float inner) {
-    const float kPi = 3.14159265f;
     float px[10], py[10];
     for (int i = 0; i < 10; ++i) {
         const float a = kPi * 0.5f + static_cast<float>(i) * kPi / 5.f;

@@ -16,8 +16,8 @@ using namespace sky::test;
 
 namespace {
 
-Vector2 Flat(const Vector3& v) { return {v.x, v.z}; }
-float FlatDistance(const Vector3& a, const Vector3& b) { return glm::distance(Flat(a), Flat(b)); }
+Vector2 GroundXZ(const Vector3& v) { return {v.x, v.z}; }
+float FlatDistance(const Vector3& a, const Vector3& b) { return glm::distance(GroundXZ(a), GroundXZ(b)); }
 
 // Sets its agent's destination to the target every frame, the way a chaser does.
 struct Chaser : Behaviour {
@@ -73,7 +73,7 @@ TEST_F(NavAgentTest, ReachesTheDestinationAndStopsWithinStoppingDistance) {
                          const Vector3 p = a->transform().position();
                          clearance = std::min(clearance, DistanceToBox(p));
                          const Vector3 v = a->velocity();
-                         if (glm::length(Flat(v)) > 2.f)
+                         if (glm::length(GroundXZ(v)) > 2.f)
                              facing = std::min(facing, glm::dot(a->transform().forward(), Normalized(v)));
                      });
         ASSERT_GT(took, 0) << "stop " << stop;

@@ -146,14 +146,14 @@ TEST_F(ImageTest, RadialFillCutsInsideAQuadrant) {
     img->fillAmount = 0.1f;
     Frames(1);
     ASSERT_EQ(Quads().size(), 1u);
-    const float t = std::tan(36.f * 3.14159265f / 180.f);
+    const float t = std::tan(36.f * kDegToRad);
     EXPECT_TRUE(Near(Corners(0).position[2], {640 + 100 * t, 310}, 0.02f));
     EXPECT_TRUE(Near(Corners(0).position[3], Corners(0).position[2]));
     // 0.2 = 72 degrees: past the corner, ending on the right edge.
     img->fillAmount = 0.2f;
     Frames(1);
     ASSERT_EQ(Quads().size(), 1u);
-    const float u = std::tan(18.f * 3.14159265f / 180.f);
+    const float u = std::tan(18.f * kDegToRad);
     EXPECT_TRUE(Near(Corners(0).position[2], {740, 310}));
     EXPECT_TRUE(Near(Corners(0).position[3], {740, 360 - 50 * u}, 0.02f));
     // Texture coordinates follow the positions: the corner is the sprite's upper-right corner.

@@ -45,7 +45,6 @@ protected:
     static void Hold(KeyCode k) { Input::FeedKey(k, true); }
     static void Let(KeyCode k) { Input::FeedKey(k, false); }
     static float Yaw(const Vector3& dir) { return glm::degrees(std::atan2(dir.x, dir.z)); }
-    static Vector3 Planar(Vector3 v) { return {v.x, 0, v.z}; }
 
     GameObject* camera = nullptr;
     GameObject* player = nullptr;

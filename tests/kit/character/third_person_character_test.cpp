@@ -54,11 +54,11 @@ TEST_F(ThirdPersonCharacterTest, WalksAwayFromTheCameraWhicheverWayItLooks) {
         Seconds(1.f);
         const Vector3 end = pos();
         Let(KeyCode::W);
-        const Vector3 away = Planar(camera->transform().forward());
-        const Vector3 walked = Planar(end - mid);
+        const Vector3 away = Flat(camera->transform().forward());
+        const Vector3 walked = Flat(end - mid);
         EXPECT_GT(glm::dot(glm::normalize(walked), glm::normalize(away)), 0.995f);
         EXPECT_NEAR(glm::length(walked), motor()->walkSpeed, 0.15f) << "one second at walking speed";
-        EXPECT_GT(glm::dot(Planar(player->transform().forward()), glm::normalize(away)), 0.99f)
+        EXPECT_GT(glm::dot(Flat(player->transform().forward()), glm::normalize(away)), 0.99f)
             << "faces where it walks";
         EXPECT_NEAR(anim()->GetFloat("Forward"), 0.5f, 0.05f);
         Destroy(player);
@@ -91,7 +91,7 @@ TEST_F(ThirdPersonCharacterTest, RunsWithShiftOrAStickPushedFarAndWalksSlowerOnA
         Seconds(1.f);
         const Vector3 a = pos();
         Seconds(1.f);
-        EXPECT_NEAR(glm::length(Planar(pos() - a)), c.speed, 0.25f);
+        EXPECT_NEAR(glm::length(Flat(pos() - a)), c.speed, 0.25f);
         EXPECT_GT(pos().z - a.z, 0.f);
         EXPECT_NEAR(anim()->GetFloat("Forward"), c.forward, 0.05f);
         EXPECT_EQ(control()->running(), c.speed > 2.f);

@@ -11,8 +11,6 @@ using sky::test::HudFixture;
 
 namespace {
 
-constexpr float kDegToRad = 3.14159265f / 180.f;
-
 ::testing::AssertionResult Near(Vector2 a, Vector2 b, float eps) {
     if (glm::length(a - b) <= eps) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/math.h"
 #include "kit/tween/ease.h"
 
 using namespace sky::kit;
@@ -59,7 +60,7 @@ TEST(Ease, KnownValuesOfTheStandardCurves) {
         {Ease::OutCubic, 0.5f, 0.875f},
         {Ease::InQuart, 0.5f, 0.0625f},
         {Ease::InOutQuad, 0.25f, 0.125f},
-        {Ease::OutSine, 0.5f, std::sin(3.14159265f / 4.f)},
+        {Ease::OutSine, 0.5f, std::sin(sky::kPi / 4.f)},
         {Ease::InExpo, 0.5f, std::exp2(-5.f)},
         {Ease::OutBounce, 0.5f, 0.765625f},
         {Ease::OutBounce, 1.f / 2.75f, 1.f},  // first touch-down
