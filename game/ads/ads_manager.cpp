@@ -8,7 +8,7 @@
 #include "game/ads/analytics_record.h"
 #include "game/ads/dialog_box.h"
 #include "game/ads/loading_overlay.h"
-#include "game/level/prefs_keys.h"
+#include "game/core/prefs_keys.h"
 #include "kit/ads/ad_sdk_host.h"
 
 namespace sky {

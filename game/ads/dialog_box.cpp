@@ -6,7 +6,7 @@
 #include "engine/store/prefs.h"
 #include "engine/ui/rect_transform.h"
 #include "game/ads/ads_manager.h"
-#include "game/level/prefs_keys.h"
+#include "game/core/prefs_keys.h"
 
 namespace sky {
 

@@ -3,7 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/selectable.h"
-#include "game/level/prefs_keys.h"
+#include "game/core/prefs_keys.h"
 
 namespace sky {
 

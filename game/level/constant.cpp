@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "engine/store/prefs.h"
-#include "game/level/prefs_keys.h"
+#include "game/core/prefs_keys.h"
 
 namespace sky {
 

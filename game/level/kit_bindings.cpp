@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/core/engine.h"
+#include "game/core/names.h"
 #include "game/level/constant.h"
 #include "game/level/level_manager.h"
 #include "game/level/pick_up_manager.h"
@@ -12,7 +13,7 @@ namespace {
 
 LevelManager* Level() { return LevelManager::_levelManager.Get(); }
 
-bool IsSpawnedPoliceman(const GameObject& body) { return body.name() == "Police(Clone)"; }
+bool IsSpawnedPoliceman(const GameObject& body) { return body.name() == object_names::PoliceClone; }
 
 void DropCash(GameObject& body) {
     LevelManager* lm = Level();

@@ -16,10 +16,11 @@
 #include "engine/ui/text.h"
 #include "game/ads/ads_manager.h"
 #include "game/audio/sound_controller.h"
+#include "game/core/names.h"
+#include "game/core/prefs_keys.h"
 #include "game/level/constant.h"
 #include "game/level/kit_bindings.h"
 #include "game/level/pick_up_manager.h"
-#include "game/level/prefs_keys.h"
 
 namespace sky {
 namespace {
@@ -86,7 +87,7 @@ void LevelManager::Start() {
 
     // 3. Pick-ups and the player.
     if (!ref_PickUp) ref_PickUp = FindObjectOfType<PickUpManager>();
-    Player = FindWithTag("Player");
+    Player = FindWithTag(tags::Player);
 
     // 4. Screens.
     Show(pausePanel, false);
@@ -164,8 +165,8 @@ void LevelManager::RampageFrame() {
     SetText(rmpgKillTxt, std::to_string(rampage_Counter));
     // No police during a rampage.
     if (police)
-        for (GameObject* h : FindGameObjectsWithTag("Human"))
-            if (h->name() == "Police(Clone)") Destroy(h);
+        for (GameObject* h : FindGameObjectsWithTag(tags::Human))
+            if (h->name() == object_names::PoliceClone) Destroy(h);
     if (rampage_Counter >= kRampageKills && !rampageComplete) {
         rampage_Counter = 0;
         rampageComplete = true;
@@ -298,7 +299,7 @@ void LevelManager::LevelComplete() {
     Show(killCivilians, false);
     SetHealth(100);
     if (SoundController* s = sC.Get()) s->LevelCompleteSound();
-    SendEvents(Concat("GameCompleteMission", levelObjNo), {});
+    SendEvents(Concat(analytics_events::GameCompleteMission, levelObjNo), {});
 }
 
 void LevelManager::LevelCompleteOKButton() {

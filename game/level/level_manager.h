@@ -21,8 +21,8 @@
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/render/material.h"
+#include "game/core/level_state.h"
 #include "game/level/level_interfaces.h"
-#include "game/level/level_state.h"
 #include "kit/ads/ad_sdk.h"
 
 namespace sky {

@@ -5,6 +5,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
+#include "game/core/names.h"
 #include "game/level/level_manager.h"
 #include "kit/traffic/ai_spawner.h"
 #include "kit/traffic/road_node.h"
@@ -19,7 +20,7 @@ void LevelManager::PoliceManSpawner() {
         GameObject* man = Instantiate(policeMan, post->transform().position(), post->transform().rotation());
         if (man) {
             // Every spawned policeman bears this name; several parts of the game remove them by it.
-            man->SetName("Police(Clone)");
+            man->SetName(std::string(object_names::PoliceClone));
             police = man;
             Log("Police Activate");
             isDead = false;

@@ -4,8 +4,8 @@
 
 #include "engine/core/log.h"
 #include "engine/store/prefs.h"
+#include "game/core/prefs_keys.h"
 #include "game/level/constant.h"
-#include "game/level/prefs_keys.h"
 
 namespace sky {
 

@@ -12,6 +12,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/image.h"
 #include "game/ads/ads_manager.h"
+#include "game/core/names.h"
 #include "game/level/level_manager.h"
 #include "game/missions/level_points.h"
 #include "kit/vehicles/vehicle_controller.h"
@@ -26,11 +27,11 @@ bool Running(LevelState s) { return s == LevelState::Start || s == LevelState::R
 bool Matches(PlayerState state, const std::string& tag) {
     switch (state) {
         case PlayerState::Walk:
-            return tag == "Player";
+            return tag == tags::Player;
         case PlayerState::BikeDrive:
-            return tag == "Biker";
+            return tag == tags::Biker;
         case PlayerState::CarDrive:
-            return tag == "Driving";
+            return tag == tags::Driving;
         case PlayerState::Fly:
             return false;
     }
@@ -65,10 +66,10 @@ void checkPoint::OnTriggerEnter(Collider& other) {
     const std::string& tag = RootTag(other.transform());
     const PlayerState ps = level->playerState;
     if (level->levelState == LevelState::Default) {
-        if (ps == PlayerState::BikeDrive && tag == "Biker")
+        if (ps == PlayerState::BikeDrive && tag == tags::Biker)
             Accept();
-        else if ((ps == PlayerState::CarDrive && tag == "Driving") ||
-                 (ps == PlayerState::Walk && tag == "Player"))
+        else if ((ps == PlayerState::CarDrive && tag == tags::Driving) ||
+                 (ps == PlayerState::Walk && tag == tags::Player))
             Hint(level->pickACar);
     } else if (Running(level->levelState) && Matches(ps, tag)) {
         Hint(level->completeSelectedMission);
@@ -81,11 +82,11 @@ void checkPoint::OnCollisionEnter(const Collision& collision) {
     const std::string& ownTag = collision.gameObject().tag();
     const PlayerState ps = level->playerState;
     if (level->levelState == LevelState::Default) {
-        if (ps == PlayerState::Walk && ownTag == "Player")
+        if (ps == PlayerState::Walk && ownTag == tags::Player)
             Accept();
-        else if (ps == PlayerState::BikeDrive && ownTag == "Biker")
+        else if (ps == PlayerState::BikeDrive && ownTag == tags::Biker)
             Hint(level->leftBike);
-        else if (ps == PlayerState::CarDrive && ownTag == "Driving")
+        else if (ps == PlayerState::CarDrive && ownTag == tags::Driving)
             Hint(level->leftCar);
     } else if (Running(level->levelState) && Matches(ps, RootTag(collision.transform()))) {
         Hint(level->completeSelectedMission);
@@ -93,11 +94,11 @@ void checkPoint::OnCollisionEnter(const Collision& collision) {
 }
 
 void checkPoint::OnCollisionExit(const Collision& collision) {
-    if (collision.gameObject().CompareTag("Player")) ResetCharge();
+    if (collision.gameObject().CompareTag(tags::Player)) ResetCharge();
 }
 
 void checkPoint::OnTriggerExit(Collider& other) {
-    if (RootTag(other.transform()) != "Driving") return;
+    if (RootTag(other.transform()) != tags::Driving) return;
     ResetCharge();
     LevelManager* level = LevelManager::_levelManager.Get();
     if (!level || !level->tempVehicle) return;
@@ -168,8 +169,8 @@ void checkPoint::OpenObjective() {
 
 void checkPoint::RemovePolice(const LevelManager& level) {
     if (!level.police) return;
-    for (GameObject* human : FindGameObjectsWithTag("Human"))
-        if (human->name() == "Police(Clone)") Destroy(human);
+    for (GameObject* human : FindGameObjectsWithTag(tags::Human))
+        if (human->name() == object_names::PoliceClone) Destroy(human);
 }
 
 void checkPoint::ShowInterstitial() {

@@ -11,6 +11,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/ads/ads_manager.h"
 #include "game/audio/sound_controller.h"
+#include "game/core/names.h"
 #include "game/level/constant.h"
 #include "game/level/level_manager.h"
 #include "game/missions/check_point.h"
@@ -26,12 +27,12 @@ void LevelCompletePoint::OnTriggerEnter(Collider& other) {
     if (!level) return;
     const std::string& tag = other.transform().root().gameObject().tag();
     if (level->levelState == LevelState::Start && level->playerState == PlayerState::BikeDrive) {
-        if (tag == "Biker") CompleteBikeRoute(*level);
+        if (tag == tags::Biker) CompleteBikeRoute(*level);
         return;
     }
     const bool flying =
         level->levelState == LevelState::FlyingMission && level->playerState == PlayerState::Walk;
-    if (tag != (flying ? "Player" : "Boat")) return;
+    if (tag != (flying ? tags::Player : tags::Boat)) return;
     // A boat rocking on the water enters again and again: one completion, one reward.
     if (IsInvoking(&LevelCompletePoint::LevelComplete)) return;
     if (sC) sC->PickUpSound();
@@ -84,7 +85,7 @@ void LevelCompletePoint::LevelComplete() {
     Finish(*level);
     if (AdsManager* ads = AdsManager::Instance.Get()) {
         ads->ShowInterstitial();
-        ads->SetEvent("GameCompleteMission" + std::to_string(level->levelObjNo));
+        ads->SetEvent(Concat(analytics_events::GameCompleteMission, level->levelObjNo));
     }
     gameObject().SetActive(false);
 }

@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
+#include "game/core/names.h"
 #include "game/level/level_manager.h"
 
 namespace sky {
@@ -17,11 +18,11 @@ void PointActivator::OnTriggerEnter(Collider& other) {
     const LevelManager* level = LevelManager::_levelManager.Get();
     const std::string& rootTag = other.transform().root().gameObject().tag();
     if (level && level->levelState == LevelState::Start && level->playerState == PlayerState::BikeDrive &&
-        rootTag == "Biker")
+        rootTag == tags::Biker)
         Advance();
     const std::string& ownTag = other.gameObject().tag();
     Log("col.gameObject.tag : ", ownTag);
-    if (ownTag == "Boat" || ownTag == "Heli") Advance();
+    if (ownTag == tags::Boat || ownTag == tags::Heli) Advance();
 }
 
 void PointActivator::Advance() {

@@ -8,6 +8,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/particle_system.h"
 #include "game/audio/sound_controller.h"
+#include "game/core/names.h"
 #include "game/level/constant.h"
 
 namespace sky {
@@ -18,7 +19,7 @@ void PickUp_Script::OnTriggerEnter(Collider& other) {
     // Destruction waits for the end of the frame: a second contact in the same frame must not pay again.
     if (gameObject().isDestroying()) return;
     const std::string& rootTag = other.transform().root().gameObject().tag();
-    if (rootTag != "Player" && rootTag != "Driving" && rootTag != "Biker") {
+    if (rootTag != tags::Player && rootTag != tags::Driving && rootTag != tags::Biker) {
         // The earliest of several scheduled destructions wins; the engine just runs the first one due.
         Destroy(gameObject(), kExpireDelay);
         return;

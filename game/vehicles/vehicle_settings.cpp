@@ -2,8 +2,8 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
+#include "game/core/prefs_keys.h"
 #include "game/level/constant.h"
-#include "game/level/prefs_keys.h"
 #include "game/vehicles/control_buttons_layout.h"
 
 namespace sky {

@@ -19,6 +19,7 @@
 #include "game/ads/ads_manager.h"
 #include "game/ads/prompt_templates.h"
 #include "game/audio/sound_controller.h"
+#include "game/core/names.h"
 #include "game/level/level_manager.h"
 #include "game/level/pick_up_manager.h"
 #include "game/missions/cash_pickup_template.h"
@@ -74,7 +75,7 @@ Template PolicemanTemplate() {
     // A policeman stands where he spawns; the level names every copy "Police(Clone)".
     return {"Police", [build = look.build](GameObject& root) {
                 build(root);
-                root.SetTag("Human");
+                root.SetTag(std::string(tags::Human));
             }};
 }
 

@@ -5,7 +5,7 @@
 #include "ads_fixture.h"
 #include "engine/core/time.h"
 #include "engine/store/prefs.h"
-#include "game/level/prefs_keys.h"
+#include "game/core/prefs_keys.h"
 #include "kit/ads/house_ads_network.h"
 
 using namespace sky;

@@ -5,7 +5,7 @@
 #include "engine/store/prefs.h"
 #include "game/ads/analytics_record.h"
 #include "game/ads/loading_overlay.h"
-#include "game/level/prefs_keys.h"
+#include "game/core/prefs_keys.h"
 
 using namespace sky;
 using sky::test::AdsFixture;

@@ -8,7 +8,7 @@
 #include "engine/ui/sprite.h"
 #include "game/ads/dialog_box.h"
 #include "game/ads/prompt_templates.h"
-#include "game/level/prefs_keys.h"
+#include "game/core/prefs_keys.h"
 
 using namespace sky;
 using sky::test::AdsFixture;

@@ -9,7 +9,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/scene_manager.h"
 #include "engine/store/prefs.h"
-#include "game/level/prefs_keys.h"
+#include "game/core/prefs_keys.h"
 #include "support/engine_fixture.h"
 
 namespace sky::test {

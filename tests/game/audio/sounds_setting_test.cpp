@@ -6,7 +6,7 @@
 
 #include "engine/store/prefs.h"
 #include "engine/ui/ui_factory.h"
-#include "game/level/prefs_keys.h"
+#include "game/core/prefs_keys.h"
 #include "support/engine_fixture.h"
 
 namespace sky::test {

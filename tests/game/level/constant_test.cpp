@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "engine/store/prefs.h"
+#include "game/core/prefs_keys.h"
 #include "game/level/constant.h"
-#include "game/level/prefs_keys.h"
 #include "support/engine_fixture.h"
 
 using namespace sky;

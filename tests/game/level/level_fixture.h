@@ -17,9 +17,9 @@
 #include "game/ads/ads_fixture.h"
 #include "game/ads/analytics_record.h"
 #include "game/audio/sound_controller.h"
+#include "game/core/prefs_keys.h"
 #include "game/level/level_manager.h"
 #include "game/level/pick_up_manager.h"
-#include "game/level/prefs_keys.h"
 
 namespace sky::test {
 

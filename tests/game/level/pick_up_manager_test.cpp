@@ -6,9 +6,9 @@
 
 #include "engine/core/log.h"
 #include "engine/store/prefs.h"
+#include "game/core/prefs_keys.h"
 #include "game/level/constant.h"
 #include "game/level/pick_up_manager.h"
-#include "game/level/prefs_keys.h"
 #include "support/engine_fixture.h"
 
 using namespace sky;

@@ -1,0 +1,30 @@
+#pragma once
+// Tags, object names and event names that several game folders compare. The scene and the kit set the
+// same spellings on the objects they build, so a rename here is a rename there too: compares are exact
+// and case-sensitive.
+#include <string_view>
+
+namespace sky::tags {
+
+inline constexpr std::string_view Player = "Player";    // the player on foot (and the flying hero)
+inline constexpr std::string_view Driving = "Driving";  // a car's root while the player drives it
+inline constexpr std::string_view Biker = "Biker";      // a motorbike's root while the player rides it
+inline constexpr std::string_view Boat = "Boat";        // the boat of the boat route
+inline constexpr std::string_view Heli = "Heli";        // the helicopter of the helicopter route
+inline constexpr std::string_view Human = "Human";      // every pedestrian and policeman
+
+}  // namespace sky::tags
+
+namespace sky::object_names {
+
+// Every policeman the level spawns is named this, so the level and the route markers can clear them.
+inline constexpr std::string_view PoliceClone = "Police(Clone)";
+
+}  // namespace sky::object_names
+
+namespace sky::analytics_events {
+
+// Followed by the level's objective number in decimal ("GameCompleteMission3").
+inline constexpr std::string_view GameCompleteMission = "GameCompleteMission";
+
+}  // namespace sky::analytics_events
