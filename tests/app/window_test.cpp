@@ -1,5 +1,6 @@
 // Opens a real window (under Xvfb when there is no display: tools/test wraps ctest in xvfb-run),
 // renders the showcase and checks that the picture shows what the scene state says.
+// It lives with app: it puts the backends and a scene together, which only app may.
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -1,0 +1,59 @@
+# Who depends on whom: one line per module folder, read by the build (what each library links) and by the
+# layering check (what each module's sources and tests may include). A new module folder needs its line
+# here; the check names any include that its line does not declare. See cmake/Layering.cmake.
+
+# Only app may depend on these: they bring SDL and GL, which the headless build and the layers never see.
+set(SKYLINE_BACKENDS engine/backends)
+
+# skyline_module(<module> PUBLIC <its headers include> PRIVATE <only its sources include> TESTS <its tests, too>)
+skyline_module(engine/core     PUBLIC glm::glm Threads::Threads)
+skyline_module(engine/anim     PUBLIC engine/core)
+skyline_module(engine/audio    PUBLIC engine/core                   PRIVATE Threads::Threads)
+skyline_module(engine/input    PUBLIC engine/core)
+skyline_module(engine/nav      PUBLIC engine/core Threads::Threads  PRIVATE Recast::Recast TESTS Recast::Recast)
+skyline_module(engine/physics  PUBLIC engine/core                   PRIVATE Bullet::Bullet)
+skyline_module(engine/render   PUBLIC engine/core)
+skyline_module(engine/store                                         PRIVATE engine/core SQLite::SQLite3)
+skyline_module(engine/ui       PUBLIC engine/core engine/render     PRIVATE engine/input stb::stb)
+skyline_module(engine/backends PUBLIC engine/audio engine/render
+                               PRIVATE engine/core engine/input SDL2::SDL2 stb::stb)
+
+skyline_module(kit/core        PUBLIC engine/core engine/render)
+skyline_module(kit/ads         PUBLIC engine/core                   PRIVATE engine/ui               TESTS engine/input)
+skyline_module(kit/tween       PUBLIC engine/core                   PRIVATE engine/ui)
+skyline_module(kit/hud         PUBLIC engine/core engine/render engine/ui kit/tween                 TESTS engine/input)
+skyline_module(kit/vehicles    PUBLIC engine/audio engine/core kit/core
+                               PRIVATE engine/nav engine/physics engine/render)
+skyline_module(kit/traffic     PUBLIC engine/core engine/render kit/core kit/vehicles
+                               PRIVATE engine/physics)
+skyline_module(kit/cameras     PUBLIC engine/core engine/physics kit/core
+                               PRIVATE engine/audio engine/input engine/render engine/ui)
+skyline_module(kit/character   PUBLIC engine/core engine/physics engine/ui kit/vehicles
+                               PRIVATE engine/anim engine/input engine/render kit/core)
+skyline_module(kit/pedestrians PUBLIC engine/audio engine/core engine/render kit/core
+                               PRIVATE engine/anim engine/nav engine/physics kit/character
+                               TESTS kit/vehicles)
+
+skyline_module(game/core)
+skyline_module(game/ui         PUBLIC engine/core engine/ui kit/tween)
+skyline_module(game/ads        PUBLIC engine/core engine/ui kit/ads PRIVATE engine/store game/core)
+skyline_module(game/audio      PUBLIC engine/audio engine/core      PRIVATE engine/store engine/ui game/core)
+skyline_module(game/level      PUBLIC engine/anim engine/core engine/render game/core kit/ads kit/core
+                               PRIVATE engine/audio engine/physics engine/store engine/ui game/ads game/audio
+                                       kit/traffic)
+skyline_module(game/missions   PUBLIC engine/core game/level
+                               PRIVATE engine/audio engine/physics engine/render engine/ui game/ads game/audio
+                                       game/core kit/hud kit/vehicles
+                               TESTS engine/store kit/ads)
+skyline_module(game/vehicles   PUBLIC engine/core
+                               PRIVATE engine/store game/core game/level kit/cameras kit/core kit/traffic)
+
+skyline_module(scenes/showcase PUBLIC engine/core engine/render engine/ui game/ui                  TESTS engine/input)
+skyline_module(scenes/city     PUBLIC engine/core engine/render kit/core
+                               PRIVATE engine/audio engine/input engine/nav engine/physics engine/store engine/ui
+                                       game/ads game/audio game/core game/level game/missions game/vehicles
+                                       kit/cameras kit/character kit/hud kit/pedestrians kit/traffic kit/vehicles)
+
+skyline_module(app             PRIVATE engine/audio engine/backends engine/core engine/store scenes/city
+                                       scenes/showcase
+                               TESTS engine/input engine/render SDL2::SDL2)

@@ -1,0 +1,2 @@
+#include "engine/gfx/gfx.h"
+#include "kit/cars/car.h"

@@ -1,0 +1,2 @@
+#include "engine/gfx/gfx.h"
+#include "engine/core/core.h"

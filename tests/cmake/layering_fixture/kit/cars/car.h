@@ -1,0 +1,3 @@
+#pragma once
+#include "engine/core/core.h"
+#include "kit/tyres/tyre.h"

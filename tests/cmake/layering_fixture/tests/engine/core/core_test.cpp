@@ -1,0 +1,2 @@
+#include "engine/core/core.h"
+#include "kit/cars/car.h"

@@ -1,0 +1,5 @@
+#include "kit/cars/car.h"
+#include "engine/core/core.h"
+#include "engine/gfx/gfx.h"
+#include "kit/wheels/wheel.h"
+#include "support/fixture.h"
