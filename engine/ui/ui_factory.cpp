@@ -10,12 +10,25 @@ RectTransform* MakeRect(std::string name, Transform* parent, Vector2 size) {
     rt->SetSizeDelta(size);
     return rt;
 }
-
-void Stretch(RectTransform& rt, Vector2 inset = {0, 0}) {
-    rt.StretchToParent();
-    rt.SetSizeDelta(-inset * 2.f);
-}
 }  // namespace
+
+RectTransform& Place(RectTransform& rt, Vector2 anchor, Vector2 pos, Vector2 size, Vector2 pivot) {
+    rt.SetAnchors(anchor, anchor);
+    rt.SetPivot(pivot);
+    rt.SetSizeDelta(size);
+    rt.SetAnchoredPosition(pos);
+    return rt;
+}
+
+RectTransform& Stretch(RectTransform& rt, Vector2 inset) {
+    rt.StretchToParent();
+    if (inset != Vector2(0, 0)) rt.SetSizeDelta(-inset * 2.f);
+    return rt;
+}
+
+RectTransform& Group(std::string name, Transform* parent) {
+    return Stretch(*CreateRect(std::move(name), parent));
+}
 
 Canvas* CreateCanvas(std::string name, int sortingOrder) {
     Engine::BuildScope build;

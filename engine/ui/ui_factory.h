@@ -12,6 +12,18 @@
 
 namespace sky::ui {
 
+// Anchor points of a parent's rectangle.
+inline constexpr Vector2 kCentre{0.5f, 0.5f}, kTopLeft{0, 1}, kTopRight{1, 1}, kTopCentre{0.5f, 1};
+inline constexpr Vector2 kBottomLeft{0, 0}, kBottomRight{1, 0}, kBottomCentre{0.5f, 0};
+inline constexpr Vector2 kLeftMiddle{0, 0.5f}, kRightMiddle{1, 0.5f};
+
+// Anchor a rect at one point of its parent, size it and put its pivot at `pos` from that point.
+RectTransform& Place(RectTransform& rt, Vector2 anchor, Vector2 pos, Vector2 size, Vector2 pivot = kCentre);
+// Cover the parent, less `inset` on each side.
+RectTransform& Stretch(RectTransform& rt, Vector2 inset = {0, 0});
+// Create an empty object stretched over its parent, to group and show or hide parts together.
+RectTransform& Group(std::string name, Transform* parent);
+
 // Create a root canvas object.
 Canvas* CreateCanvas(std::string name = "Canvas", int sortingOrder = 0);
 // Create an empty UI object.
