@@ -6,37 +6,6 @@
 
 namespace sky::kit {
 
-VehicleTuning MotorbikeTuning() {
-    VehicleTuning t;
-    t.mass = 220;
-    t.comHeight = 0.5f;
-    t.comForward = 0;
-    t.angularDrag = 0.5f;
-    t.topSpeed = 30;
-    t.reverseTopSpeed = 3;
-    t.engineForce = 1900;
-    t.reverseForce = 500;
-    t.gears = 5;
-    t.lastGearForce = 0.55f;
-    t.brakeForce = 3600;
-    t.handBrakeForce = 1400;
-    t.engineBraking = 110;
-    t.steerAngle = 38;
-    t.highSpeedSteerAngle = 6;
-    t.steerSpeed = 190;
-    t.steerGripMargin = 0.9f;
-    t.suspensionTravel = 0.22f;
-    t.suspensionFrequency = 1.9f;
-    t.dampingRatio = 0.55f;
-    t.antiRoll = 0;
-    t.grip = 1.3f;
-    t.handBrakeGrip = 0.45f;
-    t.rollAssist = 0.5f;
-    t.downforce = 0.4f;
-    t.airDrag = 0.3f;
-    return t;
-}
-
 MotorbikeController::MotorbikeController() {
     tuning = MotorbikeTuning();
     hideDriver = false;

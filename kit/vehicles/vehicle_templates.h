@@ -9,6 +9,9 @@
 // models "Wheel_FL", "Wheel_FR", "Wheel_RL", "Wheel_RR"
 // ("Wheel_F", "Wheel_R" on the bike, under its "Lean" part); "Seat"; and the driver's door
 // "HandleTrigger" (tag "HandleTrigger", trigger box, VehicleDoor) on the left.
+//
+// Each kind is built in its own source file from the shared parts (vehicle_parts.h); its numbers sit in
+// the tuning table (vehicle_tuning_table.cpp). A new kind adds a file and a row there.
 #include "engine/core/engine.h"
 #include "kit/vehicles/vehicle_tuning.h"
 
