@@ -4,17 +4,18 @@
 // collider boxes). Meshes and materials are the same for every copy of a kind: made once, shared (so
 // they batch), dropped by the process reset.
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/object.h"
-#include "engine/render/material.h"
-#include "engine/render/mesh.h"
 #include "kit/vehicles/vehicle_controller.h"
 #include "kit/vehicles/vehicle_tuning.h"
 
 namespace sky {
 class AudioSource;
+class Material;
+class Mesh;
 }  // namespace sky
 
 namespace sky::kit::vehicle_parts {
@@ -30,23 +31,23 @@ inline constexpr Color kSkin{0.93f, 0.76f, 0.62f, 1.f};
 inline constexpr Color kTrousers{0.18f, 0.2f, 0.32f, 1.f};
 
 // Return the store of shared vehicle meshes by key.
-std::map<std::string, MeshPtr>& MeshStore();
+std::map<std::string, std::shared_ptr<Mesh>>& MeshStore();
 
 // Return the mesh stored under `key`, made by `make()` on first use.
 template <class F>
-MeshPtr CachedMesh(const std::string& key, F&& make) {
+std::shared_ptr<Mesh> CachedMesh(const std::string& key, F&& make) {
     auto& store = MeshStore();
     auto it = store.find(key);
     if (it != store.end()) return it->second;
-    MeshPtr m = make();
+    std::shared_ptr<Mesh> m = make();
     store.emplace(key, m);
     return m;
 }
 
 // Return the lit (or unlit) material of colour `c` stored under `key`, made on first use.
-MaterialPtr CachedMaterial(const std::string& key, const Color& c, bool unlit = false);
+std::shared_ptr<Material> CachedMaterial(const std::string& key, const Color& c, bool unlit = false);
 // Return the white material the vertex-coloured parts share.
-MaterialPtr PartsMaterial();
+std::shared_ptr<Material> PartsMaterial();
 
 // Return the height of a wheel mount that lets the body rest at the designed ride height.
 float MountHeight(float radius, const VehicleTuning& t);
