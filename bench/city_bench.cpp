@@ -17,7 +17,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/nav/navigation_system.h"
 #include "engine/store/prefs.h"
-#include "kit/core/hooks.h"
+#include "kit/core/driving_input.h"
 #include "kit/pedestrians/pedestrian_spawner.h"
 #include "kit/traffic/traffic_manager.h"
 #include "kit/vehicles/vehicle_controller.h"
@@ -134,7 +134,8 @@ void BM_CityFrameDriving(benchmark::State& state) {
     auto e = FreshEngine();
     bench::StreetDriver driver;
     bool seated = false;
-    kit::hooks().drivingInput = [&] { return seated ? driver.Input() : kit::DrivingInput{}; };
+    kit::DrivingInputFeed::Get().Bind(
+        {.read = [&] { return seated ? driver.Input() : kit::DrivingInput{}; }});
     city::CityOptions o;
     o.navCacheFolder = BenchFolder() / "cached";
     o.trafficCars = 40;

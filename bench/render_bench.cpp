@@ -19,7 +19,7 @@
 #include "engine/render/material.h"
 #include "engine/render/render_world.h"
 #include "engine/store/prefs.h"
-#include "kit/core/hooks.h"
+#include "kit/core/driving_input.h"
 #include "kit/vehicles/vehicle_controller.h"
 #include "scenes/city/city_scene.h"
 #include "scenes/showcase/showcase_scene.h"
@@ -131,7 +131,8 @@ void GameplayFrames(benchmark::State& state, bool driving) {
     }
     bench::StreetDriver driver{.throttle = 0.45f};
     bool seated = false;
-    kit::hooks().drivingInput = [&] { return seated ? driver.Input() : kit::DrivingInput{}; };
+    kit::DrivingInputFeed::Get().Bind(
+        {.read = [&] { return seated ? driver.Input() : kit::DrivingInput{}; }});
     city::CityOptions o;
     o.navCacheFolder = std::filesystem::temp_directory_path() / "skyline-render-bench";
     o.desktopInput = false;
@@ -199,7 +200,7 @@ void GameplayFrames(benchmark::State& state, bool driving) {
     state.counters["instances"] = instances / n;
     state.counters["scale"] = scale / n;
     state.counters["seated"] = driving ? (driver.vc->driver() == s.player.Get() ? 1 : 0) : 0;
-    kit::hooks().drivingInput = nullptr;
+    kit::DrivingInputFeed::Get().Unbind();
     UiDrawList::Frame().Clear();
     runner.Close();
 }

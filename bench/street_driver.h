@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kit/core/hooks.h"
+#include "kit/core/driving_input.h"
 #include "kit/vehicles/vehicle_controller.h"
 
 namespace sky::bench {

@@ -26,7 +26,7 @@ skyline_module(kit/vehicles    PUBLIC engine/audio engine/core kit/core
                                PRIVATE engine/nav engine/physics engine/render)
 skyline_module(kit/traffic     PUBLIC engine/core engine/render kit/core kit/vehicles
                                PRIVATE engine/physics)
-skyline_module(kit/cameras     PUBLIC engine/core engine/physics kit/core
+skyline_module(kit/cameras     PUBLIC engine/core engine/physics kit/core kit/vehicles
                                PRIVATE engine/audio engine/input engine/render engine/ui)
 skyline_module(kit/character   PUBLIC engine/core engine/physics engine/ui kit/vehicles
                                PRIVATE engine/anim engine/input engine/render kit/core)
@@ -39,8 +39,9 @@ skyline_module(game/ui         PUBLIC engine/core engine/ui kit/tween)
 skyline_module(game/ads        PUBLIC engine/core engine/ui kit/ads PRIVATE engine/store game/core)
 skyline_module(game/audio      PUBLIC engine/audio engine/core      PRIVATE engine/store engine/ui game/core)
 skyline_module(game/level      PUBLIC engine/anim engine/core engine/render game/core kit/ads kit/core
+                                      kit/vehicles
                                PRIVATE engine/audio engine/physics engine/store engine/ui game/ads game/audio
-                                       kit/traffic)
+                                       kit/pedestrians kit/traffic)
 skyline_module(game/missions   PUBLIC engine/core game/level
                                PRIVATE engine/audio engine/physics engine/render engine/ui game/ads game/audio
                                        game/core kit/hud kit/vehicles

@@ -3,7 +3,6 @@
 #include <exception>
 
 #include "engine/core/log.h"
-#include "engine/core/statics.h"
 #include "engine/store/prefs.h"
 #include "game/ads/analytics_record.h"
 #include "game/ads/dialog_box.h"
@@ -13,20 +12,15 @@
 
 namespace sky {
 
-Ref<AdsManager> AdsManager::Instance;
-
-SKY_STATIC_RESET { AdsManager::Instance = nullptr; }
-
 // ---- lifecycle ----
 
 void AdsManager::Awake() {
-    if (Instance && Instance.Get() != this) {
+    if (!Instance.Claim(*this)) {
         // Destruction waits for the frame end; until then this copy must not enable or start.
         duplicate_ = true;
         Destroy(gameObject());
         return;
     }
-    Instance = this;
 }
 
 void AdsManager::OnEnable() {

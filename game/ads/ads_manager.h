@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "engine/core/engine.h"
+#include "engine/core/instance_ref.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "game/ads/ads_settings.h"
@@ -27,7 +28,7 @@ class AdsManager : public Behaviour, public AdSdkListener {
 public:
     // Scene set-up, in declaration order.
     std::string AppKey{ads_settings::kAppKey};
-    static Ref<AdsManager> Instance;
+    static inline InstanceRef<AdsManager> Instance;
     Ref<GameObject> CanvasObj;  // parent of the prompts, the ad-loading indicator and the loading overlay
     Template AdLoader;          // ad-loading indicator
     Ref<Text> Error, Error2;    // not used by the manager's operations

@@ -10,12 +10,9 @@
 namespace sky {
 
 bool SoundController::objCreated = false;
-Ref<SoundController> SoundController::Instance;
 
-SKY_STATIC_RESET {
-    SoundController::objCreated = false;
-    SoundController::Instance = nullptr;
-}
+// The role stays claimed for as long as the process runs; only a fresh engine (a test) starts over.
+SKY_STATIC_RESET { SoundController::objCreated = false; }
 
 namespace {
 // The sound-effects switch, read at the moment of each call: 0 (the default) is on.
@@ -35,7 +32,7 @@ void SoundController::Awake() {
         DontDestroyOnLoad(gameObject());
         objCreated = true;
     }
-    if (!Instance) Instance = this;
+    Instance.Claim(*this);
 }
 
 AudioSource* SoundController::source() const { return GetComponent<AudioSource>(); }

@@ -7,6 +7,7 @@
 // Callers reach it through Instance, or look it up once when they start (FindObjectOfType or Find
 // below, both of which skip a copy that is being removed), and skip the call when there is none.
 #include "engine/audio/audio_clip.h"
+#include "engine/core/instance_ref.h"
 #include "engine/core/object.h"
 
 namespace sky {
@@ -39,7 +40,7 @@ public:
     // True once a controller has claimed the singleton role (for the life of the application).
     static bool objCreated;
     // The controller callers may use without a scene lookup; never replaced while it is alive.
-    static Ref<SoundController> Instance;
+    static inline InstanceRef<SoundController> Instance;
 
     // Return Instance when alive, else the controller found in the loaded scenes, else nullptr.
     static SoundController* Find();

@@ -1,12 +1,14 @@
 #include "game/level/kit_bindings.h"
 
-#include <functional>
+#include <utility>
 
 #include "engine/core/engine.h"
 #include "game/core/names.h"
 #include "game/level/constant.h"
 #include "game/level/level_manager.h"
 #include "game/level/pick_up_manager.h"
+#include "kit/core/sound_switches.h"
+#include "kit/pedestrians/pedestrian_events.h"
 
 namespace sky {
 namespace {
@@ -31,34 +33,26 @@ void CountOtherKill() {
     if (lm->levelState == LevelState::RampageStart) ++lm->rampage_Counter;
 }
 
-// The chained hooks, as named types so that a second binding sees they are already there.
-struct ModeRelay {
-    std::function<void(kit::PlayerMode)> previous;
-    void operator()(kit::PlayerMode m) const {
-        if (previous) previous(m);
-        KitBindings::PlayerModeChanged(m);
-    }
-};
-struct VehicleRelay {
-    std::function<void(GameObject&)> previous;
-    void operator()(GameObject& v) const {
-        if (previous) previous(v);
-        KitBindings::VehicleAtHand(v);
-    }
+// Marks an engine whose kit events the level is subscribed to; it goes with that engine.
+struct Subscribed final : EngineSystem {
+    bool done = false;
 };
 
 }  // namespace
 
 void KitBindings::BindKitHooks() {
-    kit::Hooks& h = kit::hooks();
-    h.pedestrianDied = &KitBindings::PedestrianDied;
-    h.pedestrianRunOver = &KitBindings::PedestrianRunOver;
-    h.aiDriverThrownOut = &KitBindings::AIDriverThrownOut;
-    h.pedestrianFrame = &KitBindings::PedestrianFrame;
-    h.soundOn = &Constant::isSoundOn;
-    h.musicOn = &Constant::isMusicOn;
-    if (!h.playerModeChanged.target<ModeRelay>()) h.playerModeChanged = ModeRelay{h.playerModeChanged};
-    if (!h.vehicleAtHand.target<VehicleRelay>()) h.vehicleAtHand = VehicleRelay{h.vehicleAtHand};
+    auto& switches = kit::SoundSwitches::Get();
+    switches.soundOn = &Constant::isSoundOn;
+    switches.musicOn = &Constant::isMusicOn;
+    if (std::exchange(Engine::Get().GetSystem<Subscribed>().done, true)) return;
+    auto& pedestrians = kit::PedestrianEvents::Get();
+    pedestrians.died.Subscribe(&KitBindings::PedestrianDied);
+    pedestrians.runOver.Subscribe(&KitBindings::PedestrianRunOver);
+    pedestrians.frame.Subscribe(&KitBindings::PedestrianFrame);
+    auto& vehicles = kit::VehicleEvents::Get();
+    vehicles.aiDriverThrownOut.Subscribe(&KitBindings::AIDriverThrownOut);
+    vehicles.playerModeChanged.Subscribe(&KitBindings::PlayerModeChanged);
+    vehicles.vehicleAtHand.Subscribe(&KitBindings::VehicleAtHand);
 }
 
 void KitBindings::PedestrianDied(GameObject& body) {

@@ -1,13 +1,14 @@
 #pragma once
-// The vehicle and traffic kit reports into the level through its hooks (kit/core/hooks.h); this binds
-// them. The kill reports raise the level controller's counters here, on the reporter's side: the
-// controller only ever resets them. The other hooks give the controller the player's way of moving
-// and the vehicle at hand, and give the kit the sound and music switches.
+// The kit reports into the level through its modules' events (kit/pedestrians/pedestrian_events.h,
+// kit/vehicles/vehicle_events.h); this subscribes to them. The kill reports raise the level controller's
+// counters here, on the reporter's side: the controller only ever resets them. The vehicle events give
+// the controller the player's way of moving and the vehicle at hand; the kit's sound switches are bound
+// to the game's settings.
 //
 // Each report goes to LevelManager::_levelManager as it is at that moment and does nothing to the
 // counters while there is none. Game components that report kills themselves (the AI motorbike
 // rider's trigger) call the same operations.
-#include "kit/core/hooks.h"
+#include "kit/vehicles/vehicle_events.h"
 
 namespace sky {
 
@@ -17,9 +18,9 @@ class KitBindings {
 public:
     KitBindings() = delete;
 
-    // Point the kit's hooks at the operations below. Safe to call again: the kill and frame reports
-    // are replaced, not added twice; the player-mode and vehicle hooks are chained after whoever
-    // listened before (the cameras), once.
+    // Subscribe the operations below to the running engine's kit events, for as long as that engine
+    // runs (a scene without a level controller still leaves cash at a body). Safe to call again: each
+    // engine is subscribed once. Other subscribers (the cameras) hear the same events independently.
     static void BindKitHooks();
 
     // A pedestrian or policeman beaten to death: rampage_Counter + 1 in RampageStart, civilianCounter

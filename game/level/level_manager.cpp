@@ -7,7 +7,6 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_manager.h"
-#include "engine/core/statics.h"
 #include "engine/core/time.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/rigidbody.h"
@@ -24,11 +23,6 @@
 
 namespace sky {
 namespace {
-
-SKY_STATIC_RESET {
-    LevelManager::_levelManager.Reset();
-    LevelManager::Instance.Reset();
-}
 
 // Start positions and achievement messages the scene must provide; a random pick uses this many.
 constexpr int kPickCount = 5;
@@ -68,12 +62,12 @@ int PickIndex(size_t available) {
 
 void LevelManager::OnEnable() {
     Time::SetTimeScale(1);
-    _levelManager = this;
+    _levelManager.Take(*this);
 }
 
 void LevelManager::Start() {
     // 1. The first controller started stays the one route missions use.
-    if (!Instance) Instance = this;
+    Instance.Claim(*this);
     KitBindings::BindKitHooks();
 
     // 2. Offers, sky, overlays.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/instance_ref.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/render/material.h"
@@ -56,7 +57,7 @@ public:
     Ref<RouteMission> CurrentActiveMission;  // the route mission whose objective was last shown
     PlayerState playerState = PlayerState::Walk;
     // The controller most recently enabled; the reference in-level components use.
-    static inline Ref<LevelManager> _levelManager;
+    static inline InstanceRef<LevelManager> _levelManager;
     Ref<GameObject> flyingPoint1, flyingPoint2;    // scene: first route point of the two flying missions
     int32_t killCounter = 0;                       // every kill reported in this scene
     int32_t civilian_Police_Counter = 0;           // not used
@@ -102,7 +103,7 @@ public:
     float achievementTimer = kAchievementPeriod;  // seconds until the achievement pop-up
     Ref<GameObject> achievementPopupPanel;        // scene
     // The first controller started in the scene; used by route missions.
-    static inline Ref<LevelManager> Instance;
+    static inline InstanceRef<LevelManager> Instance;
     std::vector<std::string> achievementMsg;  // scene: at least five
     Ref<Text> achievementTxt;                 // scene
     int32_t levelObjNo = 0;                   // number of the current mission

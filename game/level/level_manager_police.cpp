@@ -33,7 +33,7 @@ void LevelManager::PoliceManSpawner() {
 
 void LevelManager::SpawnPolicarCar() {
     Log("SpawnPolicarCar");
-    kit::AISpawner* spawner = kit::AISpawner::Instance;
+    kit::AISpawner* spawner = kit::AISpawner::Instance.Get();
     if (!spawner) return;
     const Vector3 here = transform().position();
     const uint32_t nodeMask = spawner->nodeMask ? spawner->nodeMask : kit::RoadNode::LayerMask();

@@ -7,15 +7,13 @@
 #include "game/core/prefs_keys.h"
 #include "game/level/level_manager.h"
 #include "kit/cameras/vehicle_camera.h"
-#include "kit/core/hooks.h"
+#include "kit/core/driving_input.h"
 #include "kit/traffic/traffic_manager.h"
 
 namespace sky {
 
 // Only tests put the driving input back: in a running game it outlives every scene.
 SKY_STATIC_RESET {
-    GameControl::manager = nullptr;
-    GameControl::Instance = nullptr;
     GameControl::accelFwd = 0;
     GameControl::accelBack = 0;
     GameControl::steerAmount = 0;
@@ -30,8 +28,8 @@ SKY_STATIC_RESET {
 }
 
 void GameControl::BindKitInput() {
-    kit::Hooks& h = kit::hooks();
-    h.drivingInput = [] {
+    kit::DrivingInputBinding binding;
+    binding.read = [] {
         return kit::DrivingInput{.accelFwd = accelFwd,
                                  .accelBack = accelBack,
                                  .steerAmount = steerAmount,
@@ -40,19 +38,20 @@ void GameControl::BindKitInput() {
                                  .driving = driving,
                                  .jump = jump};
     };
-    h.jumpConsumed = [] { jump = false; };
+    binding.jumpConsumed = [] { jump = false; };
+    kit::DrivingInputFeed::Get().Bind(std::move(binding));
 }
 
 void GameControl::Awake() {
-    if (!Instance) Instance = this;
-    manager = this;
+    Instance.Claim(*this);
+    manager.Take(*this);
     selectedplayer = Prefs::GetInt(prefs_keys::Owned, 1);
     BindKitInput();
 }
 
 void GameControl::Start() {
     // The traffic manager hands out the scene's chase camera; a scene without one keeps what it set.
-    if (kit::TrafficManager* tm = kit::TrafficManager::Instance; tm && tm->chaseCamera) {
+    if (kit::TrafficManager* tm = kit::TrafficManager::Instance.Get(); tm && tm->chaseCamera) {
         if (auto* cam = tm->chaseCamera->GetComponent<kit::VehicleCamera>()) vehicleCamera = cam;
     }
 }

@@ -1,11 +1,12 @@
 #pragma once
 // The on-screen driving controls talk to GameControl, never to a vehicle. It keeps the driver's input
-// in static values that the vehicle kit reads (through kit::hooks().drivingInput, bound when a
-// GameControl wakes) and the boat controller reads directly. The values live as long as the program:
+// in static values that the vehicle kit reads (through kit::DrivingInputFeed, bound when a GameControl
+// wakes) and the boat controller reads directly. The values live as long as the program:
 // a level leaves them as they are for the next one.
 //
 // Getting in and out is locked for 3 s after each accepted request, so a held or repeated button
 // toggles the vehicle state at most once per lockout.
+#include "engine/core/instance_ref.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 
@@ -37,8 +38,8 @@ public:
     int selectedplayer = 1;
 
     // The last created and the first created controller.
-    static inline Ref<GameControl> manager;
-    static inline Ref<GameControl> Instance;
+    static inline InstanceRef<GameControl> manager;
+    static inline InstanceRef<GameControl> Instance;
 
     // The shared driving input.
     static inline float accelFwd = 0;
@@ -79,7 +80,7 @@ public:
     // Move the chase camera to its next view: 0, 1, ..., view count, then 0 again.
     void CameraSwitch();
 
-    // Point the kit's driving-input hooks at the static values (Awake does it; idempotent).
+    // Bind the kit's driving input to the static values (Awake does it; idempotent).
     static void BindKitInput();
 };
 

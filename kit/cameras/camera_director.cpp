@@ -10,13 +10,7 @@ namespace sky::kit {
 void CameraDirector::Awake() {
     if (!footCamera) footCamera = GetComponent<FreeLookCam>();
     if (!chaseCamera) chaseCamera = GetComponent<VehicleCamera>();
-    // Chain the hook: whoever listened before still hears every change, before we do.
-    Ref<CameraDirector> self(this);
-    auto previous = hooks().playerModeChanged;
-    hooks().playerModeChanged = [previous, self](PlayerMode m) {
-        if (previous) previous(m);
-        if (CameraDirector* d = self.Get()) d->OnPlayerModeChanged(m);
-    };
+    VehicleEvents::Get().playerModeChanged.Subscribe(*this, [this](PlayerMode m) { OnPlayerModeChanged(m); });
 }
 
 GameObject* CameraDirector::Player() {

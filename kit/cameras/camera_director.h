@@ -2,12 +2,12 @@
 // Switches the main camera between the on-foot camera (FreeLookCam) and the chase camera
 // (VehicleCamera) as the player gets into and out of vehicles.
 //
-// It listens to hooks().playerModeChanged, keeping whatever was bound there before and calling it
-// first: Walk enables the on-foot camera and disables the chase; CarDrive and BikeDrive point the chase
-// camera at the vehicle the player sits in (the root of the player's hierarchy) and enable it.
+// It subscribes to VehicleEvents::playerModeChanged at Awake, so it hears each change after whoever
+// subscribed before: Walk enables the on-foot camera and disables the chase; CarDrive and BikeDrive point
+// the chase camera at the vehicle the player sits in (the root of the player's hierarchy) and enable it.
 // Missions that ride boats or the helicopter drive the two cameras directly.
 #include "engine/core/engine.h"
-#include "kit/core/hooks.h"
+#include "kit/vehicles/vehicle_events.h"
 
 namespace sky::kit {
 
@@ -22,7 +22,7 @@ public:
     // The player; the on-foot camera's target, or the object tagged "Player", when left empty.
     Ref<GameObject> player;
 
-    // Show the view for `mode` now (what the hook does).
+    // Show the view for `mode` now (what the event does).
     void OnPlayerModeChanged(PlayerMode mode);
     PlayerMode mode() const { return mode_; }
 

@@ -6,7 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "kit/character/third_person_character.h"
-#include "kit/core/hooks.h"
+#include "kit/core/driving_input.h"
 
 namespace sky::kit {
 
@@ -39,9 +39,9 @@ void ThirdPersonUserControl::Update() {
 
     // 2. Jump: latched until the next physics step hands it to the motor.
     if (Input::GetKeyDown(KeyCode::Space)) jump_ = true;
-    if (hooks().Input().jump) {
+    if (DrivingInputFeed& feed = DrivingInputFeed::Get(); feed.Input().jump) {
         jump_ = true;
-        if (hooks().jumpConsumed) hooks().jumpConsumed();
+        feed.ConsumeJump();
     }
 
     // 3. Attacks: the first held control wins this frame.

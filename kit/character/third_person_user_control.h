@@ -4,9 +4,9 @@
 // Every frame it reads the movement input: the key axes "Horizontal"/"Vertical" or the on-screen
 // joystick's "HorizontalJoystick"/"VerticalJoystick", whichever is pushed further. `horizontal` and
 // `vertical` hold the result and read exactly 0 without input (small values are cut by a dead zone).
-// A jump comes from Space or from the shared driving input's `jump` (hooks().Input()); taking the latter
-// calls hooks().jumpConsumed so the game clears its request. The character runs while Shift is held
-// or while the stick is pushed past `runThreshold`.
+// A jump comes from Space or from the shared driving input's `jump` (DrivingInputFeed); taking the
+// latter reports it through the feed's ConsumeJump so the game clears its request. The character runs while
+// Shift is held or while the stick is pushed past `runThreshold`.
 //
 // Every physics step the input is turned into a world direction relative to the camera (the main
 // camera unless `cameraRig` is set): up on the stick walks away from the camera.

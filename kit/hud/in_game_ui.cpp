@@ -1,16 +1,12 @@
 #include "kit/hud/in_game_ui.h"
 
 #include "engine/core/log.h"
-#include "engine/core/statics.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "kit/hud/mini_map.h"
 
 namespace sky::kit {
 namespace {
-
-Ref<InGameUI> g_instance;
-SKY_STATIC_RESET { g_instance = nullptr; }
 
 struct ButtonInfo {
     std::string_view name;
@@ -59,13 +55,11 @@ int HudButtonControlSet(HudButton b) {
     return i < kHudButtonCount ? kButtons[i].set : ControlSet::None;
 }
 
-InGameUI* InGameUI::Instance() { return g_instance.Get(); }
+InGameUI* InGameUI::Instance() { return instance_.Get(); }
 
-void InGameUI::Awake() { g_instance = this; }
+void InGameUI::Awake() { instance_.Take(*this); }
 
-void InGameUI::OnDestroy() {
-    if (g_instance.Get() == this) g_instance = nullptr;
-}
+void InGameUI::OnDestroy() { instance_.Release(*this); }
 
 void InGameUI::ShowControlSet(int index) {
     if (index < ControlSet::None || index >= ControlSet::Count) {

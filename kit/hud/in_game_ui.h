@@ -23,6 +23,7 @@
 #include <array>
 #include <string_view>
 
+#include "engine/core/instance_ref.h"
 #include "engine/core/object.h"
 
 namespace sky {
@@ -137,6 +138,7 @@ public:
     void OnDestroy() override;
 
 private:
+    static inline InstanceRef<InGameUI> instance_;  // the last one woken takes it
     int current_ = ControlSet::None;
 };
 

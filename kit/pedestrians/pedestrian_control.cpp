@@ -17,8 +17,9 @@
 #include "engine/physics/rigidbody.h"
 #include "kit/character/character_rig.h"
 #include "kit/character/third_person_character.h"
-#include "kit/core/hooks.h"
+#include "kit/core/sound_switches.h"
 #include "kit/pedestrians/pavement_map.h"
+#include "kit/pedestrians/pedestrian_events.h"
 
 namespace sky::kit {
 namespace {
@@ -127,8 +128,8 @@ void PedestrianControl::Update() {
         if (tip_ >= 0) TipModel(Time::deltaTime());
         return;
     }
-    if (hooks().pedestrianFrame) {
-        hooks().pedestrianFrame(gameObject());
+    if (Event<GameObject&>& frame = PedestrianEvents::Get().frame; frame.SubscriberCount() > 0) {
+        frame.Invoke(gameObject());
         if (dead_ || gameObject().isDestroying()) return;
     }
     NavMeshAgent* a = agent_.Get();
@@ -275,7 +276,7 @@ void PedestrianControl::StopNavigating() {
 }
 
 void PedestrianControl::PlayDeathSound() {
-    if (!hooks().SoundOn() || deathSounds.empty()) return;
+    if (!SoundSwitches::Get().SoundOn() || deathSounds.empty()) return;
     const AudioClipPtr& clip =
         deathSounds[static_cast<size_t>(Random::Range(0, static_cast<int>(deathSounds.size())))];
     if (!clip) return;
@@ -294,7 +295,7 @@ void PedestrianControl::PlayDeathSound() {
 void PedestrianControl::PedestrianDeath() {
     if (dead_) return;
     dead_ = true;
-    if (hooks().pedestrianDied) hooks().pedestrianDied(gameObject());
+    PedestrianEvents::Get().died.Invoke(gameObject());
     StopNavigating();
     if (Animator* an = anim_.Get()) an->SetTrigger("Die");
     PlayDeathSound();
@@ -318,7 +319,7 @@ void PedestrianControl::OnCollisionEnter(const Collision& c) {
     if (Magnitude(vehicle) <= runOverSpeed) return;
 
     dead_ = runOver_ = true;
-    if (hooks().pedestrianRunOver) hooks().pedestrianRunOver(gameObject());
+    PedestrianEvents::Get().runOver.Invoke(gameObject());
     StopNavigating();
     if (Rigidbody* rb = rb_.Get()) rb->SetIsKinematic(true);
     for (Collider* col : gameObject().GetComponents<Collider>()) col->SetIsTrigger(true);

@@ -7,16 +7,17 @@
 // follows the agent: a character with an enabled ThirdPersonCharacter is steered through Move; any other
 // body (the pedestrians of PedestrianTemplate, whose motor is off to save its ground probes) is a
 // dynamic body without gravity whose velocity tracks the agent. Pushed away from its agent (a car
-// bumping it, a fight), the agent is put back at the body. Every frame it calls hooks().pedestrianFrame.
+// bumping it, a fight), the agent is put back at the body. Every frame it raises
+// PedestrianEvents::frame.
 // With `wander` off (a policeman) it leaves the agent's destination to others and only moves the body.
 //
-// PedestrianDeath() is the death the game's damage component hands a body to: hooks().pedestrianDied
+// PedestrianDeath() is the death the game's damage component hands a body to: PedestrianEvents::died
 // (the game's counters and cash pick-up), then the body stops navigating, the animator gets "Die", one
-// of `deathSounds` plays when hooks().SoundOn(), the body becomes a non-colliding kinematic body 4 s
+// of `deathSounds` plays when SoundSwitches::SoundOn(), the body becomes a non-colliding kinematic body 4 s
 // later and is removed 10 s after death.
 //
 // Run over: a collision with a collider tagged "Vehicle" whose rigid body moves faster than
-// `runOverSpeed` (10 m/s) calls hooks().pedestrianRunOver, then the body dies at once: kinematic, its
+// `runOverSpeed` (10 m/s) raises PedestrianEvents::runOver, then the body dies at once: kinematic, its
 // collider a trigger, "Die", the death sound, thrown a few metres along the vehicle's way, removed 10 s
 // later. At 10 m/s or less nothing happens. Either death happens once.
 #include <memory>

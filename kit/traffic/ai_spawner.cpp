@@ -1,7 +1,6 @@
 #include "kit/traffic/ai_spawner.h"
 
 #include "engine/core/random.h"
-#include "engine/core/statics.h"
 #include "engine/physics/physics.h"
 #include "kit/traffic/ai_vehicle.h"
 #include "kit/traffic/road_node.h"
@@ -16,17 +15,12 @@ AIVehicle& AIOf(GameObject& car) {
 
 }  // namespace
 
-AISpawner* AISpawner::Instance = nullptr;
-SKY_STATIC_RESET { AISpawner::Instance = nullptr; }
-
 void AISpawner::Awake() {
-    if (!Instance) Instance = this;
+    Instance.Claim(*this);
     if (nodeMask == 0) nodeMask = RoadNode::LayerMask();
 }
 
-void AISpawner::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
+void AISpawner::OnDestroy() { Instance.Release(*this); }
 
 GameObject* AISpawner::CreatePoliceCar(RoadNode& node, const std::vector<Template>& policeCars,
                                        GameObject* player) {

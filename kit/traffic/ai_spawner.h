@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/instance_ref.h"
 
 namespace sky::kit {
 
@@ -15,7 +16,7 @@ class RoadNode;
 class AISpawner : public Behaviour {
 public:
     // The spawner of the scene: the first one awake; cleared when it goes.
-    static AISpawner* Instance;
+    static inline InstanceRef<AISpawner> Instance;
 
     // Layers that hold the road nodes (RoadNode::LayerMask() when left 0 at Awake).
     uint32_t nodeMask = 0;

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/core/random.h"
-#include "engine/core/statics.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
@@ -25,16 +24,9 @@ Vector3 RightOf(const Vector3& d) { return {d.z, 0, -d.x}; }
 
 }  // namespace
 
-TrafficManager* TrafficManager::Instance = nullptr;
-SKY_STATIC_RESET { TrafficManager::Instance = nullptr; }
+void TrafficManager::Awake() { Instance.Claim(*this); }
 
-void TrafficManager::Awake() {
-    if (!Instance) Instance = this;
-}
-
-void TrafficManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
+void TrafficManager::OnDestroy() { Instance.Release(*this); }
 
 Transform* TrafficManager::Player() { return playerTracker_.Find(player); }
 

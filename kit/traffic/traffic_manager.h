@@ -11,6 +11,7 @@
 #include "kit/core/around_player.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/instance_ref.h"
 #include "engine/render/frustum.h"
 
 namespace sky {
@@ -25,7 +26,7 @@ class RoadNode;
 class TrafficManager : public Behaviour {
 public:
     // The manager of the scene: the first one awake; cleared when it goes.
-    static TrafficManager* Instance;
+    static inline InstanceRef<TrafficManager> Instance;
 
     // Vehicle templates the traffic is made of (each copy gets an AIVehicle when it has none).
     std::vector<Template> carTemplates;

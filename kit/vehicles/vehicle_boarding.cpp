@@ -9,6 +9,7 @@
 #include "engine/physics/colliders.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
+#include "kit/core/driving_input.h"
 #include "kit/vehicles/vehicle_door.h"
 #include "kit/vehicles/vehicle_entry.h"
 
@@ -30,7 +31,7 @@ void VehicleController::PollDriver() {
         Park();
         return;
     }
-    if (driver_ && !hooks().Input().driving) GetOut();
+    if (driver_ && !DrivingInputFeed::Get().Input().driving) GetOut();
 }
 
 bool VehicleController::GetIn(GameObject& player) {
@@ -46,7 +47,7 @@ bool VehicleController::GetIn(GameObject& player) {
     seated_ = true;
     for (VehicleDoor* d : gameObject().GetComponentsInChildren<VehicleDoor>(true)) d->ForgetPlayer();
     DriveByPlayer();
-    if (hooks().playerModeChanged) hooks().playerModeChanged(playerMode());
+    VehicleEvents::Get().playerModeChanged.Invoke(playerMode());
     return true;
 }
 
@@ -66,7 +67,7 @@ void VehicleController::GetOut() {
     p->SetTag("Player");
     gameObject().SetTag(restTag_);
     Park();
-    if (hooks().playerModeChanged) hooks().playerModeChanged(PlayerMode::Walk);
+    VehicleEvents::Get().playerModeChanged.Invoke(PlayerMode::Walk);
 }
 
 // ---- AI drivers ----
@@ -121,7 +122,7 @@ void VehicleController::ThrowOutAIDriver(float lifetime) {
                               vec3::up * Random::Range(-3.f, 3.f));
     }
     Destroy(d, lifetime);
-    if (hooks().aiDriverThrownOut) hooks().aiDriverThrownOut(*d);
+    VehicleEvents::Get().aiDriverThrownOut.Invoke(*d);
 }
 
 // ---- the door ----

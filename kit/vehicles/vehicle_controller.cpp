@@ -6,6 +6,8 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody.h"
+#include "kit/core/driving_input.h"
+#include "kit/core/sound_switches.h"
 
 namespace sky::kit {
 
@@ -49,7 +51,7 @@ void VehicleController::Awake() {
 
 void VehicleController::Start() {
     // With the music switch off a vehicle keeps quiet: every source it carries, the engine included.
-    if (!hooks().MusicOn()) {
+    if (!SoundSwitches::Get().MusicOn()) {
         for (AudioSource* s : gameObject().GetComponentsInChildren<AudioSource>(true)) s->mute = true;
     }
 }
@@ -90,7 +92,7 @@ void VehicleController::SetInputSource(std::function<VehicleInput()> source) {
 VehicleInput VehicleController::ReadInput() const {
     switch (mode_) {
         case DriveMode::Player: {
-            const DrivingInput d = hooks().Input();
+            const DrivingInput d = DrivingInputFeed::Get().Input();
             return {d.accelFwd, d.accelBack, d.steerAmount, d.shift, d.brake};
         }
         case DriveMode::AI:

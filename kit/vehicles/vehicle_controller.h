@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
-#include "kit/core/hooks.h"
+#include "kit/vehicles/vehicle_events.h"
 #include "kit/vehicles/vehicle_input.h"
 #include "kit/vehicles/vehicle_tuning.h"
 
@@ -124,7 +124,7 @@ public:
     // Seat a traffic driver (any object: a figure of parts): parented to the seat, its physics held off.
     void SeatAIDriver(GameObject& driver);
     // Throw the AI driver out of the door: physics on, tumbling, removed after `lifetime` seconds, and
-    // reported through hooks().aiDriverThrownOut. Nothing happens without a driver.
+    // reported through VehicleEvents::aiDriverThrownOut. Nothing happens without a driver.
     void ThrowOutAIDriver(float lifetime = 6.f);
 
     // Return where someone leaving the vehicle stands: on the ground beside the driver's door, or beside

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/physics/collider.h"
-#include "kit/core/hooks.h"
+#include "kit/core/driving_input.h"
 #include "kit/vehicles/vehicle_controller.h"
 
 namespace sky::kit {
@@ -43,7 +43,7 @@ void VehicleDoor::OnTriggerEnter(Collider& other) {
     player_ = p;
     if (std::find(inside_.begin(), inside_.end(), &other) == inside_.end()) inside_.emplace_back(&other);
     VehicleController* v = vehicle.Get();
-    if (arrived && v && hooks().vehicleAtHand) hooks().vehicleAtHand(v->gameObject());
+    if (arrived && v) VehicleEvents::Get().vehicleAtHand.Invoke(v->gameObject());
 }
 
 void VehicleDoor::OnTriggerExit(Collider& other) {
@@ -61,7 +61,7 @@ void VehicleDoor::Update() {
     if (inside_.empty()) return;
     Prune();
     GameObject* p = player_.Get();
-    if (!p || !hooks().Input().driving) return;
+    if (!p || !DrivingInputFeed::Get().Input().driving) return;
     // Already sitting in another vehicle (its colliders are off, so this is a stale entry).
     if (auto* parent = p->transform().parent();
         parent && parent->gameObject().GetComponentInParent<VehicleController>())

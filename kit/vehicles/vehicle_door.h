@@ -1,7 +1,7 @@
 #pragma once
 // The driver's door: a trigger child of a vehicle, tagged "HandleTrigger". When the player (the object
 // tagged "Player", or a child of it) steps into it, the vehicle is reported as the one at hand
-// (hooks().vehicleAtHand). While the player stands there and the shared input's `driving` is true, the
+// (VehicleEvents::vehicleAtHand). While the player stands there and the shared input's `driving` is true, the
 // player gets in; while the player drives, `driving` turning false gets them out (the controller does
 // that too, and the door only stands in while the controller is disabled).
 #include <vector>

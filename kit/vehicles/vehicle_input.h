@@ -1,6 +1,6 @@
 #pragma once
 // What a driver asks of a vehicle, and who that driver is. The player's requests come from the shared
-// driving input (kit/core/hooks.h); an AI driver hands the same struct to its vehicle's controller.
+// driving input (kit/core/driving_input.h); an AI driver hands the same struct to its vehicle's controller.
 #include <cstdint>
 
 namespace sky::kit {
@@ -16,7 +16,7 @@ struct VehicleInput {
 // Where a vehicle's controller takes its input from, every physics step.
 enum class DriveMode : uint8_t {
     Parked,  // nobody drives: no throttle, every wheel braked, hand brake on
-    Player,  // the shared driving input, sky::kit::hooks().Input(); set while the player sits in it
+    Player,  // the shared driving input, DrivingInputFeed::Input(); set while the player sits in it
     AI,      // the last value given to VehicleController::SetAIInput
     Custom,  // a function given to VehicleController::SetInputSource (replays, tools, tests)
 };

@@ -15,7 +15,6 @@
 #include "kit/cameras/vehicle_camera.h"
 #include "kit/character/character_templates.h"
 #include "kit/character/joystick.h"
-#include "kit/core/hooks.h"
 #include "kit/hud/in_game_ui.h"
 #include "kit/hud/mini_map.h"
 #include "kit/pedestrians/pavement_map.h"
@@ -24,6 +23,7 @@
 #include "kit/traffic/road_node.h"
 #include "kit/traffic/traffic_manager.h"
 #include "kit/traffic/traffic_templates.h"
+#include "kit/vehicles/vehicle_events.h"
 #include "kit/vehicles/vehicle_templates.h"
 #include "scenes/city/city_plan.h"
 #include "scenes/city/city_world.h"
@@ -100,20 +100,17 @@ std::unique_ptr<CityScene>& CurrentScene() {
 }
 SKY_STATIC_RESET { CurrentScene().reset(); }
 
-// Shows the HUD's control set for the way the player moves; chained after whoever listened before.
+// Shows the HUD's control set for the way the player moves.
 class HudModeFollower : public Behaviour {
 public:
     Ref<kit::InGameUI> hud;
 
     void Awake() override {
-        Ref<HudModeFollower> self(this);
-        auto previous = kit::hooks().playerModeChanged;
-        kit::hooks().playerModeChanged = [previous, self](kit::PlayerMode m) {
-            if (previous) previous(m);
-            if (HudModeFollower* f = self.Get(); f && f->hud)
-                f->hud->ShowControlSet(m == kit::PlayerMode::Walk ? kit::ControlSet::OnFoot
-                                                                  : kit::ControlSet::Vehicle);
-        };
+        kit::VehicleEvents::Get().playerModeChanged.Subscribe(*this, [this](kit::PlayerMode m) {
+            if (hud)
+                hud->ShowControlSet(m == kit::PlayerMode::Walk ? kit::ControlSet::OnFoot
+                                                               : kit::ControlSet::Vehicle);
+        });
     }
 };
 

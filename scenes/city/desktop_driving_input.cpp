@@ -8,33 +8,18 @@
 #include "kit/vehicles/vehicle_controller.h"
 
 namespace sky::city {
-namespace {
 
-// The binding put into the hook. Its type tells ours apart from anyone else's binding.
-struct Feed {
-    Ref<DesktopDrivingInput> source;
-    kit::DrivingInput operator()() const {
-        const DesktopDrivingInput* d = source.Get();
-        return d ? d->input() : kit::DrivingInput{};  // seated by anyone, the player stays until F
-    }
-};
-
-}  // namespace
-
-bool DesktopDrivingInput::isBound() const {
-    if (!bound_) return false;
-    const Feed* f = kit::hooks().drivingInput.target<Feed>();
-    return f && f->source.Get() == this;
-}
+bool DesktopDrivingInput::isBound() const { return bound_ && kit::DrivingInputFeed::Get().IsBoundBy(*this); }
 
 void DesktopDrivingInput::Awake() {
-    if (kit::hooks().drivingInput) return;  // the game's controls are in charge
-    kit::hooks().drivingInput = Feed{Ref<DesktopDrivingInput>(this)};
+    kit::DrivingInputFeed& feed = kit::DrivingInputFeed::Get();
+    if (feed.IsBound()) return;  // the game's controls are in charge
+    feed.Bind(*this, {.read = [this] { return input(); }});
     bound_ = true;
 }
 
 void DesktopDrivingInput::OnDestroy() {
-    if (isBound()) kit::hooks().drivingInput = nullptr;
+    if (isBound()) kit::DrivingInputFeed::Get().Unbind();
     bound_ = false;
 }
 

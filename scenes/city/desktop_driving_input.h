@@ -1,13 +1,14 @@
 #pragma once
 // Keyboard driving for the desktop, standing in until the game's own driving controls bind the shared
-// driving input (kit/core/hooks.h). W/S or Up/Down give throttle and brake (reverse once stopped), A/D
-// or Left/Right steer, Space pulls the hand brake, Shift boosts, and F gets into the vehicle at hand
-// or out of the one driven, at most once per lockout.
+// driving input (kit/core/driving_input.h). W/S or Up/Down give throttle and brake (reverse once stopped),
+// A/D or Left/Right steer, Space pulls the hand brake, Shift boosts, and F gets into the vehicle at hand or
+// out of the one driven, at most once per lockout.
 //
-// It binds hooks().drivingInput only when nothing is bound there when it wakes, and leaves it to
-// whoever binds it later: once the hook holds another binding it stops feeding and never takes it back.
+// It binds the feed only when nothing is bound there when it wakes, and leaves it to whoever binds it
+// later: once the feed holds another binding it stops feeding and never takes it back. Its binding ends
+// when it is destroyed.
 #include "engine/core/object.h"
-#include "kit/core/hooks.h"
+#include "kit/core/driving_input.h"
 
 namespace sky::city {
 
@@ -23,7 +24,7 @@ public:
     // Return the input as the vehicles read it now. `driving` follows the player's seat at the moment
     // of reading, so a player seated by other code in the middle of a frame is not thrown out again.
     kit::DrivingInput input() const;
-    // Return true while this component feeds the hook.
+    // Return true while this component feeds the shared input.
     bool isBound() const;
     // Return the seconds left of the lockout.
     float lockoutLeft() const { return timer_; }

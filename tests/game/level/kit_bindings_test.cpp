@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "game/level/constant.h"
-#include "kit/core/hooks.h"
+#include "kit/core/sound_switches.h"
+#include "kit/pedestrians/pedestrian_events.h"
 #include "level_fixture.h"
 
 namespace sky::test {
@@ -15,9 +16,7 @@ class TestPoliceGun : public PoliceShootBase {};
 // A live pedestrian: asks every frame, as the kit's pedestrians do.
 class PedestrianProbe : public Behaviour {
 public:
-    void Update() override {
-        if (kit::hooks().pedestrianFrame) kit::hooks().pedestrianFrame(gameObject());
-    }
+    void Update() override { kit::PedestrianEvents::Get().frame.Invoke(gameObject()); }
 };
 
 struct Counters {
@@ -32,7 +31,7 @@ class KitBindingsTest : public LevelFixture {
 protected:
     void SetUp() override {
         LevelFixture::SetUp();
-        Frames(1);  // the level start binds the hooks
+        Frames(1);  // the level start subscribes to the kit's events
     }
     Counters Read() const { return {level->killCounter, level->civilianCounter, level->rampage_Counter}; }
     void Zero() { level->killCounter = level->civilianCounter = level->rampage_Counter = 0; }
@@ -60,7 +59,7 @@ TEST_F(KitBindingsTest, PedestrianDeathCountsByLevelState) {
         Zero();
         level->levelState = c.state;
         const int before = PickUps();
-        kit::hooks().pedestrianDied(*Body("Civilian"));
+        kit::PedestrianEvents::Get().died.Invoke(*Body("Civilian"));
         EXPECT_EQ(Read(), c.delta);
         EXPECT_EQ(PickUps(), before + 1);
     }
@@ -68,13 +67,13 @@ TEST_F(KitBindingsTest, PedestrianDeathCountsByLevelState) {
 
 TEST_F(KitBindingsTest, SpawnedPolicemanLeavesNoCash) {
     GameObject* cop = Body("Police(Clone)");
-    kit::hooks().pedestrianDied(*cop);
+    kit::PedestrianEvents::Get().died.Invoke(*cop);
     EXPECT_EQ(PickUps(), 0);
     EXPECT_EQ(level->killCounter, 1);
     EXPECT_EQ(level->civilianCounter, 1) << "a policeman counts as a kill like any other";
 
     GameObject* civ = Body("Civilian");
-    kit::hooks().pedestrianDied(*civ);
+    kit::PedestrianEvents::Get().died.Invoke(*civ);
     ASSERT_EQ(PickUps(), 1);
     EXPECT_EQ(FindGameObject("CashPickUp(Clone)")->transform().position(), civ->transform().position());
 }
@@ -101,7 +100,7 @@ TEST_F(KitBindingsTest, RunOverCountsInDefaultAndStartAndWarnsOnlyInACarMission)
         level->levelState = c.state;
         level->playerState = c.mode;
         const int before = PickUps();
-        kit::hooks().pedestrianRunOver(*Body("Civilian"));
+        kit::PedestrianEvents::Get().runOver.Invoke(*Body("Civilian"));
         EXPECT_EQ(Read(), c.delta);
         EXPECT_EQ(Active(level->CivilianKillImage), c.warning);
         EXPECT_EQ(PickUps(), before + 1);
@@ -111,7 +110,7 @@ TEST_F(KitBindingsTest, RunOverCountsInDefaultAndStartAndWarnsOnlyInACarMission)
 TEST_F(KitBindingsTest, RunOverPolicemanStopsShootingAndLeavesNoCash) {
     GameObject* cop = Body("Police(Clone)");
     auto* gun = cop->AddComponent<TestPoliceGun>();
-    kit::hooks().pedestrianRunOver(*cop);
+    kit::PedestrianEvents::Get().runOver.Invoke(*cop);
     EXPECT_FALSE(gun->enabled());
     EXPECT_EQ(PickUps(), 0);
     EXPECT_EQ(level->killCounter, 1);
@@ -121,7 +120,7 @@ TEST_F(KitBindingsTest, CivilianKillWarningGoesDarkAboutThreeSecondsLater) {
     Make("Walker")->AddComponent<PedestrianProbe>();
     level->levelState = LevelState::Start;
     level->playerState = PlayerState::CarDrive;
-    kit::hooks().pedestrianRunOver(*Body("Civilian"));
+    kit::PedestrianEvents::Get().runOver.Invoke(*Body("Civilian"));
     ASSERT_TRUE(Active(level->CivilianKillImage));
     Seconds(2.9f);
     EXPECT_TRUE(Active(level->CivilianKillImage));
@@ -133,7 +132,7 @@ TEST_F(KitBindingsTest, ThirdRunOverInACarMissionFailsIt) {
     level->levelState = LevelState::Start;
     level->playerState = PlayerState::CarDrive;
     for (int i = 0; i < 3; ++i) {
-        kit::hooks().pedestrianRunOver(*Body("Civilian"));
+        kit::PedestrianEvents::Get().runOver.Invoke(*Body("Civilian"));
         Frames(1);
     }
     EXPECT_EQ(level->levelState, LevelState::Failed);
@@ -155,7 +154,7 @@ TEST_F(KitBindingsTest, RidersAndThrownOutDriversCountAsKills) {
         SCOPED_TRACE(static_cast<int>(c.state));
         level->levelState = c.state;
         Zero();
-        kit::hooks().aiDriverThrownOut(*Body("Driver"));
+        kit::VehicleEvents::Get().aiDriverThrownOut.Invoke(*Body("Driver"));
         EXPECT_EQ(Read(), c.delta);
         Zero();
         KitBindings::RiderKnockedOff();
@@ -165,9 +164,9 @@ TEST_F(KitBindingsTest, RidersAndThrownOutDriversCountAsKills) {
 }
 
 TEST_F(KitBindingsTest, PlayerModeAndVehicleAtHandReachTheLevelAfterEarlierListeners) {
-    // A listener bound before (the cameras) keeps hearing every change, once, however often we bind.
+    // A listener subscribed before (the cameras) keeps hearing every change, once, however often we bind.
     int heard = 0;
-    kit::hooks().playerModeChanged = [&heard](kit::PlayerMode) { ++heard; };
+    kit::VehicleEvents::Get().playerModeChanged.Subscribe([&heard](kit::PlayerMode) { ++heard; });
     KitBindings::BindKitHooks();
     KitBindings::BindKitHooks();
     struct Case {
@@ -177,31 +176,35 @@ TEST_F(KitBindingsTest, PlayerModeAndVehicleAtHandReachTheLevelAfterEarlierListe
     for (const Case c : {Case{kit::PlayerMode::CarDrive, PlayerState::CarDrive},
                          Case{kit::PlayerMode::BikeDrive, PlayerState::BikeDrive},
                          Case{kit::PlayerMode::Walk, PlayerState::Walk}}) {
-        kit::hooks().playerModeChanged(c.mode);
+        kit::VehicleEvents::Get().playerModeChanged.Invoke(c.mode);
         EXPECT_EQ(level->playerState, c.state);
     }
     EXPECT_EQ(heard, 3);
 
     GameObject* car = MakeVehicle();
-    kit::hooks().vehicleAtHand(*car);
+    kit::VehicleEvents::Get().vehicleAtHand.Invoke(*car);
     EXPECT_EQ(level->tempVehicle.Get(), car);
+
+    Zero();
+    kit::PedestrianEvents::Get().died.Invoke(*Body("Civilian"));
+    EXPECT_EQ(level->killCounter, 1) << "bound three times, counted once";
 }
 
 TEST_F(KitBindingsTest, SwitchesFollowTheSettings) {
     Constant::setSound(1);
     Constant::setMusic(0);
-    EXPECT_FALSE(kit::hooks().SoundOn());
-    EXPECT_TRUE(kit::hooks().MusicOn());
+    EXPECT_FALSE(kit::SoundSwitches::Get().SoundOn());
+    EXPECT_TRUE(kit::SoundSwitches::Get().MusicOn());
     Constant::setSound(0);
     Constant::setMusic(1);
-    EXPECT_TRUE(kit::hooks().SoundOn());
-    EXPECT_FALSE(kit::hooks().MusicOn());
+    EXPECT_TRUE(kit::SoundSwitches::Get().SoundOn());
+    EXPECT_FALSE(kit::SoundSwitches::Get().MusicOn());
 }
 
 TEST_F(KitBindingsTest, ReportsGoToTheControllerEnabledLast) {
     auto* second = Make("Level2")->AddComponent<LevelManager>();
     Frames(1);
-    kit::hooks().pedestrianDied(*Body("Civilian"));
+    kit::PedestrianEvents::Get().died.Invoke(*Body("Civilian"));
     EXPECT_EQ(second->killCounter, 1);
     EXPECT_EQ(level->killCounter, 0);
 }
@@ -210,10 +213,10 @@ TEST_F(KitBindingsTest, WithoutAControllerADeathStillLeavesCash) {
     Destroy(root);
     Frames(1);
     ASSERT_FALSE(LevelManager::_levelManager);
-    kit::hooks().pedestrianDied(*Body("Civilian"));
-    kit::hooks().pedestrianRunOver(*Body("Civilian"));
-    kit::hooks().pedestrianFrame(*Body("Civilian"));
-    kit::hooks().playerModeChanged(kit::PlayerMode::CarDrive);
+    kit::PedestrianEvents::Get().died.Invoke(*Body("Civilian"));
+    kit::PedestrianEvents::Get().runOver.Invoke(*Body("Civilian"));
+    kit::PedestrianEvents::Get().frame.Invoke(*Body("Civilian"));
+    kit::VehicleEvents::Get().playerModeChanged.Invoke(kit::PlayerMode::CarDrive);
     EXPECT_EQ(PickUps(), 2);
 }
 

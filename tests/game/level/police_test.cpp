@@ -6,7 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/colliders.h"
 #include "engine/render/camera.h"
-#include "kit/core/hooks.h"
+#include "kit/pedestrians/pedestrian_events.h"
 #include "kit/traffic/ai_spawner.h"
 #include "kit/traffic/ai_vehicle.h"
 #include "kit/traffic/road_node.h"
@@ -26,7 +26,7 @@ protected:
     void KillCivilian() {
         GameObject* body = Make("Civilian");
         body->SetTag("Human");
-        kit::hooks().pedestrianDied(*body);
+        kit::PedestrianEvents::Get().died.Invoke(*body);
     }
     std::vector<bool> Stars() const {
         std::vector<bool> on;

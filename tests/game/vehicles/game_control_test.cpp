@@ -1,4 +1,4 @@
-// The shared driving input, the get-in/get-out lockout, the kit's input hooks and the camera button.
+// The shared driving input, the get-in/get-out lockout, the kit's input binding and the camera button.
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
@@ -9,7 +9,7 @@
 #include "game/level/level_manager.h"
 #include "game/vehicles/game_control.h"
 #include "kit/cameras/vehicle_camera.h"
-#include "kit/core/hooks.h"
+#include "kit/core/driving_input.h"
 #include "kit/traffic/traffic_manager.h"
 #include "support/engine_fixture.h"
 
@@ -101,20 +101,20 @@ TEST_F(GameControlTest, KitReadsTheStaticsAndClearsTheJumpItTook) {
     control->VehicleHandBrake(true);
     control->GetInVehicle();
     control->Jumping();
-    kit::DrivingInput in = kit::hooks().Input();
+    kit::DrivingInput in = kit::DrivingInputFeed::Get().Input();
     EXPECT_FLOAT_EQ(in.accelFwd, 1.f);
     EXPECT_FLOAT_EQ(in.steerAmount, 0.3f);
     EXPECT_TRUE(in.brake);
     EXPECT_FALSE(in.shift);
     EXPECT_TRUE(in.driving);
     EXPECT_TRUE(in.jump);
-    ASSERT_TRUE(kit::hooks().jumpConsumed);
-    kit::hooks().jumpConsumed();
+    ASSERT_TRUE(kit::DrivingInputFeed::Get().IsBound());
+    kit::DrivingInputFeed::Get().ConsumeJump();
     EXPECT_FALSE(GameControl::jump);
-    EXPECT_FALSE(kit::hooks().Input().jump);
-    // A later change is seen at once: the hook reads the values, it holds no copy.
+    EXPECT_FALSE(kit::DrivingInputFeed::Get().Input().jump);
+    // A later change is seen at once: the binding reads the values, it holds no copy.
     control->VehicleAccelForward(0.f);
-    EXPECT_FLOAT_EQ(kit::hooks().Input().accelFwd, 0.f);
+    EXPECT_FLOAT_EQ(kit::DrivingInputFeed::Get().Input().accelFwd, 0.f);
 }
 
 TEST_F(GameControlTest, InstanceIsTheFirstAndManagerTheLastCreated) {
@@ -153,8 +153,8 @@ TEST_F(GameControlTest, StaticsOutliveASceneLoad) {
     EXPECT_TRUE(GameControl::driving);
     EXPECT_TRUE(GameControl::brake);
     EXPECT_FALSE(GameControl::manager);
-    // The kit still reads them: the hooks are process-wide too.
-    EXPECT_TRUE(kit::hooks().Input().driving);
+    // The kit still reads them: the binding lasts as long as the engine.
+    EXPECT_TRUE(kit::DrivingInputFeed::Get().Input().driving);
 }
 
 // A route mission that only counts the boat exits it was asked for.

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "camera_test_support.h"
-#include "kit/core/hooks.h"
+#include "kit/vehicles/vehicle_events.h"
 
 using namespace sky;
 using namespace sky::kit;
@@ -103,7 +103,7 @@ TEST_F(VehicleCameraTest, AWallBehindTheCarPullsTheChaseCameraIn) {
 
 TEST_F(VehicleCameraTest, TheDirectorSwitchesCamerasWithThePlayerModeKeepingThePreviousListener) {
     std::vector<PlayerMode> heard;
-    hooks().playerModeChanged = [&](PlayerMode m) { heard.push_back(m); };
+    VehicleEvents::Get().playerModeChanged.Subscribe([&](PlayerMode m) { heard.push_back(m); });
     GameObject* player = MakePlayer({5, 0, 0});
     car = MakeCar({0, 3, 0});
     MakeRig();
@@ -115,7 +115,7 @@ TEST_F(VehicleCameraTest, TheDirectorSwitchesCamerasWithThePlayerModeKeepingTheP
     GameObject* seat = Make("Seat", &car->transform());
     player->GetComponent<Rigidbody>()->SetIsKinematic(true);
     player->transform().SetParent(&seat->transform(), false);
-    hooks().playerModeChanged(PlayerMode::CarDrive);
+    VehicleEvents::Get().playerModeChanged.Invoke(PlayerMode::CarDrive);
     EXPECT_EQ(heard, std::vector<PlayerMode>{PlayerMode::CarDrive});
     EXPECT_TRUE(chase->enabled());
     EXPECT_FALSE(foot->enabled());
@@ -126,7 +126,7 @@ TEST_F(VehicleCameraTest, TheDirectorSwitchesCamerasWithThePlayerModeKeepingTheP
 
     player->transform().SetParent(nullptr);
     player->transform().SetPosition({3, 0, 0});  // out by the door
-    hooks().playerModeChanged(PlayerMode::Walk);
+    VehicleEvents::Get().playerModeChanged.Invoke(PlayerMode::Walk);
     EXPECT_EQ(heard.size(), 2u);
     EXPECT_TRUE(foot->enabled());
     EXPECT_FALSE(chase->enabled());
@@ -134,10 +134,10 @@ TEST_F(VehicleCameraTest, TheDirectorSwitchesCamerasWithThePlayerModeKeepingTheP
     EXPECT_NEAR(Distance(camPos(), player->transform().position() + foot->pivotOffset), foot->distance,
                 0.05f);
 
-    // The director gone, the hook still reaches the earlier listener.
+    // The director gone, the event still reaches the earlier listener.
     Destroy(rig);
     Frames(1);
-    hooks().playerModeChanged(PlayerMode::BikeDrive);
+    VehicleEvents::Get().playerModeChanged.Invoke(PlayerMode::BikeDrive);
     EXPECT_EQ(heard.back(), PlayerMode::BikeDrive);
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "character_test_support.h"
-#include "kit/core/hooks.h"
+#include "kit/core/driving_input.h"
 
 using namespace sky;
 using namespace sky::kit;
@@ -162,15 +162,17 @@ TEST_F(ThirdPersonCharacterTest, JumpsOffTheGroundAndLandsAgain) {
 TEST_F(ThirdPersonCharacterTest, TakesTheSharedJumpRequestAndConsumesIt) {
     bool request = false;
     int consumed = 0;
-    hooks().drivingInput = [&] {
+    DrivingInputBinding binding;
+    binding.read = [&] {
         DrivingInput in;
         in.jump = request;
         return in;
     };
-    hooks().jumpConsumed = [&] {
+    binding.jumpConsumed = [&] {
         request = false;
         ++consumed;
     };
+    DrivingInputFeed::Get().Bind(std::move(binding));
     SpawnPlayer();
     Steps(10);
     request = true;

@@ -24,8 +24,10 @@ class PedestrianControlTest : public PedestrianFixture {
 protected:
     void SetUp() override {
         PedestrianFixture::SetUp();
-        kit::hooks().pedestrianDied = [this](GameObject& b) { events.push_back("died:" + b.name()); };
-        kit::hooks().pedestrianRunOver = [this](GameObject& b) { events.push_back("runover:" + b.name()); };
+        kit::PedestrianEvents::Get().died.Subscribe(
+            [this](GameObject& b) { events.push_back("died:" + b.name()); });
+        kit::PedestrianEvents::Get().runOver.Subscribe(
+            [this](GameObject& b) { events.push_back("runover:" + b.name()); });
     }
     // A box tagged "Vehicle" gliding along +X at `speed` (no gravity, no drag), its front `gap` m short of
     // `at`.
@@ -74,14 +76,14 @@ TEST_F(PedestrianControlTest, WandersFromPavementToPavementWithTheBodyOnItsAgent
     EXPECT_LT(worstGap, 1.f) << "the body keeps up with its agent";
 }
 
-TEST_F(PedestrianControlTest, CallsTheFrameHookEveryFrameWhileAlive) {
+TEST_F(PedestrianControlTest, RaisesTheFrameEventEveryFrameWhileAlive) {
     GameObject* p = MakePedestrian(PavementPoint(0));
     int calls = 0;
     GameObject* seen = nullptr;
-    kit::hooks().pedestrianFrame = [&](GameObject& g) {
+    kit::PedestrianEvents::Get().frame.Subscribe([&](GameObject& g) {
         ++calls;
         seen = &g;
-    };
+    });
     Frames(10);
     EXPECT_EQ(calls, 10);
     EXPECT_EQ(seen, p);
@@ -99,11 +101,10 @@ TEST_F(PedestrianControlTest, DeathReportsFirstThenStopsFallsLimpsAt4AndGoesAt10
     auto* rb = p->GetComponent<Rigidbody>();
     auto* capsule = p->GetComponent<CapsuleCollider>();
     bool walkingWhenReported = false, dieSetWhenReported = true;
-    kit::hooks().pedestrianDied = [&](GameObject& b) {
-        events.push_back("died:" + b.name());
+    kit::PedestrianEvents::Get().died.Subscribe([&](GameObject&) {  // heard after the fixture's journal
         walkingWhenReported = agent->isActiveAndEnabled();
         dieSetWhenReported = anim->IsTriggerSet("Die");
-    };
+    });
     c->PedestrianDeath();
     EXPECT_EQ(events, std::vector<std::string>{"died:Pedestrian(Clone)"});
     EXPECT_TRUE(walkingWhenReported) << "the game's counters come first";
@@ -135,7 +136,7 @@ TEST_F(PedestrianControlTest, DeathReportsFirstThenStopsFallsLimpsAt4AndGoesAt10
 }
 
 TEST_F(PedestrianControlTest, NoDeathSoundWhileSoundIsOff) {
-    kit::hooks().soundOn = [] { return false; };
+    kit::SoundSwitches::Get().soundOn = [] { return false; };
     GameObject* p = MakePedestrian(PavementPoint(2));
     Steps(5);
     Control(p)->PedestrianDeath();
@@ -177,10 +178,8 @@ TEST_P(RunOverTest, OnlyAVehicleFasterThan10KillsAndAtOnce) {
     auto* probe = Probe(p);
     auto* rb = p->GetComponent<Rigidbody>();
     bool kinematicWhenReported = true;
-    kit::hooks().pedestrianRunOver = [&](GameObject& b) {
-        events.push_back("runover:" + b.name());
-        kinematicWhenReported = rb->isKinematic();
-    };
+    kit::PedestrianEvents::Get().runOver.Subscribe(
+        [&](GameObject&) { kinematicWhenReported = rb->isKinematic(); });
     int hitFrame = -1;
     for (int i = 0; i < 50 && hitFrame < 0; ++i) {
         Steps(1);
@@ -223,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(Speeds, RunOverTest,
                          sky::test::CaseName());
 
 TEST_F(PedestrianControlTest, ACarDrivenThroughAWalkerKillsHimAndKeepsGoing) {
-    kit::hooks().drivingInput = [] { return kit::DrivingInput{}; };
+    kit::DrivingInputFeed::Get().Bind({.read = [] { return kit::DrivingInput{}; }});
     // A walker on the road's crossing line, a car coming at full throttle from 60 m.
     GameObject* p = MakePedestrian({1.75f, 0, 0}, false);
     GameObject* car = Instantiate(kit::CarTemplate(kit::CarKind::Sedan), {1.75f, 0.05f, -60}, kIdentity);

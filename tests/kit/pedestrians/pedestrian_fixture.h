@@ -6,9 +6,11 @@
 
 #include "engine/nav/nav_mesh_builder.h"
 #include "engine/nav/navigation_system.h"
-#include "kit/core/hooks.h"
+#include "kit/core/driving_input.h"
+#include "kit/core/sound_switches.h"
 #include "kit/pedestrians/pavement_map.h"
 #include "kit/pedestrians/pedestrian_control.h"
+#include "kit/pedestrians/pedestrian_events.h"
 #include "kit/pedestrians/pedestrian_templates.h"
 #include "support/physics_fixture.h"
 

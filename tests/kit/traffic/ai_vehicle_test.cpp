@@ -268,7 +268,7 @@ TEST_F(AIVehicleTest, TurnsBackAtATwoWayDeadEnd) {
 TEST_F(AIVehicleTest, TrafficCarsCarryADriverWhoIsThrownOutWhenThePlayerTakesOver) {
     MakeGrid();
     int thrown = 0;
-    kit::hooks().aiDriverThrownOut = [&](GameObject&) { ++thrown; };
+    kit::VehicleEvents::Get().aiDriverThrownOut.Subscribe([&](GameObject&) { ++thrown; });
     const auto kinds = kit::TrafficCarTemplates();
     ASSERT_EQ(kinds.size(), 4u);
     for (const Template& t : kinds) {

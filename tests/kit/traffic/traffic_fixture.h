@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "kit/core/hooks.h"
+#include "kit/core/driving_input.h"
 #include "kit/traffic/ai_vehicle.h"
 #include "kit/traffic/road_node.h"
 #include "kit/traffic/traffic_templates.h"
@@ -21,7 +21,7 @@ protected:
 
     void SetUp() override {
         PhysicsFixture::SetUp();
-        kit::hooks().drivingInput = [this] { return drive; };
+        kit::DrivingInputFeed::Get().Bind({.read = [this] { return drive; }});
         MakeStaticBox("Ground", {0, -0.5f, 0}, {1000, 1, 1000});
     }
 

@@ -1,4 +1,4 @@
-// Getting in and out: the door trigger, the seat, tags, hooks, AI drivers thrown out and the step-out of
+// Getting in and out: the door trigger, the seat, tags, events, AI drivers thrown out and the step-out of
 // a character leaving a car.
 #include <optional>
 
@@ -16,7 +16,7 @@ using namespace sky::kit;
 namespace {
 
 // Records what the kit reports into the game.
-struct HookLog {
+struct EventLog {
     std::vector<PlayerMode> modes;
     std::vector<GameObject*> atHand;
     std::vector<GameObject*> thrownOut;
@@ -32,9 +32,10 @@ class EntryTest : public sky::test::VehicleFixture {
 protected:
     void SetUp() override {
         VehicleFixture::SetUp();
-        hooks().playerModeChanged = [this](PlayerMode m) { log.modes.push_back(m); };
-        hooks().vehicleAtHand = [this](GameObject& v) { log.atHand.push_back(&v); };
-        hooks().aiDriverThrownOut = [this](GameObject& d) { log.thrownOut.push_back(&d); };
+        VehicleEvents::Get().playerModeChanged.Subscribe([this](PlayerMode m) { log.modes.push_back(m); });
+        VehicleEvents::Get().vehicleAtHand.Subscribe([this](GameObject& v) { log.atHand.push_back(&v); });
+        VehicleEvents::Get().aiDriverThrownOut.Subscribe(
+            [this](GameObject& d) { log.thrownOut.push_back(&d); });
     }
     // Stand the player in the vehicle's door trigger (a teleport; the trigger sees it at the next step).
     void StandAtDoor(GameObject* player, VehicleController* v) {
@@ -42,7 +43,7 @@ protected:
         p.y = v->transform().position().y;
         player->transform().SetPosition(p);
     }
-    HookLog log;
+    EventLog log;
 };
 
 struct KindCase {
@@ -300,7 +301,7 @@ TEST_F(EntryTest, EntryStepInCarSeatsTheCharacter) {
 
 TEST_F(EntryTest, VehicleMutesItsSoundsWhenTheMusicSwitchIsOff) {
     for (bool musicOn : {true, false}) {
-        hooks().musicOn = [musicOn] { return musicOn; };
+        SoundSwitches::Get().musicOn = [musicOn] { return musicOn; };
         GameObject* car = Spawn(CarTemplate(CarKind::Police), {musicOn ? 0.f : 10.f, 0, 0});
         GameObject* siren = Make("Siren", &car->transform());
         siren->AddComponent<AudioSource>();

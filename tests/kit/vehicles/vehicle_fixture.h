@@ -1,7 +1,8 @@
 #pragma once
 // Vehicles on a real physics world: a wide static ground whose top is y = 0, one 0.02 s step per frame,
 // and the shared driving input bound to a value the test writes.
-#include "kit/core/hooks.h"
+#include "kit/core/driving_input.h"
+#include "kit/core/sound_switches.h"
 #include "kit/vehicles/motorbike_controller.h"
 #include "kit/vehicles/vehicle_controller.h"
 #include "kit/vehicles/vehicle_templates.h"
@@ -13,7 +14,7 @@ class VehicleFixture : public PhysicsFixture {
 protected:
     void SetUp() override {
         PhysicsFixture::SetUp();
-        kit::hooks().drivingInput = [this] { return drive; };
+        kit::DrivingInputFeed::Get().Bind({.read = [this] { return drive; }});
         ground = MakeStaticBox("Ground", {0, -0.5f, 0}, {groundSize, 1, groundSize});
     }
 

@@ -1,11 +1,11 @@
 // The keyboard stand-in for the driving controls: what the keys give, the get-in/out lockout, and that
-// it never takes the hook from the game's own controls.
+// it never takes the shared input from the game's own controls.
 #include <gtest/gtest.h>
 
 #include "engine/input/input.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/rigidbody.h"
-#include "kit/core/hooks.h"
+#include "kit/core/driving_input.h"
 #include "kit/vehicles/vehicle_controller.h"
 #include "kit/vehicles/vehicle_templates.h"
 #include "scenes/city/desktop_driving_input.h"
@@ -52,7 +52,7 @@ TEST_F(DesktopInputTest, KeysGiveThrottleBrakeSteeringHandBrakeAndBoost) {
     };
     for (const Case& c : cases) {
         Hold(c.key, 30);
-        const kit::DrivingInput d = kit::hooks().Input();
+        const kit::DrivingInput d = kit::DrivingInputFeed::Get().Input();
         EXPECT_FLOAT_EQ(d.accelFwd, c.fwd) << static_cast<int>(c.key);
         EXPECT_FLOAT_EQ(d.accelBack, c.back) << static_cast<int>(c.key);
         EXPECT_FLOAT_EQ(d.steerAmount, c.steerSign)
@@ -62,43 +62,45 @@ TEST_F(DesktopInputTest, KeysGiveThrottleBrakeSteeringHandBrakeAndBoost) {
         EXPECT_FALSE(d.jump) << "on foot the character reads Space itself";
         Input::FeedKey(c.key, false);
         Frames(30);
-        EXPECT_EQ(kit::hooks().Input().accelFwd + kit::hooks().Input().accelBack, 0.f);
+        EXPECT_EQ(
+            kit::DrivingInputFeed::Get().Input().accelFwd + kit::DrivingInputFeed::Get().Input().accelBack,
+            0.f);
     }
 }
 
-TEST_F(DesktopInputTest, LeavesTheHookToControlsThatBoundItFirst) {
-    kit::hooks().drivingInput = [] { return kit::DrivingInput{.accelFwd = 0.3f}; };
+TEST_F(DesktopInputTest, LeavesTheInputToControlsThatBoundItFirst) {
+    kit::DrivingInputFeed::Get().Bind({.read = [] { return kit::DrivingInput{.accelFwd = 0.3f}; }});
     DesktopDrivingInput* in = MakeInput();
     EXPECT_FALSE(in->isBound());
     Hold(KeyCode::S, 5);
-    EXPECT_FLOAT_EQ(kit::hooks().Input().accelFwd, 0.3f);
-    EXPECT_FLOAT_EQ(kit::hooks().Input().accelBack, 0.f);
+    EXPECT_FLOAT_EQ(kit::DrivingInputFeed::Get().Input().accelFwd, 0.3f);
+    EXPECT_FLOAT_EQ(kit::DrivingInputFeed::Get().Input().accelBack, 0.f);
     Destroy(in->gameObject());
     Frames(1);
-    EXPECT_TRUE(kit::hooks().drivingInput) << "destroying it leaves the other binding alone";
+    EXPECT_TRUE(kit::DrivingInputFeed::Get().IsBound()) << "destroying it leaves the other binding alone";
 }
 
 TEST_F(DesktopInputTest, GivesWayForGoodToControlsThatBindLater) {
     DesktopDrivingInput* in = MakeInput();
     ASSERT_TRUE(in->isBound());
-    kit::hooks().drivingInput = [] { return kit::DrivingInput{.steerAmount = -0.5f}; };
+    kit::DrivingInputFeed::Get().Bind({.read = [] { return kit::DrivingInput{.steerAmount = -0.5f}; }});
     Hold(KeyCode::W, 5);
     EXPECT_FALSE(in->isBound());
-    EXPECT_FLOAT_EQ(kit::hooks().Input().steerAmount, -0.5f);
-    EXPECT_FLOAT_EQ(kit::hooks().Input().accelFwd, 0.f);
-    // Unbinding the newcomer does not hand the hook back.
-    kit::hooks().drivingInput = nullptr;
+    EXPECT_FLOAT_EQ(kit::DrivingInputFeed::Get().Input().steerAmount, -0.5f);
+    EXPECT_FLOAT_EQ(kit::DrivingInputFeed::Get().Input().accelFwd, 0.f);
+    // Unbinding the newcomer does not hand the input back.
+    kit::DrivingInputFeed::Get().Unbind();
     Frames(5);
     EXPECT_FALSE(in->isBound());
-    EXPECT_FALSE(kit::hooks().drivingInput);
+    EXPECT_FALSE(kit::DrivingInputFeed::Get().IsBound());
 }
 
 TEST_F(DesktopInputTest, DestroyedItUnbindsItsOwnBinding) {
     DesktopDrivingInput* in = MakeInput();
-    ASSERT_TRUE(kit::hooks().drivingInput);
+    ASSERT_TRUE(kit::DrivingInputFeed::Get().IsBound());
     Destroy(in->gameObject());
     Frames(1);
-    EXPECT_FALSE(kit::hooks().drivingInput);
+    EXPECT_FALSE(kit::DrivingInputFeed::Get().IsBound());
 }
 
 TEST_F(DesktopInputTest, PressingFAwayFromAnyVehicleLapsesAndLocksOutTheNextPress) {
@@ -107,18 +109,18 @@ TEST_F(DesktopInputTest, PressingFAwayFromAnyVehicleLapsesAndLocksOutTheNextPres
     DesktopDrivingInput* in = MakeInput();
     Input::FeedKey(KeyCode::F, true);
     Frames(1);
-    EXPECT_TRUE(kit::hooks().Input().driving) << "the request is up";
+    EXPECT_TRUE(kit::DrivingInputFeed::Get().Input().driving) << "the request is up";
     Input::FeedKey(KeyCode::F, false);
     Seconds(in->requestTimeout + 0.1f);
-    EXPECT_FALSE(kit::hooks().Input().driving) << "no door: the request lapsed";
+    EXPECT_FALSE(kit::DrivingInputFeed::Get().Input().driving) << "no door: the request lapsed";
     EXPECT_GT(in->lockoutLeft(), 0.f);
     Tap(KeyCode::F);
-    EXPECT_FALSE(kit::hooks().Input().driving) << "inside the lockout";
+    EXPECT_FALSE(kit::DrivingInputFeed::Get().Input().driving) << "inside the lockout";
     Seconds(in->lockout);
     EXPECT_EQ(in->lockoutLeft(), 0.f);
     Input::FeedKey(KeyCode::F, true);
     Frames(1);
-    EXPECT_TRUE(kit::hooks().Input().driving);
+    EXPECT_TRUE(kit::DrivingInputFeed::Get().Input().driving);
 }
 
 TEST_F(DesktopInputTest, APlayerSeatedByTheGameStaysSeatedUntilFIsPressed) {
@@ -134,12 +136,12 @@ TEST_F(DesktopInputTest, APlayerSeatedByTheGameStaysSeatedUntilFIsPressed) {
     ASSERT_TRUE(vc->GetIn(*player));
     Seconds(1.f);
     EXPECT_EQ(vc->driver(), player) << "no F yet: the input keeps the player in";
-    EXPECT_TRUE(kit::hooks().Input().driving);
+    EXPECT_TRUE(kit::DrivingInputFeed::Get().Input().driving);
     Tap(KeyCode::F);
     Frames(5);
     EXPECT_EQ(vc->driver(), nullptr);
     EXPECT_EQ(player->tag(), "Player");
-    EXPECT_FALSE(kit::hooks().Input().driving);
+    EXPECT_FALSE(kit::DrivingInputFeed::Get().Input().driving);
 }
 
 }  // namespace
