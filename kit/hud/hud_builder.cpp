@@ -10,6 +10,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_factory.h"
+#include "engine/ui/ui_kit.h"
 #include "kit/hud/hud_icons.h"
 #include "kit/hud/in_game_ui.h"
 #include "kit/hud/mini_map.h"
@@ -18,68 +19,21 @@
 namespace sky::kit {
 namespace {
 
-// ---- the look ----
-const Color kPanel{0.06f, 0.07f, 0.10f, 0.62f};       // HUD panels
-const Color kButtonIdle{0.07f, 0.08f, 0.11f, 0.58f};  // control backgrounds (a tint over white)
-const Color kButtonHover{0.13f, 0.15f, 0.20f, 0.66f};
-const Color kButtonPressed{0.22f, 0.48f, 0.95f, 0.82f};
-const Color kButtonDisabled{0.07f, 0.08f, 0.11f, 0.25f};
-const Color kRim{1, 1, 1, 0.32f};
-const Color kText{1, 1, 1, 1};
-const Color kTextSoft{1, 1, 1, 0.85f};
-const Color kAmber{1.f, 0.78f, 0.25f, 1};
+// ---- the look: the theme's glass, and the tints of the controls' pictures ----
+constexpr const ui::Palette& kColors = ui::kTheme.palette;
 const Color kGas{0.45f, 0.95f, 0.50f, 1};
 const Color kBrake{1.f, 0.45f, 0.40f, 1};
 const Color kStarLit{1.f, 0.82f, 0.20f, 1};
 const Color kStarSlot{1.f, 1.f, 1.f, 0.22f};
-const Color kRampage{1.f, 0.30f, 0.25f, 1};
 const Color kMarker{1.f, 0.84f, 0.15f, 1};
 
-constexpr Vector2 kBottomLeft{0, 0}, kBottomRight{1, 0}, kTopLeft{0, 1}, kTopRight{1, 1}, kMiddle{0.5f, 0.5f};
-constexpr Vector2 kTopCentre{0.5f, 1};
+using ui::kBottomLeft, ui::kBottomRight, ui::kTopLeft, ui::kTopRight, ui::kCentre, ui::kTopCentre,
+    ui::kLeftMiddle, ui::kRightMiddle;
 
-// Anchor a rect at one point of its parent and put its pivot at `pos` from there.
-RectTransform& Place(RectTransform& rt, Vector2 anchor, Vector2 pos, Vector2 size, Vector2 pivot = kMiddle) {
-    rt.SetAnchors(anchor, anchor);
-    rt.SetPivot(pivot);
-    rt.SetSizeDelta(size);
-    rt.SetAnchoredPosition(pos);
-    return rt;
-}
-
-RectTransform& Stretch(RectTransform& rt) {
-    rt.StretchToParent();
-    rt.SetSizeDelta({0, 0});
-    rt.SetAnchoredPosition({0, 0});
-    return rt;
-}
-
-RectTransform& Group(std::string name, Transform* parent) {
-    return Stretch(*ui::CreateRect(std::move(name), parent));
-}
-
-Image* Decor(std::string name, Transform* parent, Vector2 size, Color c, const Sprite* s) {
-    Image* img = ui::CreateImage(std::move(name), parent, size, c, s);
-    img->raycastTarget = false;
-    return img;
-}
-
-Image* Icon(Transform* parent, HudIcon icon, Vector2 size, Color tint, Vector2 offset = {0, 0},
-            float turn = 0) {
-    Image* img = Decor("Icon", parent, size, tint, HudIconSprite(icon));
-    img->preserveAspect = true;
-    img->rectTransform().SetAnchoredPosition(offset);
-    if (turn != 0) img->transform().SetLocalRotation(AngleAxis(turn, vec3::forward));
-    return img;
-}
-
-Text* Label(std::string name, Transform* parent, std::string_view text, int size, Vector2 box,
-            TextAnchor align = TextAnchor::MiddleCenter, Color c = kText, FontStyle style = FontStyle::Bold) {
-    Text* t = ui::CreateText(std::move(name), parent, text, size, box, align, c);
-    t->fontStyle = style;
-    t->horizontalOverflow = HorizontalWrapMode::Overflow;
-    t->raycastTarget = false;
-    return t;
+// HUD labels are bold and keep one line.
+Text* Label(Transform* parent, ui::LabelDesc d) {
+    d.fontStyle = FontStyle::Bold;
+    return ui::Label(parent, d);
 }
 
 struct Control {
@@ -90,46 +44,48 @@ struct Control {
     HudIcon icon;
     float turn = 0;              // degrees anticlockwise; icons point up
     std::string_view caption{};  // small text under the icon
-    Color tint = kText;
+    Color tint = kColors.text;
     bool round = true;
 };
 
-// A thumb control: a dark translucent disc (or rounded box) with a faint rim, an icon and a caption.
+// A thumb control: a dark glass disc (or rounded box) with a faint rim, an icon and a caption.
 Button* MakeControl(InGameUI& hud, Transform* parent, const Control& c) {
-    const std::string name(HudButtonName(c.id));
-    const Sprite* shape = c.round ? sprites::Circle() : sprites::RoundedRect();
-    Image* bg = ui::CreateImage(name, parent, c.size, Color::White(), shape);
-    Place(bg->rectTransform(), c.anchor, c.pos, c.size);
-    if (c.round) {
-        Image* rim = Decor("Rim", &bg->transform(), c.size, kRim, HudIconSprite(HudIcon::Ring));
-        Stretch(rim->rectTransform());
-    }
+    Button* b = ui::Button(parent, {.name = std::string(HudButtonName(c.id)),
+                                    .style = ui::Style::Glass,
+                                    .size = c.size,
+                                    .anchor = c.anchor,
+                                    .pos = c.pos,
+                                    .round = c.round});
+    Transform* face = &b->transform();
+    if (c.round)
+        ui::Image(
+            face,
+            {.name = "Rim", .sprite = HudIconSprite(HudIcon::Ring), .color = kColors.rim, .stretch = true});
     const float side = std::min(c.size.x, c.size.y);
     const bool captioned = !c.caption.empty();
     // Pedals are tall or wide boxes: their icons may fill more of them than a disc allows.
     const float share = c.round ? (captioned ? 0.46f : 0.54f) : 0.72f;
-    const Vector2 iconSize = Vector2(side) * share;
-    Icon(&bg->transform(), c.icon, iconSize, c.tint, {0, captioned ? side * 0.08f : 0.f}, c.turn);
-    if (captioned) {
-        const int fontSize = static_cast<int>(std::max(14.f, side * 0.13f));
-        Text* t = Label("Caption", &bg->transform(), c.caption, fontSize, {c.size.x, side * 0.2f},
-                        TextAnchor::MiddleCenter, kTextSoft);
-        t->rectTransform().SetAnchoredPosition({0, -side * 0.3f});
-    }
-    Button* b = bg->gameObject().AddComponent<Button>();
-    b->targetGraphic = bg;
-    b->colors.normalColor = kButtonIdle;
-    b->colors.highlightedColor = kButtonHover;
-    b->colors.pressedColor = kButtonPressed;
-    b->colors.disabledColor = kButtonDisabled;
-    b->colors.fadeDuration = 0.06f;
+    ui::Image(face, {.name = "Icon",
+                     .sprite = HudIconSprite(c.icon),
+                     .color = c.tint,
+                     .size = Vector2(side) * share,
+                     .pos = {0, captioned ? side * 0.08f : 0.f},
+                     .preserveAspect = true,
+                     .turn = c.turn});
+    if (captioned)
+        Label(face, {.name = "Caption",
+                     .text = c.caption,
+                     .fontSize = static_cast<int>(std::max(14.f, side * 0.13f)),
+                     .color = kColors.textSoft,
+                     .size = {c.size.x, side * 0.2f},
+                     .pos = {0, -side * 0.3f}});
     hud.buttons[static_cast<size_t>(c.id)] = b;
     return b;
 }
 
 void MakeSet(InGameUI& hud, Transform* controls, int index, const char* name,
              std::initializer_list<Control> list) {
-    RectTransform& set = Group(name, controls);
+    RectTransform& set = ui::Group(name, controls);
     for (const Control& c : list) MakeControl(hud, &set.transform(), c);
     hud.controlSets[static_cast<size_t>(index)] = &set.gameObject();
 }
@@ -137,10 +93,10 @@ void MakeSet(InGameUI& hud, Transform* controls, int index, const char* name,
 // ---- the parts of the screen ----
 
 void BuildControls(InGameUI& hud, Transform* panel) {
-    Transform* controls = &Group("Controls", panel).transform();
+    Transform* controls = &ui::Group("Controls", panel).transform();
     // The joystick's place: bottom left, where the left thumb rests.
     RectTransform* joy = ui::CreateRect("JoystickArea", controls);
-    Place(*joy, kBottomLeft, {175, 175}, {270, 270});
+    ui::Place(*joy, kBottomLeft, {175, 175}, {270, 270});
     hud.joystickArea = joy;
 
     const Vector2 big{140, 140}, mid{130, 130}, small{110, 110}, gas{120, 190}, brake{150, 130};
@@ -151,7 +107,7 @@ void BuildControls(InGameUI& hud, Transform* panel) {
         {HudButton::Right, kBottomLeft, {285, 115}, big, HudIcon::Triangle, -90},
         {HudButton::Accel, kBottomRight, {-95, 130}, gas, HudIcon::GasPedal, 0, "GAS", kGas, false},
         {HudButton::Brake, kBottomRight, {-265, 100}, brake, HudIcon::BrakePedal, 0, "BRAKE", kBrake, false},
-        {HudButton::HandBrake, kBottomRight, {-265, 245}, small, HudIcon::HandBrake, 0, {}, kAmber},
+        {HudButton::HandBrake, kBottomRight, {-265, 245}, small, HudIcon::HandBrake, 0, {}, kColors.amber},
         {HudButton::GetOut, kBottomRight, {-95, 310}, small, HudIcon::DoorOut, 0, "EXIT"},
         {HudButton::Camera, kBottomRight, {-420, 100}, small, HudIcon::Camera},
     });
@@ -176,8 +132,8 @@ void BuildControls(InGameUI& hud, Transform* panel) {
         {HudButton::HeliRight, kBottomLeft, {285, 115}, big, HudIcon::Triangle, -90},
         {HudButton::HeliForward, kBottomRight, {-270, 255}, mid, HudIcon::Triangle},
         {HudButton::HeliBack, kBottomRight, {-270, 95}, mid, HudIcon::Triangle, 180},
-        {HudButton::HeliUp, kBottomRight, {-105, 255}, mid, HudIcon::DoubleChevron, 0, "UP", kAmber},
-        {HudButton::HeliDown, kBottomRight, {-105, 95}, mid, HudIcon::DoubleChevron, 180, "DOWN", kAmber},
+        {HudButton::HeliUp, kBottomRight, {-105, 255}, mid, HudIcon::DoubleChevron, 0, "UP", kColors.amber},
+        {HudButton::HeliDown, kBottomRight, {-105, 95}, mid, HudIcon::DoubleChevron, 180, "DOWN", kColors.amber},
         {HudButton::HeliGetOut, kBottomRight, {-425, 95}, small, HudIcon::DoorOut, 0, "EXIT"},
     });
     // clang-format on
@@ -186,52 +142,85 @@ void BuildControls(InGameUI& hud, Transform* panel) {
 // One icon and value of the stats panel; returns the value text.
 Text* Stat(Transform* panel, const char* name, float x, float width, const Sprite* icon, Color tint,
            std::string_view value) {
-    Image* img = Decor(std::string(name) + "Icon", panel, {44, 44}, tint, icon);
-    img->preserveAspect = true;
-    Place(img->rectTransform(), {0, 0.5f}, {x + 22, 0}, {44, 44});
-    Text* t = Label(name, panel, value, 32, {width, 50}, TextAnchor::MiddleLeft);
-    Place(t->rectTransform(), {0, 0.5f}, {x + 52, 0}, {width, 50}, {0, 0.5f});
-    return t;
+    ui::Image(panel, {.name = std::string(name) + "Icon",
+                      .sprite = icon,
+                      .color = tint,
+                      .size = {44, 44},
+                      .anchor = kLeftMiddle,
+                      .pos = {x + 22, 0},
+                      .preserveAspect = true});
+    return Label(panel, {.name = name,
+                         .text = value,
+                         .fontSize = 32,
+                         .align = TextAnchor::MiddleLeft,
+                         .size = {width, 50},
+                         .anchor = kLeftMiddle,
+                         .pos = {x + 52, 0},
+                         .pivot = kLeftMiddle});
 }
 
 void BuildStatus(InGameUI& hud, Transform* panel) {
     MakeControl(hud, panel, {HudButton::Pause, kTopLeft, {66, -66}, {96, 96}, HudIcon::Pause});
 
-    Image* stats = Decor("StatsPanel", panel, {480, 80}, kPanel, sprites::RoundedRect());
-    Place(stats->rectTransform(), kTopLeft, {130, -26}, {480, 80}, {0, 1});
+    Image* stats = ui::Panel(
+        panel,
+        {.name = "StatsPanel", .size = {480, 80}, .anchor = kTopLeft, .pos = {130, -26}, .pivot = kTopLeft});
     hud.healthText = Stat(&stats->transform(), "HealthText", 14, 90, sprites::Heart(), Color::White(), "100");
     hud.cashText = Stat(&stats->transform(), "CashText", 162, 150, sprites::Coin(), Color::White(), "0");
     hud.killsText =
-        Stat(&stats->transform(), "KillsText", 370, 60, HudIconSprite(HudIcon::Skull), kText, "0");
+        Stat(&stats->transform(), "KillsText", 370, 60, HudIconSprite(HudIcon::Skull), kColors.text, "0");
 
-    Image* rampage = Decor("RampageKillImage", panel, {260, 64}, kPanel, sprites::RoundedRect());
-    Place(rampage->rectTransform(), kTopLeft, {130, -118}, {260, 64}, {0, 1});
-    Image* cross =
-        Decor("RampageIcon", &rampage->transform(), {40, 40}, kRampage, HudIconSprite(HudIcon::Crosshair));
-    Place(cross->rectTransform(), {0, 0.5f}, {34, 0}, {40, 40});
-    Text* title = Label("RampageLabel", &rampage->transform(), "RAMPAGE", 22, {120, 40},
-                        TextAnchor::MiddleLeft, kRampage);
-    Place(title->rectTransform(), {0, 0.5f}, {62, 0}, {120, 40}, {0, 0.5f});
-    hud.rampageKillText =
-        Label("RampageKillText", &rampage->transform(), "0", 32, {70, 50}, TextAnchor::MiddleRight);
-    Place(hud.rampageKillText->rectTransform(), {1, 0.5f}, {-16, 0}, {70, 50}, {1, 0.5f});
+    Image* rampage = ui::Panel(panel, {.name = "RampageKillImage",
+                                       .size = {260, 64},
+                                       .anchor = kTopLeft,
+                                       .pos = {130, -118},
+                                       .pivot = kTopLeft});
+    Transform* r = &rampage->transform();
+    ui::Image(r, {.name = "RampageIcon",
+                  .sprite = HudIconSprite(HudIcon::Crosshair),
+                  .color = kColors.redHud,
+                  .size = {40, 40},
+                  .anchor = kLeftMiddle,
+                  .pos = {34, 0}});
+    Label(r, {.name = "RampageLabel",
+              .text = "RAMPAGE",
+              .fontSize = 22,
+              .color = kColors.redHud,
+              .align = TextAnchor::MiddleLeft,
+              .size = {120, 40},
+              .anchor = kLeftMiddle,
+              .pos = {62, 0},
+              .pivot = kLeftMiddle});
+    hud.rampageKillText = Label(r, {.name = "RampageKillText",
+                                    .text = "0",
+                                    .fontSize = 32,
+                                    .align = TextAnchor::MiddleRight,
+                                    .size = {70, 50},
+                                    .anchor = kRightMiddle,
+                                    .pos = {-16, 0},
+                                    .pivot = kRightMiddle});
     hud.rampageKillImage = &rampage->gameObject();
     rampage->gameObject().SetActive(false);
 
-    Image* banner = Decor("KillCivilians", panel, {440, 54}, kPanel, sprites::RoundedRect());
-    Place(banner->rectTransform(), kTopCentre, {0, -140}, {440, 54});
-    Label("Text", &banner->transform(), "KILL 7 CIVILIANS!", 28, {420, 50}, TextAnchor::MiddleCenter,
-          kRampage);
+    Image* banner = ui::Panel(
+        panel, {.name = "KillCivilians", .size = {440, 54}, .anchor = kTopCentre, .pos = {0, -140}});
+    Label(&banner->transform(),
+          {.text = "KILL 7 CIVILIANS!", .fontSize = 28, .color = kColors.redHud, .size = {420, 50}});
     hud.killCivilians = &banner->gameObject();
     banner->gameObject().SetActive(false);
 
     RectTransform* stars = ui::CreateRect("Stars", panel);
-    Place(*stars, kTopRight, {-350, -52}, {160, 50});
+    ui::Place(*stars, kTopRight, {-350, -52}, {160, 50});
     for (int i = 0; i < 3; ++i) {
         const std::string n = std::to_string(i + 1);
-        Image* slot = Decor("StarSlot" + n, &stars->transform(), {46, 46}, kStarSlot, sprites::Star());
-        slot->rectTransform().SetAnchoredPosition({static_cast<float>(i - 1) * 52.f, 0});
-        Image* lit = Decor("Star" + n, &slot->transform(), {42, 42}, kStarLit, sprites::Star());
+        Image* slot = ui::Image(&stars->transform(), {.name = "StarSlot" + n,
+                                                      .sprite = sprites::Star(),
+                                                      .color = kStarSlot,
+                                                      .size = {46, 46},
+                                                      .pos = {static_cast<float>(i - 1) * 52.f, 0}});
+        Image* lit =
+            ui::Image(&slot->transform(),
+                      {.name = "Star" + n, .sprite = sprites::Star(), .color = kStarLit, .size = {42, 42}});
         hud.stars[static_cast<size_t>(i)] = &lit->gameObject();
         lit->gameObject().SetActive(false);
     }
@@ -240,7 +229,7 @@ void BuildStatus(InGameUI& hud, Transform* panel) {
 void BuildMiniMap(InGameUI& hud, Transform* panel) {
     constexpr float size = 236, disc = 216;
     RectTransform* root = ui::CreateRect("MiniMap", panel);
-    Place(*root, kTopRight, {-140, -140}, {size, size});
+    ui::Place(*root, kTopRight, {-140, -140}, {size, size});
     Engine::BuildScope build;
     MiniMap* mm = root->gameObject().AddComponent<MiniMap>();
     // The opaque map covers the frame's middle: the frame is drawn as the ring around it. The hole
@@ -251,25 +240,36 @@ void BuildMiniMap(InGameUI& hud, Transform* panel) {
     if (!frameRing || frameRing->texture != circle->texture)
         frameRing = Sprite::Create(circle->texture, circle->rect, {}, circle->pixelsPerUnit, "MiniMapFrame",
                                    0.94f * disc / size);
-    Decor("Frame", &root->transform(), {size, size}, {0.04f, 0.05f, 0.07f, 0.78f}, frameRing);
+    Transform* m = &root->transform();
+    ui::Image(
+        m,
+        {.name = "Frame", .sprite = frameRing, .color = {0.04f, 0.05f, 0.07f, 0.78f}, .size = {size, size}});
 
-    GameObject* mapObject = CreateGameObject("Map", &root->transform());
+    GameObject* mapObject = CreateGameObject("Map", m);
     RectTransform::Of(*mapObject).SetSizeDelta({disc, disc});
     MapGraphic* map = mapObject->AddComponent<MapGraphic>();
     map->raycastTarget = false;
     map->color = MiniMapStyle{}.ground;
-    Decor("Rim", &root->transform(), {disc + 4, disc + 4}, {1, 1, 1, 0.45f}, HudIconSprite(HudIcon::Ring));
+    ui::Image(m, {.name = "Rim",
+                  .sprite = HudIconSprite(HudIcon::Ring),
+                  .color = {1, 1, 1, 0.45f},
+                  .size = {disc + 4, disc + 4}});
 
-    Image* marker =
-        Decor("CheckpointMarker", &root->transform(), {30, 30}, kMarker, HudIconSprite(HudIcon::MapMarker));
+    Image* marker = ui::Image(m, {.name = "CheckpointMarker",
+                                  .sprite = HudIconSprite(HudIcon::MapMarker),
+                                  .color = kMarker,
+                                  .size = {30, 30}});
     marker->gameObject().SetActive(false);
     Image* arrow =
-        Decor("PlayerArrow", &root->transform(), {36, 36}, Color::White(), HudIconSprite(HudIcon::MapArrow));
+        ui::Image(m, {.name = "PlayerArrow", .sprite = HudIconSprite(HudIcon::MapArrow), .size = {36, 36}});
 
-    Image* north =
-        Decor("North", &root->transform(), {30, 30}, {0.04f, 0.05f, 0.07f, 0.9f}, sprites::Circle());
-    north->rectTransform().SetAnchoredPosition({0, size * 0.5f - 8});
-    Label("N", &north->transform(), "N", 18, {30, 30}, TextAnchor::MiddleCenter, kAmber);
+    Image* north = ui::Image(m, {.name = "North",
+                                 .sprite = sprites::Circle(),
+                                 .color = {0.04f, 0.05f, 0.07f, 0.9f},
+                                 .size = {30, 30},
+                                 .pos = {0, size * 0.5f - 8}});
+    Label(&north->transform(),
+          {.name = "N", .text = "N", .fontSize = 18, .color = kColors.amber, .size = {30, 30}});
 
     mm->map = map;
     mm->arrow = &arrow->rectTransform();
@@ -279,10 +279,13 @@ void BuildMiniMap(InGameUI& hud, Transform* panel) {
 }
 
 void BuildCountdown(InGameUI& hud, Transform* canvas) {
-    Text* t = Label("racingStartTime", canvas, "", 120, {420, 170}, TextAnchor::MiddleCenter, kAmber);
     // Above the middle, clear of the rampage banner: the road ahead stays in view.
     const Vector2 rest{0, 90};
-    Place(t->rectTransform(), kMiddle, rest, {420, 170});
+    Text* t = Label(canvas, {.name = "racingStartTime",
+                             .fontSize = 120,
+                             .color = kColors.amber,
+                             .size = {420, 170},
+                             .pos = rest});
     Engine::BuildScope build;
     PopInAnimation* pop = t->gameObject().AddComponent<PopInAnimation>();
     pop->restPosition = rest;
@@ -292,32 +295,19 @@ void BuildCountdown(InGameUI& hud, Transform* canvas) {
 
 void BuildObjective(InGameUI& hud, Transform* canvas) {
     // The dim cover takes every touch while the objective is up.
-    Image* cover = ui::CreateImage("ObjectivePanel", canvas, {0, 0}, {0, 0, 0, 0.45f});
-    Stretch(cover->rectTransform());
-    Image* card = Decor("ObjectiveCard", &cover->transform(), {700, 330}, {0.08f, 0.09f, 0.12f, 0.94f},
-                        sprites::RoundedRect());
-    card->raycastTarget = true;
-    Text* title = Label("ObjectiveTitle", &card->transform(), "MISSION", 26, {620, 40},
-                        TextAnchor::MiddleCenter, kAmber);
-    title->rectTransform().SetAnchoredPosition({0, 125});
-    Decor("Accent", &card->transform(), {80, 4}, kAmber, nullptr)
-        ->rectTransform()
-        .SetAnchoredPosition({0, 100});
-    Text* text = ui::CreateText("ObjectiveText", &card->transform(), "", 30, {620, 150},
-                                TextAnchor::UpperCenter, kText);
-    text->horizontalOverflow = HorizontalWrapMode::Wrap;
-    text->lineSpacing = 1.1f;
-    text->raycastTarget = false;
-    text->rectTransform().SetAnchoredPosition({0, 10});
-
-    Button* ok = ui::CreateButton("OkButton", &card->transform(), {220, 80}, {}, {0.20f, 0.70f, 0.35f, 1});
-    ok->rectTransform().SetAnchoredPosition({0, -112});
-    Label("Text", &ok->transform(), "OK", 34, {220, 80});
-    hud.buttons[static_cast<size_t>(HudButton::Ok)] = ok;
-    hud.objectivePanel = &cover->gameObject();
-    hud.objectiveText = text;
-    hud.okButton = ok;
-    cover->gameObject().SetActive(false);
+    ui::PopupParts p = ui::Popup(
+        canvas, {.name = "ObjectivePanel",
+                 .style = ui::PopupStyle::Briefing,
+                 .title = "MISSION",
+                 .cardSize = {700, 330},
+                 .cardName = "ObjectiveCard",
+                 .titleName = "ObjectiveTitle",
+                 .bodyName = "ObjectiveText",
+                 .buttons = {{.name = "OkButton", .text = "OK", .size = {220, 80}, .pos = {0, -112}}}});
+    hud.buttons[static_cast<size_t>(HudButton::Ok)] = p.buttons[0];
+    hud.objectivePanel = p.root;
+    hud.objectiveText = p.body;
+    hud.okButton = p.buttons[0];
 }
 
 }  // namespace
@@ -336,7 +326,7 @@ InGameUI* BuildInGameUI(const InGameUIOptions& options, GameObject* canvasObject
 
     InGameUI* hud = root->AddComponent<InGameUI>();
     hud->canvas = canvas;
-    RectTransform& panel = Group("GamePlayPanel", &root->transform());
+    RectTransform& panel = ui::Group("GamePlayPanel", &root->transform());
     hud->gamePlayPanel = &panel.gameObject();
     BuildStatus(*hud, &panel.transform());
     BuildMiniMap(*hud, &panel.transform());
