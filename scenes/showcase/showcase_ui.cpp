@@ -7,24 +7,16 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/ui_factory.h"
+#include "engine/ui/ui_kit.h"
 
 namespace sky {
 namespace {
 
-// ---- the look: the HUD's dark glass, one blue accent, an amber badge ----
-const Color kPanel{0.06f, 0.07f, 0.10f, 0.72f};
-const Color kTile{1, 1, 1, 0.08f};
-const Color kRule{0.30f, 0.65f, 1.f, 0.9f};
-const Color kAccent{0.22f, 0.52f, 0.98f, 1};
-const Color kTrack{1, 1, 1, 0.16f};
-const Color kText{1, 1, 1, 1};
-const Color kTextSoft{1, 1, 1, 0.72f};
-const Color kBadge{1.f, 0.78f, 0.22f, 1};
-const Color kBadgeText{0.16f, 0.11f, 0.02f, 1};
-const Color kHeart{1.f, 1.f, 1.f, 1};
+// ---- the look: the theme's dark glass, its blue accent, an amber badge ----
+constexpr const ui::Palette& kColors = ui::kTheme.palette;
 
 // ---- the layout, in canvas units from the panel's top-left corner (y down is negative) ----
-constexpr Vector2 kTopLeft{0, 1}, kTopRight{1, 1}, kMiddle{0.5f, 0.5f}, kLeftMiddle{0, 0.5f};
+using ui::kLeftMiddle, ui::kTopLeft, ui::kTopRight;
 constexpr Vector2 kPanelPos{20, -118};  // below the HUD's status bar
 constexpr float kWidth = 296, kPad = 16, kInner = kWidth - 2 * kPad;
 constexpr float kTitleY = -10, kRuleY = -46;
@@ -36,33 +28,9 @@ constexpr Vector2 kBadgeTarget{-kPad, -14};
 constexpr Vector2 kBadgeStart{kBadgeSize.x + 8, -14};  // past the right edge, clipped by the panel
 constexpr float kFill = 0.65f;
 
-// Anchor a rect at one point of its parent and put its pivot at `pos` from there.
-RectTransform& Place(RectTransform& rt, Vector2 anchor, Vector2 pos, Vector2 size, Vector2 pivot) {
-    rt.SetAnchors(anchor, anchor);
-    rt.SetPivot(pivot);
-    rt.SetSizeDelta(size);
-    rt.SetAnchoredPosition(pos);
-    return rt;
-}
-
 // A row item: its top edge at `y`, its pivot on its left edge so labels beside it line up.
 RectTransform& Row(RectTransform& rt, float x, float y, Vector2 size) {
-    return Place(rt, kTopLeft, {x, y - size.y * 0.5f}, size, kLeftMiddle);
-}
-
-Image* Decor(std::string name, Transform* parent, Vector2 size, Color c, const Sprite* s) {
-    Image* img = ui::CreateImage(std::move(name), parent, size, c, s);
-    img->raycastTarget = false;
-    return img;
-}
-
-Text* Label(std::string name, Transform* parent, std::string_view text, int size, Vector2 box,
-            TextAnchor align = TextAnchor::MiddleLeft, Color c = kText, FontStyle style = FontStyle::Normal) {
-    Text* t = ui::CreateText(std::move(name), parent, text, size, box, align, c);
-    t->fontStyle = style;
-    t->horizontalOverflow = HorizontalWrapMode::Overflow;
-    t->raycastTarget = false;
-    return t;
+    return ui::Place(rt, kTopLeft, {x, y - size.y * 0.5f}, size, kLeftMiddle);
 }
 
 std::string Percent(float v) { return std::to_string(static_cast<int>(std::lround(v * 100.f))) + "%"; }
@@ -99,12 +67,22 @@ private:
 
 // A faint square with a picture in it and a caption underneath.
 RectTransform& Tile(Transform* panel, float x, std::string_view caption) {
-    Image* tile = Decor("Tile", panel, {kTileSize, kTileSize}, kTile, sprites::RoundedRect());
-    tile->pixelsPerUnitMultiplier = 2;  // a softer 12-unit corner on a small square
-    Place(tile->rectTransform(), kTopLeft, {x, kTileY}, {kTileSize, kTileSize}, kTopLeft);
-    Text* t = Label("Caption", panel, caption, 13, {kTileSize + 24, 18}, TextAnchor::MiddleCenter, kTextSoft);
-    Place(t->rectTransform(), kTopLeft, {x + kTileSize * 0.5f, kTileCaptionY}, {kTileSize + 24, 18},
-          {0.5f, 1});
+    const Vector2 square{kTileSize, kTileSize};
+    Image* tile = ui::Panel(panel, {.name = "Tile",
+                                    .color = kColors.haze,
+                                    .size = square,
+                                    .anchor = kTopLeft,
+                                    .pos = {x, kTileY},
+                                    .pivot = kTopLeft,
+                                    .cornerScale = 2});  // a softer 12-unit corner on a small square
+    ui::Label(panel, {.name = "Caption",
+                      .text = caption,
+                      .fontSize = 13,
+                      .color = kColors.textMuted,
+                      .size = {kTileSize + 24, 18},
+                      .anchor = kTopLeft,
+                      .pos = {x + kTileSize * 0.5f, kTileCaptionY},
+                      .pivot = {0.5f, 1}});
     return tile->rectTransform();
 }
 
@@ -120,29 +98,49 @@ ShowcaseUi BuildShowcaseUi(GameObject& canvasObject) {
     RectTransform::Of(canvasObject);
 
     ShowcaseUi ui;
-    Image* bg = ui::CreateImage("Widgets Panel", &canvasObject.transform(), {kWidth, kHeight}, kPanel,
-                                sprites::RoundedRect());
-    bg->pixelsPerUnitMultiplier = 1.5f;
-    RectTransform& panelRect = Place(bg->rectTransform(), kTopLeft, kPanelPos, {kWidth, kHeight}, kTopLeft);
+    Image* bg = ui::Panel(&canvasObject.transform(), {.name = "Widgets Panel",
+                                                      .color = kColors.glassDeep,
+                                                      .size = {kWidth, kHeight},
+                                                      .anchor = kTopLeft,
+                                                      .pos = kPanelPos,
+                                                      .pivot = kTopLeft,
+                                                      .cornerScale = 1.5f,
+                                                      .raycastTarget = true});
     GameObject& panelObject = bg->gameObject();
     panelObject.AddComponent<RectMask2D>();  // the badge slides in from behind the right edge
     ShowcasePanel* panel = panelObject.AddComponent<ShowcasePanel>();
     Transform* p = &panelObject.transform();
-    ui.panel = &panelRect;
+    ui.panel = &bg->rectTransform();
 
     // Title bar.
-    ui.title = Label("Title", p, "Widgets", 22, {160, 30}, TextAnchor::MiddleLeft, kText, FontStyle::Bold);
-    Place(ui.title->rectTransform(), kTopLeft, {kPad, kTitleY}, {160, 30}, kTopLeft);
-    Image* rule = Decor("Rule", p, {kInner, 2}, kRule, nullptr);
-    Place(rule->rectTransform(), kTopLeft, {kPad, kRuleY}, {kInner, 2}, kTopLeft);
+    ui.title = ui::Label(p, {.name = "Title",
+                             .text = "Widgets",
+                             .fontSize = 22,
+                             .fontStyle = FontStyle::Bold,
+                             .align = TextAnchor::MiddleLeft,
+                             .size = {160, 30},
+                             .anchor = kTopLeft,
+                             .pos = {kPad, kTitleY},
+                             .pivot = kTopLeft});
+    ui::Image(p, {.name = "Rule",
+                  .color = kColors.rule,
+                  .size = {kInner, 2},
+                  .anchor = kTopLeft,
+                  .pos = {kPad, kRuleY},
+                  .pivot = kTopLeft});
 
-    Image* badgeBg = Decor("New Badge", p, kBadgeSize, kBadge, sprites::RoundedRect());
-    badgeBg->pixelsPerUnitMultiplier = 2;
-    Place(badgeBg->rectTransform(), kTopRight, kBadgeTarget, kBadgeSize, kTopRight);
-    Text* badgeText = Label("Text", &badgeBg->transform(), "NEW!", 14, kBadgeSize, TextAnchor::MiddleCenter,
-                            kBadgeText, FontStyle::Bold);
-    badgeText->rectTransform().StretchToParent();
-    badgeText->rectTransform().SetSizeDelta({0, 0});
+    Image* badgeBg = ui::Panel(p, {.name = "New Badge",
+                                   .color = kColors.amberBadge,
+                                   .size = kBadgeSize,
+                                   .anchor = kTopRight,
+                                   .pos = kBadgeTarget,
+                                   .pivot = kTopRight,
+                                   .cornerScale = 2});
+    ui::Label(&badgeBg->transform(), {.text = "NEW!",
+                                      .fontSize = 14,
+                                      .fontStyle = FontStyle::Bold,
+                                      .color = kColors.inkWarm,
+                                      .stretch = true});
     UIComponentAnimation* slide = badgeBg->gameObject().AddComponent<UIComponentAnimation>();
     slide->startPos = {kBadgeStart.x, kBadgeStart.y, 0};
     slide->moveToPos = {kBadgeTarget.x, kBadgeTarget.y, 0};
@@ -158,37 +156,49 @@ ShowcaseUi BuildShowcaseUi(GameObject& canvasObject) {
     const Vector2 pic{44, 44};
 
     Transform* t0 = &Tile(p, tileX[0], "Sprite").transform();
-    ui.sprite = Decor("Sprite Image", t0, pic, Color::White(), sprites::Coin());
-    ui.sprite->preserveAspect = true;
+    ui.sprite = ui::Image(
+        t0, {.name = "Sprite Image", .sprite = sprites::Coin(), .size = pic, .preserveAspect = true});
 
     Transform* t1 = &Tile(p, tileX[1], "Radial fill").transform();
-    Decor("Fill Track", t1, pic, kTrack, sprites::Circle());
-    ui.filled = Decor("Filled Image", t1, pic, kAccent, sprites::Circle());
-    ui.filled->type = ImageType::Filled;
-    ui.filled->fillMethod = FillMethod::Radial360;
-    ui.filled->fillOrigin = fill_origin::RadialTop;
-    ui.filled->fillClockwise = true;
-    ui.filled->fillAmount = kFill;
-    Label("Value", t1, Percent(kFill), 13, pic, TextAnchor::MiddleCenter, kText, FontStyle::Bold);
+    ui::Image(t1, {.name = "Fill Track", .sprite = sprites::Circle(), .color = kColors.track, .size = pic});
+    ui.filled = ui::Image(t1, {.name = "Filled Image",
+                               .sprite = sprites::Circle(),
+                               .color = kColors.blue,
+                               .size = pic,
+                               .fill = ui::FillDesc{.amount = kFill}});
+    ui::Label(
+        t1,
+        {.name = "Value", .text = Percent(kFill), .fontSize = 13, .fontStyle = FontStyle::Bold, .size = pic});
 
     Transform* t2 = &Tile(p, tileX[2], "Fade in").transform();
-    ui.fading = Decor("Fade Image", t2, pic, kHeart, sprites::Heart());
-    ui.fading->preserveAspect = true;
+    ui.fading = ui::Image(
+        t2, {.name = "Fade Image", .sprite = sprites::Heart(), .size = pic, .preserveAspect = true});
     FadeInController* fade = ui.fading->gameObject().AddComponent<FadeInController>();
 
     // Body text.
-    ui.caption = Label("Body Text", p, "Tap, toggle and drag the controls.", 15, {kInner, 20},
-                       TextAnchor::MiddleLeft, kTextSoft);
+    ui.caption = ui::Label(p, {.name = "Body Text",
+                               .text = "Tap, toggle and drag the controls.",
+                               .fontSize = 15,
+                               .color = kColors.textMuted,
+                               .align = TextAnchor::MiddleLeft,
+                               .size = {kInner, 20}});
     Row(ui.caption->rectTransform(), kPad, kTextY, {kInner, 20});
 
     // Button and its click counter.
     const Vector2 buttonSize{128, 40};
-    ui.button = ui::CreateButton("Tap Button", p, buttonSize, {}, kAccent);
+    ui.button = ui::Button(p, {.name = "Tap Button",
+                               .text = "Tap me",
+                               .style = ui::Style::Accent,
+                               .size = buttonSize,
+                               .fontSize = 17});
     Row(ui.button->rectTransform(), kPad, kButtonY, buttonSize);
-    Label("Text", &ui.button->transform(), "Tap me", 17, buttonSize, TextAnchor::MiddleCenter, kText,
-          FontStyle::Bold);
-    ui.counter = Label("Counter", p, "Clicks: 0", 17, {kInner - buttonSize.x - 16, 40});
-    Row(ui.counter->rectTransform(), kPad + buttonSize.x + 16, kButtonY, {kInner - buttonSize.x - 16, 40});
+    const Vector2 counterSize{kInner - buttonSize.x - 16, 40};
+    ui.counter = ui::Label(p, {.name = "Counter",
+                               .text = "Clicks: 0",
+                               .fontSize = 17,
+                               .align = TextAnchor::MiddleLeft,
+                               .size = counterSize});
+    Row(ui.counter->rectTransform(), kPad + buttonSize.x + 16, kButtonY, counterSize);
 
     // Toggle with its label and state.
     const Vector2 box{30, 30};
@@ -196,10 +206,21 @@ ShowcaseUi BuildShowcaseUi(GameObject& canvasObject) {
     if (auto* boxImage = ui.toggle->GetComponent<Image>())
         boxImage->pixelsPerUnitMultiplier = 3;  // a box, not a dot
     Row(ui.toggle->rectTransform(), kPad, kToggleY, box);
-    Text* toggleLabel = Label("Toggle Label", p, "Toggle", 17, {120, 30});
+    Text* toggleLabel = ui::Label(p, {.name = "Toggle Label",
+                                      .text = "Toggle",
+                                      .fontSize = 17,
+                                      .align = TextAnchor::MiddleLeft,
+                                      .size = {120, 30}});
     Row(toggleLabel->rectTransform(), kPad + box.x + 12, kToggleY, {120, 30});
-    ui.toggleState = Label("Toggle State", p, "On", 17, {60, 30}, TextAnchor::MiddleRight, kTextSoft);
-    Place(ui.toggleState->rectTransform(), kTopRight, {-kPad, kToggleY - 15}, {60, 30}, {1, 0.5f});
+    ui.toggleState = ui::Label(p, {.name = "Toggle State",
+                                   .text = "On",
+                                   .fontSize = 17,
+                                   .color = kColors.textMuted,
+                                   .align = TextAnchor::MiddleRight,
+                                   .size = {60, 30},
+                                   .anchor = kTopRight,
+                                   .pos = {-kPad, kToggleY - 15},
+                                   .pivot = ui::kRightMiddle});
 
     // Slider with its value.
     const Vector2 track{kInner - 62, 26};
@@ -208,10 +229,16 @@ ShowcaseUi BuildShowcaseUi(GameObject& canvasObject) {
     ui.slider->SetValueWithoutNotify(0.5f);
     if (Transform* back = ui.slider->transform().Find("Background"))
         if (auto* img = back->gameObject().GetComponent<Image>())
-            img->color = kTrack;  // reads on the dark glass
-    ui.sliderValue =
-        Label("Slider Value", p, Percent(0.5f), 17, {52, 30}, TextAnchor::MiddleRight, kTextSoft);
-    Place(ui.sliderValue->rectTransform(), kTopRight, {-kPad, kSliderY - 13}, {52, 30}, {1, 0.5f});
+            img->color = kColors.track;  // reads on the dark glass
+    ui.sliderValue = ui::Label(p, {.name = "Slider Value",
+                                   .text = Percent(0.5f),
+                                   .fontSize = 17,
+                                   .color = kColors.textMuted,
+                                   .align = TextAnchor::MiddleRight,
+                                   .size = {52, 30},
+                                   .anchor = kTopRight,
+                                   .pos = {-kPad, kSliderY - 13},
+                                   .pivot = ui::kRightMiddle});
 
     panel->counter = ui.counter;
     panel->toggleState = ui.toggleState;
