@@ -11,58 +11,24 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_kit.h"
 
 namespace sky {
 namespace {
 
-constexpr Color kInk{0.08f, 0.08f, 0.1f, 1};
-constexpr Color kCloseBack{0, 0, 0, 0.55f};
-constexpr Color kTrack{1, 1, 1, 0.18f};
-constexpr Color kShine{1, 1, 1, 0.12f};
+constexpr const ui::Palette& kColors = ui::kTheme.palette;
 
 size_t Index(HouseAdSlot s) { return static_cast<size_t>(s); }
 
-GameObject* Node(GameObject& parent, const char* name, Vector2 anchor, Vector2 position, Vector2 size) {
-    GameObject* go = CreateGameObject(name, &parent.transform());
-    RectTransform& rt = RectTransform::Of(*go);
-    rt.SetAnchors(anchor, anchor);
-    rt.SetAnchoredPosition(position);
-    rt.SetSizeDelta(size);
-    return go;
+// The small "AD" mark every house ad carries, filling its parent.
+void AdMark(Transform* tag, int fontSize) {
+    ui::Label(tag, {.text = "AD",
+                    .fontSize = fontSize,
+                    .fontStyle = FontStyle::Bold,
+                    .color = kColors.ink,
+                    .stretch = true,
+                    .wrap = true});
 }
-
-Image* Fill(GameObject& go, Color color, const Sprite* sprite = nullptr) {
-    auto* img = go.AddComponent<Image>();
-    img->color = color;
-    if (sprite) {
-        img->sprite = sprite;
-        img->type = sprite->hasBorder() ? ImageType::Sliced : ImageType::Simple;
-    }
-    return img;
-}
-
-Text* Label(GameObject& go, const std::string& text, int size, Color color,
-            FontStyle style = FontStyle::Normal, TextAnchor align = TextAnchor::MiddleCenter) {
-    auto* t = go.AddComponent<Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->color = color;
-    t->fontStyle = style;
-    t->alignment = align;
-    t->raycastTarget = false;
-    return t;
-}
-
-Text* StretchedLabel(GameObject& parent, const std::string& text, int size, Color color,
-                     FontStyle style = FontStyle::Normal) {
-    GameObject* go = CreateGameObject("Text", &parent.transform());
-    RectTransform::Of(*go).StretchToParent();
-    return Label(*go, text, size, color, style);
-}
-
-constexpr Vector2 kCentre{0.5f, 0.5f};
-constexpr Vector2 kTopLeft{0, 1};
-constexpr Vector2 kTopRight{1, 1};
 
 }  // namespace
 
@@ -118,10 +84,14 @@ void UiHouseAdPresenter::BuildCard(SlotUi& ui, const HouseAdView& view) {
     GameObject& root = EnsureRoot();
     Engine::BuildScope build;
     static const char* kNames[] = {"Interstitial", "Rewarded", "Banner", "Landing"};
-    GameObject* card = CreateGameObject(kNames[Index(view.slot)], &root.transform());
-    RectTransform::Of(*card).StretchToParent();
-    Fill(*card, view.promo.background);  // full screen and opaque: the game behind takes no taps
-    ui.object = card;
+    const HousePromo& promo = view.promo;
+    // Full screen and opaque: the game behind takes no taps.
+    Image* cardImage = ui::Image(&root.transform(), {.name = kNames[Index(view.slot)],
+                                                     .color = promo.background,
+                                                     .stretch = true,
+                                                     .raycastTarget = true});
+    Transform* card = &cardImage->transform();
+    ui.object = &cardImage->gameObject();
     std::weak_ptr<bool> alive = alive_;
     const HouseAdSlot slot = view.slot;
     auto tap = [this, alive, slot](bool close) {
@@ -130,57 +100,90 @@ void UiHouseAdPresenter::BuildCard(SlotUi& ui, const HouseAdView& view) {
         };
     };
 
-    GameObject* tag = Node(*card, "AdTag", kTopLeft, {70, -40}, {84, 40});
-    Fill(*tag, view.promo.accent, sprites::RoundedRect());
-    StretchedLabel(*tag, "AD", 22, kInk, FontStyle::Bold);
+    Image* tag = ui::Panel(card, {.name = "AdTag",
+                                  .color = promo.accent,
+                                  .size = {84, 40},
+                                  .anchor = ui::kTopLeft,
+                                  .pos = {70, -40},
+                                  .raycastTarget = true});
+    AdMark(&tag->transform(), 22);
 
-    GameObject* art = Node(*card, "Art", kCentre, {-330, 40}, {240, 240});
-    Fill(*art, view.promo.accent, sprites::Star())->preserveAspect = true;
-    ui.art = art;
+    ui.art = &ui::Image(card, {.name = "Art",
+                               .sprite = sprites::Star(),
+                               .color = promo.accent,
+                               .size = {240, 240},
+                               .pos = {-330, 40},
+                               .preserveAspect = true,
+                               .raycastTarget = true})
+                  ->gameObject();
 
-    Text* title = Label(*Node(*card, "Title", kCentre, {140, 130}, {760, 90}), view.promo.title, 56,
-                        Color::White(), FontStyle::Bold);
-    title->resizeTextForBestFit = true;
-    title->resizeTextMaxSize = 56;
-    Text* tagline = Label(*Node(*card, "Tagline", kCentre, {140, 30}, {760, 90}), view.promo.tagline, 30,
-                          Color(1, 1, 1, 0.85f));
-    tagline->horizontalOverflow = HorizontalWrapMode::Wrap;
+    ui::Label(card, {.name = "Title",
+                     .text = promo.title,
+                     .fontSize = 56,
+                     .fontStyle = FontStyle::Bold,
+                     .size = {760, 90},
+                     .pos = {140, 130},
+                     .wrap = true,
+                     .bestFit = true});
+    ui::Label(card, {.name = "Tagline",
+                     .text = promo.tagline,
+                     .color = kColors.textSoft,
+                     .size = {760, 90},
+                     .pos = {140, 30},
+                     .wrap = true});
 
     if (view.slot != HouseAdSlot::Rewarded) {
-        GameObject* cta = Node(*card, "Action", kCentre, {140, -120}, {360, 90});
-        Fill(*cta, view.promo.accent, sprites::RoundedRect());
-        ui.action = cta->AddComponent<Button>();
-        const bool link = !view.promo.url.empty();
-        StretchedLabel(*cta,
-                       view.slot == HouseAdSlot::Landing ? (link ? "Open" : "Coming soon") : "Learn more", 34,
-                       kInk, FontStyle::Bold);
-        ui.action->onClick.AddListener(tap(false));
+        const bool link = !promo.url.empty();
+        ui.action = ui::Button(
+            card, {.name = "Action",
+                   .text = view.slot == HouseAdSlot::Landing ? (link ? "Open" : "Coming soon") : "Learn more",
+                   .style = ui::Style::Promo,
+                   .size = {360, 90},
+                   .pos = {140, -120},
+                   .wrap = true,
+                   .color = promo.accent,
+                   .onClick = tap(false)});
         if (view.slot == HouseAdSlot::Landing && !link) ui.action->SetInteractable(false);
     }
 
-    GameObject* close = Node(*card, "Close", kTopRight, {-120, -50}, {200, 64});
-    Fill(*close, kCloseBack, sprites::RoundedRect());
-    ui.close = close->AddComponent<Button>();
-    ui.closeLabel = StretchedLabel(*close, "Close", 26, Color::White(), FontStyle::Bold);
-    ui.close->onClick.AddListener(tap(true));
+    ui.close = ui::Button(card, {.name = "Close",
+                                 .text = "Close",
+                                 .style = ui::Style::Ghost,
+                                 .size = {200, 64},
+                                 .anchor = ui::kTopRight,
+                                 .pos = {-120, -50},
+                                 .fontSize = 26,
+                                 .wrap = true,
+                                 .onClick = tap(true)});
+    ui.closeLabel = ui.close->gameObject().GetComponentInChildren<Text>(true);
 
     if (view.slot == HouseAdSlot::Rewarded) {
-        GameObject* track = Node(*card, "Track", {0.5f, 0}, {0, 40}, {1000, 16});
-        Fill(*track, kTrack, sprites::RoundedRect());
-        GameObject* bar = CreateGameObject("Progress", &track->transform());
-        RectTransform::Of(*bar).StretchToParent();
-        Image* fill = Fill(*bar, view.promo.accent);
-        fill->type = ImageType::Filled;
-        fill->fillMethod = FillMethod::Horizontal;
-        fill->fillOrigin = fill_origin::Left;
-        fill->fillAmount = 0;
-        ui.progress = fill;
-        ui.countdown = Label(*Node(*card, "Countdown", kCentre, {140, -130}, {760, 70}), "", 36,
-                             view.promo.accent, FontStyle::Bold);
-        GameObject* shine = Node(*card, "Shine", kCentre, {-700, 0}, {90, 2000});
-        Fill(*shine, kShine)->raycastTarget = false;
-        shine->transform().SetLocalEulerAngles({0, 0, -20});
-        ui.shine = shine;
+        Image* track = ui::Panel(card, {.name = "Track",
+                                        .color = kColors.trackAd,
+                                        .size = {1000, 16},
+                                        .anchor = ui::kBottomCentre,
+                                        .pos = {0, 40},
+                                        .raycastTarget = true});
+        ui.progress = ui::Image(&track->transform(), {.name = "Progress",
+                                                      .color = promo.accent,
+                                                      .stretch = true,
+                                                      .raycastTarget = true,
+                                                      .fill = ui::FillDesc{.method = FillMethod::Horizontal,
+                                                                           .origin = fill_origin::Left,
+                                                                           .amount = 0}});
+        ui.countdown = ui::Label(card, {.name = "Countdown",
+                                        .fontSize = 36,
+                                        .fontStyle = FontStyle::Bold,
+                                        .color = promo.accent,
+                                        .size = {760, 70},
+                                        .pos = {140, -130},
+                                        .wrap = true});
+        ui.shine = &ui::Image(card, {.name = "Shine",
+                                     .color = {1, 1, 1, 0.12f},
+                                     .size = {90, 2000},
+                                     .pos = {-700, 0},
+                                     .turn = -20})
+                        ->gameObject();
     }
 }
 
@@ -189,39 +192,36 @@ void UiHouseAdPresenter::BuildBanner(SlotUi& ui, const HouseAdView& view) {
     Engine::BuildScope build;
     float w = 0, h = 0;
     BannerSizeUnits(view.bannerSize, w, h);
-    const bool top = view.bannerPosition == BannerPosition::Top;
-    GameObject* strip = CreateGameObject("Banner", &root.transform());
-    RectTransform& rt = RectTransform::Of(*strip);
-    rt.SetAnchors({0.5f, top ? 1.f : 0.f}, {0.5f, top ? 1.f : 0.f});
-    rt.SetPivot({0.5f, top ? 1.f : 0.f});
-    rt.SetAnchoredPosition({0, 0});
-    rt.SetSizeDelta({w, h});
-    Fill(*strip, view.promo.background);
-    ui.object = strip;
-    ui.action = strip->AddComponent<Button>();
+    const Vector2 edge{0.5f, view.bannerPosition == BannerPosition::Top ? 1.f : 0.f};
+    Image* strip = ui::Image(&root.transform(), {.name = "Banner",
+                                                 .color = view.promo.background,
+                                                 .size = {w, h},
+                                                 .anchor = edge,
+                                                 .pivot = edge,
+                                                 .raycastTarget = true});
+    ui.object = &strip->gameObject();
+    ui.action = strip->gameObject().AddComponent<Button>();
     std::weak_ptr<bool> alive = alive_;
     ui.action->onClick.AddListener([this, alive] {
         if (auto a = alive.lock(); a && *a) Tap(HouseAdSlot::Banner, false);
     });
 
-    GameObject* tag = CreateGameObject("AdTag", &strip->transform());
-    RectTransform& tr = RectTransform::Of(*tag);
-    tr.SetAnchors({0, 0.5f}, {0, 0.5f});
-    tr.SetAnchoredPosition({h * 0.45f, 0});
-    tr.SetSizeDelta({h * 0.6f, h * 0.4f});
-    Fill(*tag, view.promo.accent, sprites::RoundedRect())->raycastTarget = false;
-    StretchedLabel(*tag, "AD", std::max(10, static_cast<int>(h * 0.22f)), kInk, FontStyle::Bold);
+    Image* tag = ui::Panel(&strip->transform(), {.name = "AdTag",
+                                                 .color = view.promo.accent,
+                                                 .size = {h * 0.6f, h * 0.4f},
+                                                 .anchor = ui::kLeftMiddle,
+                                                 .pos = {h * 0.45f, 0}});
+    AdMark(&tag->transform(), std::max(10, static_cast<int>(h * 0.22f)));
 
-    GameObject* text = CreateGameObject("Promo", &strip->transform());
-    RectTransform& xr = RectTransform::Of(*text);
-    xr.StretchToParent();
-    xr.SetOffsetMin({h * 0.9f, 0});
-    Text* line = Label(*text, view.promo.title + "  -  " + view.promo.tagline,
-                       std::max(12, static_cast<int>(h * 0.3f)), Color::White(), FontStyle::Bold,
-                       TextAnchor::MiddleLeft);
-    line->resizeTextForBestFit = true;
-    line->resizeTextMinSize = 10;
-    line->resizeTextMaxSize = std::max(12, static_cast<int>(h * 0.3f));
+    Text* line = ui::Label(&strip->transform(), {.name = "Promo",
+                                                 .text = view.promo.title + "  -  " + view.promo.tagline,
+                                                 .fontSize = std::max(12, static_cast<int>(h * 0.3f)),
+                                                 .fontStyle = FontStyle::Bold,
+                                                 .align = TextAnchor::MiddleLeft,
+                                                 .stretch = true,
+                                                 .wrap = true,
+                                                 .bestFit = true});
+    line->rectTransform().SetOffsetMin({h * 0.9f, 0});
 }
 
 void UiHouseAdPresenter::Refresh(const HouseAdView& view) {
