@@ -6,30 +6,15 @@
 #include <utility>
 #include <vector>
 
+#include "engine/render/texture_painter.h"
+
 namespace sky {
 namespace {
 
 std::atomic<uint32_t> gNextMaterialId{1};
 
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.f)); }
-
-void Put(TextureData& t, int x, int y, const Color& c) {
-    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(t.width) + static_cast<size_t>(x)) * 4;
-    t.rgba[i] = ToByte(c.r);
-    t.rgba[i + 1] = ToByte(c.g);
-    t.rgba[i + 2] = ToByte(c.b);
-    t.rgba[i + 3] = ToByte(c.a);
-}
-
-uint32_t Hash(uint32_t x, uint32_t y, uint32_t seed) {
-    uint32_t h = x * 0x8da6b343u ^ y * 0xd8163841u ^ seed * 0xcb1ab31fu;
-    h ^= h >> 13;
-    h *= 0x5bd1e995u;
-    h ^= h >> 15;
-    return h;
-}
 float Hash01(uint32_t x, uint32_t y, uint32_t seed) {
-    return static_cast<float>(Hash(x, y, seed) & 0xffffu) / 65535.f;
+    return static_cast<float>(PixelHash(x, y, seed) & 0xffffu) / 65535.f;
 }
 
 Color Scale(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
@@ -49,8 +34,8 @@ float TiledNoise(float x, float y, int period, uint32_t seed) {
     return top + (bottom - top) * sy;
 }
 
-void FillWindows(TextureData& t, const TextureDesc& d, int cells) {
-    const int cell = t.width / cells;
+void FillWindows(TexturePainter& t, const TextureDesc& d, int cells) {
+    const int cell = t.width() / cells;
     // Frame widths as fractions of a cell: walls between windows, a thicker sill below.
     const int side = std::max(1, cell * 3 / 16), top = std::max(1, cell * 3 / 16),
               bottom = std::max(1, cell / 4);
@@ -60,21 +45,22 @@ void FillWindows(TextureData& t, const TextureDesc& d, int cells) {
             const float r = Hash01(static_cast<uint32_t>(cx), static_cast<uint32_t>(cy), d.seed);
             // One window in five is lit; the rest reflect the sky a little differently each.
             const Color glass = r < 0.2f ? Lerp(d.b, lit, 0.7f) : Scale(d.b, 0.8f + 0.35f * r);
-            for (int y = 0; y < cell; ++y)
-                for (int x = 0; x < cell; ++x) {
-                    const bool inside = x >= side && x < cell - side && y >= top && y < cell - bottom;
-                    Color c = d.a;
-                    if (inside) {
-                        // Lighter towards the top of the pane: a cheap sky reflection.
-                        const float k = static_cast<float>(y - top) /
-                                        static_cast<float>(std::max(1, cell - top - bottom));
-                        c = Scale(glass, 1.15f - 0.3f * k);
-                        c.a = 1.f;
-                    } else if (y >= cell - bottom && y < cell - bottom + std::max(1, bottom / 3)) {
-                        c = Scale(d.a, 0.8f);  // the sill's shadow line
-                    }
-                    Put(t, cx * cell + x, cy * cell + y, c);
+            const int x0 = cx * cell, y0 = cy * cell;
+            t.Paint({x0, y0, cell, cell}, [&](int px, int py) {
+                const int x = px - x0, y = py - y0;
+                const bool inside = x >= side && x < cell - side && y >= top && y < cell - bottom;
+                Color c = d.a;
+                if (inside) {
+                    // Lighter towards the top of the pane: a cheap sky reflection.
+                    const float k =
+                        static_cast<float>(y - top) / static_cast<float>(std::max(1, cell - top - bottom));
+                    c = Scale(glass, 1.15f - 0.3f * k);
+                    c.a = 1.f;
+                } else if (y >= cell - bottom && y < cell - bottom + std::max(1, bottom / 3)) {
+                    c = Scale(d.a, 0.8f);  // the sill's shadow line
                 }
+                return c;
+            });
         }
 }
 
@@ -94,40 +80,36 @@ TextureData MakePatternImage(const TextureDesc& d) {
     int size = 8;
     while (size < d.size && size < 1024) size *= 2;
     const int cells = std::clamp(d.cells, 1, size / 4);
-    TextureData t;
-    t.width = t.height = size;
-    t.rgba.resize(static_cast<size_t>(size) * static_cast<size_t>(size) * 4);
+    TexturePainter t(size, size);
+    const PixelRect all{0, 0, size, size};
     switch (d.pattern) {
         case TexturePattern::Checker:
-            for (int y = 0; y < size; ++y)
-                for (int x = 0; x < size; ++x)
-                    Put(t, x, y, ((x * cells / size + y * cells / size) % 2) ? d.b : d.a);
+            t.Paint(all,
+                    [&](int x, int y) { return ((x * cells / size + y * cells / size) % 2) ? d.b : d.a; });
             break;
         case TexturePattern::Stripes:
-            for (int y = 0; y < size; ++y)
-                for (int x = 0; x < size; ++x) Put(t, x, y, (x * cells * 2 / size) % 2 ? d.b : d.a);
+            t.Paint(all, [&](int x, int) { return (x * cells * 2 / size) % 2 ? d.b : d.a; });
             break;
         case TexturePattern::Windows:
             FillWindows(t, d, cells);
             break;
         case TexturePattern::Noise:
-            for (int y = 0; y < size; ++y)
-                for (int x = 0; x < size; ++x) {
-                    float v = 0, amp = 0.5f, norm = 0;
-                    int period = cells;
-                    for (int o = 0; o < 3; ++o, amp *= 0.5f, period *= 2) {
-                        const float fx =
-                            static_cast<float>(x) * static_cast<float>(period) / static_cast<float>(size);
-                        const float fy =
-                            static_cast<float>(y) * static_cast<float>(period) / static_cast<float>(size);
-                        v += amp * TiledNoise(fx, fy, period, d.seed + static_cast<uint32_t>(o));
-                        norm += amp;
-                    }
-                    Put(t, x, y, Lerp(d.a, d.b, v / norm));
+            t.Paint(all, [&](int x, int y) {
+                float v = 0, amp = 0.5f, norm = 0;
+                int period = cells;
+                for (int o = 0; o < 3; ++o, amp *= 0.5f, period *= 2) {
+                    const float fx =
+                        static_cast<float>(x) * static_cast<float>(period) / static_cast<float>(size);
+                    const float fy =
+                        static_cast<float>(y) * static_cast<float>(period) / static_cast<float>(size);
+                    v += amp * TiledNoise(fx, fy, period, d.seed + static_cast<uint32_t>(o));
+                    norm += amp;
                 }
+                return Lerp(d.a, d.b, v / norm);
+            });
             break;
     }
-    return t;
+    return t.Take();
 }
 
 TextureId PatternTexture(const TextureDesc& d) {
@@ -141,21 +123,18 @@ TextureId PatternTexture(const TextureDesc& d) {
 
 TextureData MakeDiscImage(int size, float softness, float ring) {
     size = std::clamp(size, 4, 1024);
-    TextureData t;
-    t.width = t.height = size;
-    t.rgba.resize(static_cast<size_t>(size) * static_cast<size_t>(size) * 4);
+    TexturePainter t(size, size);
     const float half = static_cast<float>(size) * 0.5f;
     const float soft = std::max(softness, 1.f / half);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const float dx = (static_cast<float>(x) + 0.5f - half) / half;
-            const float dy = (static_cast<float>(y) + 0.5f - half) / half;
-            const float r = std::sqrt(dx * dx + dy * dy);
-            float a = Clamp01((1.f - r) / soft);
-            if (ring > 0) a *= Clamp01((r - ring) / soft);
-            Put(t, x, y, {1, 1, 1, a});
-        }
-    return t;
+    t.Paint({0, 0, size, size}, [&](int x, int y) {
+        const float dx = (static_cast<float>(x) + 0.5f - half) / half;
+        const float dy = (static_cast<float>(y) + 0.5f - half) / half;
+        const float r = std::sqrt(dx * dx + dy * dy);
+        float a = Clamp01((1.f - r) / soft);
+        if (ring > 0) a *= Clamp01((r - ring) / soft);
+        return Color{1, 1, 1, a};
+    });
+    return t.Take();
 }
 
 TextureId SoftDotTexture() {

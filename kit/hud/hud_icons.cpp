@@ -3,47 +3,23 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <initializer_list>
+#include <string>
+
+#include "engine/render/shape_distance.h"
+#include "engine/render/texture_atlas.h"
 
 namespace sky::kit {
 namespace {
 
-// ---- signed distances in a cell's own square [-1, 1]^2, y up; negative inside ----
-
-float Circle(Vector2 p, Vector2 c, float r) { return glm::length(p - c) - r; }
-
-float Box(Vector2 p, Vector2 c, Vector2 half, float radius) {
-    const Vector2 q = glm::abs(p - c) - half + Vector2(radius);
-    return glm::length(glm::max(q, Vector2(0))) + std::min(std::max(q.x, q.y), 0.f) - radius;
-}
+// Shapes are signed distances in a cell's own square [-1, 1]^2, y up; negative inside.
+using shape::Box;
+using shape::Circle;
+using shape::Cut;
+using shape::Polygon;
+using shape::Ring;
 
 // A capsule: the segment a-b thickened by r.
-float Segment(Vector2 p, Vector2 a, Vector2 b, float r) {
-    const Vector2 pa = p - a, ba = b - a;
-    const float h = Clamp01(glm::dot(pa, ba) / glm::dot(ba, ba));
-    return glm::length(pa - ba * h) - r;
-}
-
-float Ring(Vector2 p, Vector2 c, float r, float width) {
-    return std::abs(glm::length(p - c) - r) - width * 0.5f;
-}
-
-float Polygon(Vector2 p, std::initializer_list<Vector2> pts) {
-    const Vector2* v = pts.begin();
-    const size_t n = pts.size();
-    float d = glm::dot(p - v[0], p - v[0]);
-    float s = 1;
-    for (size_t i = 0, j = n - 1; i < n; j = i++) {
-        const Vector2 e = v[j] - v[i], w = p - v[i];
-        const Vector2 b = w - e * Clamp01(glm::dot(w, e) / glm::dot(e, e));
-        d = std::min(d, glm::dot(b, b));
-        const bool c0 = p.y >= v[i].y, c1 = p.y<v[j].y, c2 = e.x * w.y> e.y * w.x;
-        if ((c0 && c1 && c2) || (!c0 && !c1 && !c2)) s = -s;
-    }
-    return s * std::sqrt(d);
-}
-
-float Cut(float shape, float hole) { return std::max(shape, -hole); }
+float Segment(Vector2 p, Vector2 a, Vector2 b, float r) { return shape::Segment(p, a, b) - r; }
 
 // ---- the icons ----
 
@@ -180,26 +156,13 @@ float RingIcon(Vector2 p) { return Ring(p, {0, 0}, 0.93f, 0.05f); }
 
 // ---- painting ----
 
-// Straight colour with coverage alpha.
-struct Layer {
-    Vector3 colour;
-    float alpha;
-};
-
 // Coverage of a distance for a pixel `px` cell units wide: a one-pixel ramp across the edge.
 float Coverage(float d, float px) { return Clamp01(0.5f - d / px); }
 
-// `top` drawn over `under`.
-Layer Over(Layer top, Layer under) {
-    const float a = top.alpha + under.alpha * (1 - top.alpha);
-    if (a <= 0) return {Vector3(1), 0};
-    return {(top.colour * top.alpha + under.colour * under.alpha * (1 - top.alpha)) / a, a};
-}
+const Color kInk(0.05f, 0.06f, 0.09f, 1);
 
-const Vector3 kWhite(1, 1, 1), kInk(0.05f, 0.06f, 0.09f);
-
-Layer Shade(HudIcon icon, Vector2 p, float px) {
-    auto white = [&](float d) { return Layer{kWhite, Coverage(d, px)}; };
+Color Shade(HudIcon icon, Vector2 p, float px) {
+    auto white = [&](float d) { return Color(1, 1, 1, Coverage(d, px)); };
     switch (icon) {
         case HudIcon::Triangle:
             return white(TriangleIcon(p));
@@ -237,39 +200,19 @@ Layer Shade(HudIcon icon, Vector2 p, float px) {
             return white(RingIcon(p));
         case HudIcon::MapArrow: {
             const float d = Polygon(p, {{0, 0.8f}, {0.58f, -0.62f}, {0, -0.3f}, {-0.58f, -0.62f}});
-            return Over(white(d), {kInk, Coverage(d - 0.14f, px)});
+            return Over(white(d), {kInk.r, kInk.g, kInk.b, Coverage(d - 0.14f, px)});
         }
         case HudIcon::MapMarker: {
             const float fill = Cut(Circle(p, {0, 0}, 0.66f), Circle(p, {0, 0}, 0.24f));
-            return Over(white(fill), {kInk, Coverage(Circle(p, {0, 0}, 0.86f), px)});
+            return Over(white(fill), {kInk.r, kInk.g, kInk.b, Coverage(Circle(p, {0, 0}, 0.86f), px)});
         }
         case HudIcon::Count:
             break;
     }
-    return {kWhite, 0};
+    return {1, 1, 1, 0};
 }
 
 constexpr int kCell = 128, kColumns = 8;
-constexpr int kRows = (static_cast<int>(HudIcon::Count) + kColumns - 1) / kColumns;
-constexpr int kAtlasW = kCell * kColumns, kAtlasH = kCell * kRows;
-
-void PaintCell(TextureData& img, HudIcon icon) {
-    const int index = static_cast<int>(icon);
-    const int x0 = (index % kColumns) * kCell, y0 = (index / kColumns) * kCell;
-    const float px = 2.f / kCell;
-    for (int y = 0; y < kCell; ++y) {
-        for (int x = 0; x < kCell; ++x) {
-            const Vector2 p((static_cast<float>(x) + 0.5f) * px - 1, 1 - (static_cast<float>(y) + 0.5f) * px);
-            const Layer l = Shade(icon, p, px);
-            uint8_t* out =
-                &img.rgba[(static_cast<size_t>(y0 + y) * kAtlasW + static_cast<size_t>(x0 + x)) * 4];
-            out[0] = static_cast<uint8_t>(std::lround(Clamp01(l.colour.x) * 255));
-            out[1] = static_cast<uint8_t>(std::lround(Clamp01(l.colour.y) * 255));
-            out[2] = static_cast<uint8_t>(std::lround(Clamp01(l.colour.z) * 255));
-            out[3] = static_cast<uint8_t>(std::lround(Clamp01(l.alpha) * 255));
-        }
-    }
-}
 
 struct Atlas {
     TextureId texture = 0;
@@ -280,16 +223,21 @@ const Atlas& GetAtlas() {
     // Drawn once per process: the texture registry and the sprites outlive every engine.
     static Atlas atlas;
     if (atlas.texture && TextureRegistry::Get(atlas.texture)) return atlas;
-    TextureData img;
-    img.width = kAtlasW;
-    img.height = kAtlasH;
-    img.rgba.assign(static_cast<size_t>(kAtlasW) * kAtlasH * 4, 0);
-    for (int i = 0; i < static_cast<int>(HudIcon::Count); ++i) PaintCell(img, static_cast<HudIcon>(i));
-    atlas.texture = TextureRegistry::Add(std::move(img));
-    for (int i = 0; i < static_cast<int>(HudIcon::Count); ++i) {
-        const Rect cell(static_cast<float>((i % kColumns) * kCell),
-                        static_cast<float>((i / kColumns) * kCell), static_cast<float>(kCell),
-                        static_cast<float>(kCell));
+    constexpr int kCount = static_cast<int>(HudIcon::Count);
+    AtlasBuilder builder(kCell * kColumns);
+    for (int i = 0; i < kCount; ++i) {
+        TexturePainter cell(kCell, kCell);
+        const float px = 2.f / kCell;
+        cell.Shade({0, 0, kCell, kCell}, Sampling::Centre,
+                   [&](Vector2 p) { return Shade(static_cast<HudIcon>(i), p, px); });
+        builder.Add(std::to_string(i), cell.Take());
+    }
+    TextureAtlas packed = builder.Build();
+    atlas.texture = TextureRegistry::Add(std::move(packed.image));
+    for (int i = 0; i < kCount; ++i) {
+        const PixelRect r = packed.entries[static_cast<size_t>(i)].rect;
+        const Rect cell(static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.width),
+                        static_cast<float>(r.height));
         // The ring's band starts at 0.89 of the radius (with its soft edge): draw only the band.
         const float hole = static_cast<HudIcon>(i) == HudIcon::Ring ? 0.86f : 0.f;
         atlas.sprites[static_cast<size_t>(i)] = Sprite::Create(atlas.texture, cell, {}, 100, "HudIcon", hole);

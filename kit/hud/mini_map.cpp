@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/render/texture_painter.h"
 #include "engine/ui/rect_transform.h"
 
 namespace sky::kit {
@@ -31,31 +32,6 @@ TextureId AcquireTexture(TextureData image) {
     return TextureRegistry::Add(std::move(image));
 }
 
-struct Canvas8 {
-    TextureData& img;
-    void Blend(int x, int y, const Color& c, float a) {
-        if (a <= 0) return;
-        uint8_t* px =
-            &img.rgba[(static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4];
-        if (a >= 1) {  // most pixels of an area or a road: no blend needed
-            px[0] = Byte(c.r), px[1] = Byte(c.g), px[2] = Byte(c.b), px[3] = 255;
-            return;
-        }
-        auto mix = [a](uint8_t d, float s) { return Byte(static_cast<float>(d) / 255.f * (1 - a) + s * a); };
-        px[0] = mix(px[0], c.r);
-        px[1] = mix(px[1], c.g);
-        px[2] = mix(px[2], c.b);
-        px[3] = 255;
-    }
-    static uint8_t Byte(float v) { return static_cast<uint8_t>(Clamp01(v) * 255.f + 0.5f); }
-};
-
-// Length of the overlap of the pixel [i, i + 1] with [lo, hi].
-float Overlap(int i, float lo, float hi) {
-    const float a = std::max(static_cast<float>(i), lo), b = std::min(static_cast<float>(i + 1), hi);
-    return std::max(0.f, b - a);
-}
-
 const Color& AreaColour(const MiniMapStyle& s, MapAreaKind k) {
     switch (k) {
         case MapAreaKind::Park:
@@ -74,63 +50,36 @@ const Color& AreaColour(const MiniMapStyle& s, MapAreaKind k) {
 
 TextureData RenderMiniMapImage(const MiniMapData& d, const MiniMapStyle& style, int maxSize,
                                float maxPixelsPerMetre) {
-    TextureData img;
+    const Color ground{style.ground.r, style.ground.g, style.ground.b, 1};
     const float wm = d.maxX - d.minX, hm = d.maxZ - d.minZ;
     maxSize = std::clamp(maxSize, 16, 4096);
     if (!(wm > 0) || !(hm > 0)) {
         Log("MiniMap: empty map rectangle; drawing plain ground");
-        img.width = img.height = 1;
-        img.rgba = {Canvas8::Byte(style.ground.r), Canvas8::Byte(style.ground.g),
-                    Canvas8::Byte(style.ground.b), 255};
-        return img;
+        return TexturePainter(1, 1, ground).Take();
     }
     const float ppm =
         std::min(std::max(1e-3f, maxPixelsPerMetre), static_cast<float>(maxSize) / std::max(wm, hm));
-    img.width = std::clamp(static_cast<int>(std::ceil(wm * ppm)), 1, maxSize);
-    img.height = std::clamp(static_cast<int>(std::ceil(hm * ppm)), 1, maxSize);
-    const float sx = static_cast<float>(img.width) / wm, sy = static_cast<float>(img.height) / hm;
-    img.rgba.resize(static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * 4);
-    const uint8_t ground[4] = {Canvas8::Byte(style.ground.r), Canvas8::Byte(style.ground.g),
-                               Canvas8::Byte(style.ground.b), 255};
-    for (size_t i = 0; i < img.rgba.size(); i += 4) std::copy(ground, ground + 4, &img.rgba[i]);
-    Canvas8 c{img};
+    TexturePainter c(std::clamp(static_cast<int>(std::ceil(wm * ppm)), 1, maxSize),
+                     std::clamp(static_cast<int>(std::ceil(hm * ppm)), 1, maxSize), ground);
+    const float sx = static_cast<float>(c.width()) / wm, sy = static_cast<float>(c.height()) / hm;
 
     // Areas: exact coverage of each edge pixel, so block edges stay crisp but not jagged.
     for (const MapArea& a : d.areas) {
-        const float x0 = (a.minX - d.minX) * sx, x1 = (a.maxX - d.minX) * sx;
-        const float y0 = (d.maxZ - a.maxZ) * sy, y1 = (d.maxZ - a.minZ) * sy;  // rows run north to south
-        const int ix0 = std::max(0, static_cast<int>(std::floor(x0))),
-                  ix1 = std::min(img.width, static_cast<int>(std::ceil(x1)));
-        const int iy0 = std::max(0, static_cast<int>(std::floor(y0))),
-                  iy1 = std::min(img.height, static_cast<int>(std::ceil(y1)));
         const Color& colour = AreaColour(style, a.kind);
-        for (int y = iy0; y < iy1; ++y) {
-            const float cy = Overlap(y, y0, y1);
-            for (int x = ix0; x < ix1; ++x) c.Blend(x, y, colour, cy * Overlap(x, x0, x1));
-        }
+        // Rows run north to south.
+        c.FillRect({(a.minX - d.minX) * sx, (d.maxZ - a.maxZ) * sy},
+                   {(a.maxX - d.minX) * sx, (d.maxZ - a.minZ) * sy}, {colour.r, colour.g, colour.b, 1});
     }
 
     // Roads: distance of each pixel centre to the segment, with a one-pixel ramp at the edge.
     const float pxPerMetre = 0.5f * (sx + sy);
+    const Color road{style.road.r, style.road.g, style.road.b, 1};
     for (const MapRoad& r : d.roads) {
         const Vector2 a((r.from.x - d.minX) * sx, (d.maxZ - r.from.y) * sy);
         const Vector2 b((r.to.x - d.minX) * sx, (d.maxZ - r.to.y) * sy);
-        const float half = std::max(0.5f, r.width * 0.5f * pxPerMetre);
-        const int ix0 = std::max(0, static_cast<int>(std::floor(std::min(a.x, b.x) - half - 1)));
-        const int ix1 = std::min(img.width, static_cast<int>(std::ceil(std::max(a.x, b.x) + half + 1)));
-        const int iy0 = std::max(0, static_cast<int>(std::floor(std::min(a.y, b.y) - half - 1)));
-        const int iy1 = std::min(img.height, static_cast<int>(std::ceil(std::max(a.y, b.y) + half + 1)));
-        const Vector2 ab = b - a;
-        const float len2 = std::max(1e-6f, glm::dot(ab, ab));
-        for (int y = iy0; y < iy1; ++y)
-            for (int x = ix0; x < ix1; ++x) {
-                const Vector2 p(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-                const float t = Clamp01(glm::dot(p - a, ab) / len2);
-                const float dist = glm::length(p - (a + ab * t));
-                c.Blend(x, y, style.road, Clamp01(half - dist + 0.5f));
-            }
+        c.DrawLine(a, b, r.width * pxPerMetre, road);
     }
-    return img;
+    return c.Take();
 }
 
 // ===== MapGraphic =====

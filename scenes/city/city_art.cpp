@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/render/mesh_builder.h"
+#include "engine/render/texture_painter.h"
 #include "engine/ui/font.h"
 
 namespace sky::city {
@@ -17,76 +19,48 @@ const Color kPaintWhite{0.93f, 0.93f, 0.90f, 1};
 const Color kPaintYellow{0.96f, 0.78f, 0.18f, 1};
 const Color kMetal{0.30f, 0.32f, 0.35f, 1};
 
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
-
-uint32_t Hash(uint32_t x, uint32_t y, uint32_t seed) {
-    uint32_t h = x * 0x8da6b343u ^ y * 0xd8163841u ^ seed * 0xcb1ab31fu;
-    h ^= h >> 13;
-    h *= 0x5bd1e995u;
-    h ^= h >> 15;
-    return h;
+float Noise(int x, int y, uint32_t seed) {
+    return static_cast<float>(PixelHash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed) & 0xffu) /
+           255.f;
 }
 
-// A small painter over an RGBA image; rectangles are given in texture fractions (0..1, v down).
+// A painter of ground textures; rectangles are given in texture fractions (0..1, v down).
 struct Painter {
-    TextureData t;
+    TexturePainter t;
 
-    Painter(int w, int h) {
-        t.width = w;
-        t.height = h;
-        t.rgba.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 255);
-    }
-    void Put(int x, int y, const Color& c) {
-        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(t.width) + static_cast<size_t>(x)) * 4;
-        t.rgba[i] = ToByte(c.r);
-        t.rgba[i + 1] = ToByte(c.g);
-        t.rgba[i + 2] = ToByte(c.b);
-        t.rgba[i + 3] = ToByte(c.a);
-    }
+    Painter(int w, int h) : t(w, h, Color::White()) {}
+    PixelRect All() const { return {0, 0, t.width(), t.height()}; }
     // Fill with `c`, each pixel darkened or lightened by up to `grain` (worn asphalt, concrete).
     void Fill(const Color& c, float grain, uint32_t seed) {
-        for (int y = 0; y < t.height; ++y)
-            for (int x = 0; x < t.width; ++x) {
-                const float n = static_cast<float>(
-                                    Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed) & 0xffu) /
-                                255.f;
-                const float k = 1.f + grain * (n - 0.5f) * 2.f;
-                Put(x, y, {c.r * k, c.g * k, c.b * k, 1});
-            }
+        t.Paint(All(), [&](int x, int y) {
+            const float k = 1.f + grain * (Noise(x, y, seed) - 0.5f) * 2.f;
+            return Color{c.r * k, c.g * k, c.b * k, 1};
+        });
     }
     // Paint a rectangle, a little uneven, so lines look worn rather than printed.
     void Rect(float u0, float v0, float u1, float v1, const Color& c) {
-        const int x0 =
-            std::clamp(static_cast<int>(std::lround(u0 * static_cast<float>(t.width))), 0, t.width);
-        const int x1 =
-            std::clamp(static_cast<int>(std::lround(u1 * static_cast<float>(t.width))), 0, t.width);
-        const int y0 =
-            std::clamp(static_cast<int>(std::lround(v0 * static_cast<float>(t.height))), 0, t.height);
-        const int y1 =
-            std::clamp(static_cast<int>(std::lround(v1 * static_cast<float>(t.height))), 0, t.height);
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                const float n =
-                    static_cast<float>(Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), 7) & 0xffu) /
-                    255.f;
-                const float k = 0.9f + 0.1f * n;
-                Put(x, y, {c.r * k, c.g * k, c.b * k, 1});
-            }
+        const float w = static_cast<float>(t.width()), h = static_cast<float>(t.height());
+        const int x0 = static_cast<int>(std::lround(u0 * w)), x1 = static_cast<int>(std::lround(u1 * w));
+        const int y0 = static_cast<int>(std::lround(v0 * h)), y1 = static_cast<int>(std::lround(v1 * h));
+        t.Paint({x0, y0, x1 - x0, y1 - y0}, [&](int x, int y) {
+            const float k = 0.9f + 0.1f * Noise(x, y, 7);
+            return Color{c.r * k, c.g * k, c.b * k, 1};
+        });
     }
     // Paint a ring or disc between radii r0 and r1 (fractions of the width) round the centre.
     void Ring(float r0, float r1, const Color& c) {
-        const float cx = static_cast<float>(t.width) * 0.5f, cy = static_cast<float>(t.height) * 0.5f;
-        const float s = static_cast<float>(t.width);
-        for (int y = 0; y < t.height; ++y)
-            for (int x = 0; x < t.width; ++x) {
-                const float d =
-                    std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - cy) / s;
-                if (d >= r0 && d < r1) Put(x, y, c);
-            }
+        const float cx = static_cast<float>(t.width()) * 0.5f, cy = static_cast<float>(t.height()) * 0.5f;
+        const float s = static_cast<float>(t.width());
+        t.Paint(All(), [&](int x, int y) -> std::optional<Color> {
+            const float d =
+                std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - cy) / s;
+            if (d >= r0 && d < r1) return c;
+            return std::nullopt;
+        });
     }
 };
 
-TextureId Register(Painter& p) { return TextureRegistry::Add(std::move(p.t)); }
+TextureId Register(Painter& p) { return p.t.Register(); }
 
 }  // namespace
 
@@ -230,7 +204,7 @@ TextureId SignTexture(const char* text, const Color& background) {
                     const float a = static_cast<float>(atlas->rgba[ai]) / 255.f;
                     if (a <= 0) continue;
                     const Color out = Lerp(background, kPaintWhite, a);
-                    p.Put(x, y, out);
+                    p.t.Set(x, y, out);
                 }
         }
         pen += font->Advance(slot) * em;

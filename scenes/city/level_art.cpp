@@ -5,50 +5,20 @@
 #include <functional>
 
 #include "engine/render/mesh_builder.h"
+#include "engine/render/shape_distance.h"
+#include "engine/render/texture_painter.h"
 
 namespace sky::city {
 namespace {
 
 // Distance from (u, v) to the segment a-b.
-float SegmentDistance(float u, float v, Vector2 a, Vector2 b) {
-    const Vector2 p{u, v}, ab = b - a;
-    const float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.f, 1.f);
-    return glm::length(p - (a + ab * t));
-}
+float SegmentDistance(float u, float v, Vector2 a, Vector2 b) { return shape::Segment({u, v}, a, b); }
 
 // Draw a square picture from a shape function of (u, v) in -1..1, y up, 4 x 4 samples per pixel.
 TextureId Rasterise(int size, const std::function<Color(float, float)>& shape) {
-    const int ss = 4;
-    TextureData t;
-    t.width = t.height = size;
-    t.rgba.resize(static_cast<size_t>(size) * static_cast<size_t>(size) * 4);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            float r = 0, g = 0, b = 0, a = 0;
-            for (int sy = 0; sy < ss; ++sy)
-                for (int sx = 0; sx < ss; ++sx) {
-                    const float u = ((static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / ss) /
-                                     static_cast<float>(size)) *
-                                        2.f -
-                                    1.f;
-                    const float v = 1.f - ((static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / ss) /
-                                           static_cast<float>(size)) *
-                                              2.f;
-                    const Color c = shape(u, v);
-                    // Premultiplied while averaging, so soft edges do not darken.
-                    r += c.r * c.a, g += c.g * c.a, b += c.b * c.a, a += c.a;
-                }
-            const size_t i =
-                (static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)) * 4;
-            auto byte = [](float f) {
-                return static_cast<uint8_t>(std::lround(std::clamp(f, 0.f, 1.f) * 255.f));
-            };
-            t.rgba[i] = byte(a > 0 ? r / a : 0);
-            t.rgba[i + 1] = byte(a > 0 ? g / a : 0);
-            t.rgba[i + 2] = byte(a > 0 ? b / a : 0);
-            t.rgba[i + 3] = byte(a / static_cast<float>(ss * ss));
-        }
-    return TextureRegistry::Add(std::move(t));
+    TexturePainter painter(size, size);
+    painter.Shade({0, 0, size, size}, Sampling::All4x4, [&](Vector2 p) { return shape(p.x, p.y); });
+    return painter.Register();
 }
 
 bool MotorbikeShape(float u, float v) {

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/render/mesh_builder.h"
+#include "engine/render/shape_distance.h"
+#include "engine/render/texture_painter.h"
 
 namespace sky {
 
@@ -94,66 +96,23 @@ MeshPtr MakeFountainMesh() {
     return b.Build("Fountain");
 }
 
-namespace {
-
-// Inside test for a five-pointed star pointing up, radius 1 at the tips.
-bool InStar(float x, float y, float outer, float inner) {
-    float px[10], py[10];
-    for (int i = 0; i < 10; ++i) {
-        const float a = kPi * 0.5f + static_cast<float>(i) * kPi / 5.f;
-        const float r = i % 2 ? inner : outer;
-        px[i] = std::cos(a) * r;
-        py[i] = std::sin(a) * r;
-    }
-    bool in = false;
-    for (int i = 0, j = 9; i < 10; j = i++)
-        if ((py[i] > y) != (py[j] > y) && x < (px[j] - px[i]) * (y - py[i]) / (py[j] - py[i]) + px[i])
-            in = !in;
-    return in;
-}
-
-}  // namespace
-
 TextureId MarkerIconTexture() {
     static TextureId id = 0;  // registry textures live for the process
     if (id) return id;
-    const int size = 128, ss = 4;
-    TextureData t;
-    t.width = t.height = size;
-    t.rgba.resize(static_cast<size_t>(size) * size * 4);
     const Color outline{0.2f, 0.12f, 0.04f, 0.85f}, ring{1, 1, 1, 1}, disc{1.f, 0.68f, 0.12f, 1},
         star{1, 1, 1, 1};
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            float r = 0, g = 0, bl = 0, a = 0;
-            for (int sy = 0; sy < ss; ++sy)
-                for (int sx = 0; sx < ss; ++sx) {
-                    // Sample position in -1..1 with y up.
-                    const float u =
-                        ((static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / ss) / size) * 2.f - 1.f;
-                    const float v =
-                        1.f - ((static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / ss) / size) * 2.f;
-                    const float d = std::sqrt(u * u + v * v);
-                    Color c = Color::Clear();
-                    if (d <= 0.98f) c = outline;
-                    if (d <= 0.92f) c = ring;
-                    if (d <= 0.8f) c = disc;
-                    if (InStar(u, v + 0.04f, 0.56f, 0.24f)) c = star;
-                    // Premultiply while averaging so the soft edge does not darken.
-                    r += c.r * c.a, g += c.g * c.a, bl += c.b * c.a, a += c.a;
-                }
-            const float n = static_cast<float>(ss * ss);
-            const size_t i = (static_cast<size_t>(y) * size + static_cast<size_t>(x)) * 4;
-            const float alpha = a / n;
-            auto byte = [](float f) {
-                return static_cast<uint8_t>(std::lround(std::fmin(std::fmax(f, 0.f), 1.f) * 255.f));
-            };
-            t.rgba[i] = byte(alpha > 0 ? r / a : 0);
-            t.rgba[i + 1] = byte(alpha > 0 ? g / a : 0);
-            t.rgba[i + 2] = byte(alpha > 0 ? bl / a : 0);
-            t.rgba[i + 3] = byte(alpha);
-        }
-    id = TextureRegistry::Add(std::move(t));
+    static const shape::Star kStar(0.56f, 0.24f);
+    TexturePainter painter(128, 128);
+    painter.Shade({0, 0, 128, 128}, Sampling::All4x4, [&](Vector2 p) {
+        const float d = glm::length(p);
+        Color c = Color::Clear();
+        if (d <= 0.98f) c = outline;
+        if (d <= 0.92f) c = ring;
+        if (d <= 0.8f) c = disc;
+        if (kStar.Contains(p + Vector2(0, 0.04f))) c = star;
+        return c;
+    });
+    id = painter.Register();
     return id;
 }
 
