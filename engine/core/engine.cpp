@@ -20,6 +20,8 @@ std::vector<SceneEntry>& Registry() {
     static std::vector<SceneEntry> r;
     return r;
 }
+// A fresh engine (a test) starts with no scenes: each registers the ones it loads.
+SKY_STATIC_RESET { Registry().clear(); }
 }  // namespace
 
 // ===== Component =====

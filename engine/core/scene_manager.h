@@ -33,7 +33,8 @@ private:
 class SceneManager {
 public:
     using Builder = std::function<void()>;
-    // Register a scene; returns its build index. Registering a name again replaces its builder.
+    // Register a scene; returns its build index. Registering a name again replaces its builder. The list
+    // is emptied by the process reset, so each new engine registers the scenes it loads.
     static int RegisterScene(const std::string& name, Builder build);
     // Return the registered scene with this name or index (invalid when there is none).
     static SceneInfo GetSceneByName(const std::string& name);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/statics.h"
+#include "engine/core/per_engine.h"
 #include "engine/core/time.h"
 #include "engine/physics/colliders.h"
 #include "engine/render/mesh_builder.h"
@@ -17,12 +17,10 @@ namespace {
 constexpr float kTwoPi = 6.2831853f;
 
 // Every copy shares one mesh and one material so that many notes on the street draw in one batch.
-MeshPtr g_noteMesh;
-MaterialPtr g_noteMaterial;
-SKY_STATIC_RESET {
-    g_noteMesh.reset();
-    g_noteMaterial.reset();
-}
+struct NoteArt {
+    MeshPtr mesh;
+    MaterialPtr material;
+};
 
 constexpr Color kNoteGreen{0.22f, 0.62f, 0.28f, 1.f};
 constexpr Color kBorderGreen{0.1f, 0.4f, 0.16f, 1.f};
@@ -46,7 +44,8 @@ void AddDollar(MeshBuilder& b, float face) {
 }
 
 MeshPtr NoteMesh() {
-    if (g_noteMesh) return g_noteMesh;
+    MeshPtr& mesh = PerEngine<NoteArt>::Get().mesh;
+    if (mesh) return mesh;
     MeshBuilder b;
     const float thick = 0.02f;
     // Dark border under a lighter inner field, both faces.
@@ -60,13 +59,14 @@ MeshPtr NoteMesh() {
     const float face = (thick + 0.006f) * 0.5f + 0.003f;
     AddDollar(b, face);
     AddDollar(b, -face);
-    g_noteMesh = b.Build("CashNote");
-    return g_noteMesh;
+    mesh = b.Build("CashNote");
+    return mesh;
 }
 
 MaterialPtr NoteMaterial() {
-    if (!g_noteMaterial) g_noteMaterial = Material::Create(Color::White(), "CashNote");
-    return g_noteMaterial;
+    MaterialPtr& material = PerEngine<NoteArt>::Get().material;
+    if (!material) material = Material::Create(Color::White(), "CashNote");
+    return material;
 }
 
 void BuildCashPickUp(GameObject& root) {

@@ -4,7 +4,7 @@
 #include <tuple>
 
 #include "engine/anim/animator.h"
-#include "engine/core/statics.h"
+#include "engine/core/per_engine.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/material.h"
@@ -32,16 +32,14 @@ constexpr int kCapsuleSides = 10, kFarCapsuleSides = 6;
 constexpr float kLimbLodDistance = 15.f;
 constexpr float kDetailCullDistance = 40.f;
 constexpr float kBodyCullDistance = 140.f;
-Parts g_parts;
-SKY_STATIC_RESET { g_parts = Parts{}; }
-
 Parts& SharedParts() {
-    if (!g_parts.material) {
-        g_parts.material = Material::Create(Color::White(), "Character");
-        g_parts.box = MeshBuilder::Box({1, 1, 1});
-        g_parts.cylinder = MeshBuilder::Cylinder(0.5f, 1.f, 14);
+    Parts& p = PerEngine<Parts>::Get();
+    if (!p.material) {
+        p.material = Material::Create(Color::White(), "Character");
+        p.box = MeshBuilder::Box({1, 1, 1});
+        p.cylinder = MeshBuilder::Cylinder(0.5f, 1.f, 14);
     }
-    return g_parts;
+    return p;
 }
 
 MeshPtr Capsule(float radius, float height, int sides) {

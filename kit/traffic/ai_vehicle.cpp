@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/per_engine.h"
 #include "engine/core/random.h"
-#include "engine/core/statics.h"
 #include "engine/core/time.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/physics.h"
@@ -20,8 +20,10 @@ constexpr int kSenseEvery = 3;          // physics steps between sphere casts
 constexpr float kLostDistance = 30.f;   // m off the lane before the route is looked for again
 constexpr float kPathHalfWidth = 1.7f;  // m from the lane's middle that something must be within to block it
 
-int g_senseStagger = 0;
-SKY_STATIC_RESET { g_senseStagger = 0; }
+// Counts the cars of the running engine, to spread their sphere casts over the steps.
+struct SenseStagger {
+    int next = 0;
+};
 
 // Unit direction in the ground plane, or `fallback` for a (near) zero vector.
 Vector3 FlatDir(const Vector3& v, const Vector3& fallback) {
@@ -55,7 +57,7 @@ void AIVehicle::Awake() {
         if (vc->driveMode() == DriveMode::Player) status = Status::Player;
     }
     // Spread the sphere casts of many cars over the steps (without drawing on the game's random numbers).
-    senseTick_ = g_senseStagger++ % kSenseEvery;
+    senseTick_ = PerEngine<SenseStagger>::Get().next++ % kSenseEvery;
     senseMask_ = Physics::kDefaultRaycastLayers & ~RoadNode::LayerMask();
     obstacleDist_ = kInf;
 }

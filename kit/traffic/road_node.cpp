@@ -5,7 +5,7 @@
 #include <queue>
 
 #include "engine/core/engine.h"
-#include "engine/core/statics.h"
+#include "engine/core/per_engine.h"
 #include "engine/core/time.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/layer_mask.h"
@@ -20,8 +20,11 @@ constexpr float kHoldTimeout = 12.f;
 // Once a car from another side has waited this long, the side that holds the junction admits no one new.
 constexpr float kFairWait = 2.5f;
 
-std::vector<RoadNode*> g_nodes;
-SKY_STATIC_RESET { g_nodes.clear(); }
+// The live nodes of the running engine; a node's index_ is its place here.
+struct Nodes {
+    std::vector<RoadNode*> list;
+};
+std::vector<RoadNode*>& LiveNodes() { return PerEngine<Nodes>::Get().list; }
 
 }  // namespace
 
@@ -64,12 +67,12 @@ float RoadNode::LaneOffset(int lane) const {
     return (static_cast<float>(l) + 0.5f) * laneWidth;
 }
 
-const std::vector<RoadNode*>& RoadNode::All() { return g_nodes; }
+const std::vector<RoadNode*>& RoadNode::All() { return LiveNodes(); }
 
 RoadNode* RoadNode::Nearest(const Vector3& p, float maxDistance) {
     RoadNode* best = nullptr;
     float bestD = maxDistance * maxDistance;
-    for (RoadNode* n : g_nodes) {
+    for (RoadNode* n : LiveNodes()) {
         const Vector3 d = n->position() - p;
         const float d2 = glm::dot(d, d);
         if (d2 <= bestD) {
@@ -82,9 +85,10 @@ RoadNode* RoadNode::Nearest(const Vector3& p, float maxDistance) {
 
 RoadNode* RoadNode::NextHop(const RoadNode& from, const RoadNode* prev, const RoadNode& goal) {
     if (&from == &goal || from.index_ < 0 || goal.index_ < 0) return nullptr;
+    const std::vector<RoadNode*>& nodes = LiveNodes();
     // Dijkstra backwards from the goal would need reverse links; the network is small (a city has a few
     // hundred nodes), so search forwards from each way out and keep the shortest.
-    const size_t n = g_nodes.size();
+    const size_t n = nodes.size();
     std::vector<float> dist(n, std::numeric_limits<float>::infinity());
     std::vector<int> firstHop(n, -1);
     using Item = std::pair<float, int>;
@@ -106,8 +110,8 @@ RoadNode* RoadNode::NextHop(const RoadNode& from, const RoadNode* prev, const Ro
         const auto [d, i] = open.top();
         open.pop();
         if (d > dist[static_cast<size_t>(i)]) continue;
-        if (i == goal.index_) return g_nodes[static_cast<size_t>(firstHop[static_cast<size_t>(i)])];
-        const RoadNode* node = g_nodes[static_cast<size_t>(i)];
+        if (i == goal.index_) return nodes[static_cast<size_t>(firstHop[static_cast<size_t>(i)])];
+        const RoadNode* node = nodes[static_cast<size_t>(i)];
         for (const Ref<RoadNode>& l : node->links) {
             const RoadNode* r = l.Get();
             if (!r || r->index_ < 0) continue;
@@ -174,18 +178,20 @@ void RoadNode::Awake() {
 }
 
 void RoadNode::OnEnable() {
-    index_ = static_cast<int>(g_nodes.size());
-    g_nodes.push_back(this);
+    std::vector<RoadNode*>& nodes = LiveNodes();
+    index_ = static_cast<int>(nodes.size());
+    nodes.push_back(this);
 }
 
 void RoadNode::OnDisable() {
-    if (index_ >= 0 && index_ < static_cast<int>(g_nodes.size()) &&
-        g_nodes[static_cast<size_t>(index_)] == this) {
+    std::vector<RoadNode*>& nodes = LiveNodes();
+    if (index_ >= 0 && index_ < static_cast<int>(nodes.size()) &&
+        nodes[static_cast<size_t>(index_)] == this) {
         // Swap-remove keeps the registry dense; the moved node takes our slot.
-        RoadNode* last = g_nodes.back();
-        g_nodes[static_cast<size_t>(index_)] = last;
+        RoadNode* last = nodes.back();
+        nodes[static_cast<size_t>(index_)] = last;
         last->index_ = index_;
-        g_nodes.pop_back();
+        nodes.pop_back();
     }
     index_ = -1;
     holders_.clear();

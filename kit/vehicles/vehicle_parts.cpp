@@ -2,7 +2,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
-#include "engine/core/statics.h"
+#include "engine/core/per_engine.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_builder.h"
@@ -16,12 +16,11 @@ namespace {
 
 constexpr float kWheelLodDistance = 30.f;  // m: beyond it wheels draw fewer sides and no spoke
 
-std::map<std::string, MeshPtr> g_meshes;
-std::map<std::string, MaterialPtr> g_materials;
-SKY_STATIC_RESET {
-    g_meshes.clear();
-    g_materials.clear();
-}
+struct Caches {
+    std::map<std::string, MeshPtr> meshes;
+    std::map<std::string, MaterialPtr> materials;
+};
+Caches& Cached() { return PerEngine<Caches>::Get(); }
 
 MeshPtr WheelMesh(float radius, float width, bool far = false) {
     const std::string key = std::string(far ? "WheelFar" : "Wheel") + std::to_string(int(radius * 1000)) +
@@ -39,13 +38,14 @@ MeshPtr WheelMesh(float radius, float width, bool far = false) {
 
 }  // namespace
 
-std::map<std::string, MeshPtr>& MeshStore() { return g_meshes; }
+std::map<std::string, MeshPtr>& MeshStore() { return Cached().meshes; }
 
 MaterialPtr CachedMaterial(const std::string& key, const Color& c, bool unlit) {
-    auto it = g_materials.find(key);
-    if (it != g_materials.end()) return it->second;
+    std::map<std::string, MaterialPtr>& materials = Cached().materials;
+    auto it = materials.find(key);
+    if (it != materials.end()) return it->second;
     MaterialPtr m = unlit ? Material::Unlit(c, key) : Material::Create(c, key);
-    g_materials.emplace(key, m);
+    materials.emplace(key, m);
     return m;
 }
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/per_engine.h"
 #include "engine/core/scene_manager.h"
-#include "engine/core/statics.h"
 #include "engine/nav/navigation_system.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -94,11 +94,11 @@ const CityTable kTable;
 const kit::CarKind kParkedKinds[] = {kit::CarKind::Sedan, kit::CarKind::Taxi, kit::CarKind::Sports,
                                      kit::CarKind::Sedan, kit::CarKind::Van};
 
-std::unique_ptr<CityScene>& CurrentScene() {
-    static std::unique_ptr<CityScene> scene;
-    return scene;
-}
-SKY_STATIC_RESET { CurrentScene().reset(); }
+// The city the running engine built last; it goes with that engine.
+struct CityInUse {
+    std::unique_ptr<CityScene> scene;
+};
+std::unique_ptr<CityScene>& CurrentScene() { return PerEngine<CityInUse>::Get().scene; }
 
 // Shows the HUD's control set for the way the player moves.
 class HudModeFollower : public Behaviour {

@@ -7,8 +7,8 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
+#include "engine/core/per_engine.h"
 #include "engine/core/scene_manager.h"
-#include "engine/core/statics.h"
 #include "engine/physics/colliders.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
@@ -39,11 +39,11 @@
 namespace sky::city {
 namespace {
 
-std::unique_ptr<LevelSetup>& CurrentSetup() {
-    static std::unique_ptr<LevelSetup> setup;
-    return setup;
-}
-SKY_STATIC_RESET { CurrentSetup().reset(); }
+// The level set up last in the running engine; it goes with that engine.
+struct LevelInUse {
+    std::unique_ptr<LevelSetup> setup;
+};
+std::unique_ptr<LevelSetup>& CurrentSetup() { return PerEngine<LevelInUse>::Get().setup; }
 
 // ---- the level's tuning table ----
 struct LevelTable {

@@ -479,6 +479,15 @@ struct ScenesTest : EngineFixture {
     }
 };
 
+TEST_F(ScenesTest, AFreshEngineSeesNoSceneRegisteredBefore) {
+    ASSERT_TRUE(SceneManager::GetSceneByName("TestA").IsValid());
+    engine.reset();
+    engine = std::make_unique<Engine>();
+    EXPECT_FALSE(SceneManager::GetSceneByName("TestA").IsValid());
+    EXPECT_EQ(SceneManager::sceneCountInBuildSettings(), 0);
+    EXPECT_EQ(SceneManager::RegisterScene("TestB", [] {}), 0) << "build indices start over";
+}
+
 TEST_F(ScenesTest, SyncLoadAtEndOfFrameKeepsSurvivors) {
     ASSERT_TRUE(engine->LoadSceneNow(SceneManager::GetSceneByName("TestA").buildIndex));
     EXPECT_EQ(SceneManager::GetActiveScene().name, "TestA");
