@@ -28,8 +28,9 @@ struct Particle {
     Color color;
 };
 
-class ParticleSystem : public Component {
-public:
+// How a particle system looks and emits, with defaults for the fields left out; create one with
+// designated initialisers: AddComponent<ParticleSystem>(ParticleDesc{.emissionRate = 24, .seed = 5}).
+struct ParticleDesc {
     // Main.
     float duration = 5.f;  // seconds per cycle
     bool loop = true;
@@ -44,7 +45,7 @@ public:
     bool worldSpace = true;  // false: particles move with the emitter
     // Emission.
     float emissionRate = 10.f;  // particles per second while playing
-    std::vector<ParticleBurst> bursts;
+    std::vector<ParticleBurst> bursts{};
     // Shape: a cone around the object's up axis, from a disc of `shapeRadius`.
     float coneAngle = 25.f;  // degrees from the axis
     float shapeRadius = 0;
@@ -56,6 +57,13 @@ public:
     TextureId texture = 0;  // 0: a soft round dot
     bool additive = false;
     uint32_t seed = 0;  // 0: derived from the emitter's start position
+};
+
+// The settings are public fields (the description it was made from), free to change while it runs.
+class ParticleSystem : public Component, public ParticleDesc {
+public:
+    ParticleSystem() = default;
+    explicit ParticleSystem(const ParticleDesc& desc) : ParticleDesc(desc) {}
 
     // Start emitting; a finished non-looping system starts a new cycle.
     void Play();

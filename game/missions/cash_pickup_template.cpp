@@ -83,21 +83,20 @@ void BuildCashPickUp(GameObject& root) {
 
     GameObject* sparkle = CreateGameObject("Sparkle", &root.transform());
     sparkle->transform().SetLocalPosition({0, 0.35f, 0});
-    auto* ps = sparkle->AddComponent<ParticleSystem>();
-    ps->duration = 1.5f;
-    ps->loop = true;
-    ps->startLifetime = {0.5f, 0.9f};
-    ps->startSpeed = {0.4f, 1.1f};
-    ps->startSize = {0.05f, 0.12f};
-    ps->startColor = {1.f, 0.9f, 0.45f, 1.f};
-    ps->colorOverLifetimeEnd = {1.f, 1.f, 0.8f, 0.f};
-    ps->sizeOverLifetimeEnd = 0.3f;
-    ps->emissionRate = 8.f;
-    ps->maxParticles = 24;
-    ps->coneAngle = 40.f;
-    ps->shapeRadius = 0.3f;
-    ps->gravityModifier = -0.05f;  // drift up a little
-    ps->additive = true;
+    sparkle->AddComponent<ParticleSystem>(ParticleDesc{.duration = 1.5f,
+                                                       .loop = true,
+                                                       .startLifetime = {0.5f, 0.9f},
+                                                       .startSpeed = {0.4f, 1.1f},
+                                                       .startSize = {0.05f, 0.12f},
+                                                       .startColor = {1.f, 0.9f, 0.45f, 1.f},
+                                                       .gravityModifier = -0.05f,  // drift up a little
+                                                       .maxParticles = 24,
+                                                       .emissionRate = 8.f,
+                                                       .coneAngle = 40.f,
+                                                       .shapeRadius = 0.3f,
+                                                       .colorOverLifetimeEnd = {1.f, 1.f, 0.8f, 0.f},
+                                                       .sizeOverLifetimeEnd = 0.3f,
+                                                       .additive = true});
 }
 
 }  // namespace

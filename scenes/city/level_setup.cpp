@@ -135,13 +135,12 @@ void BuildRoute(StartPointRig& rig, GameObject& marker, const std::vector<Vector
             auto* finish = p->AddComponent<LevelCompletePoint>();
             finish->sprite = rig.icon;
             GameObject* confetti = CreateGameObject("Celebration", &p->transform());
-            auto* ps = confetti->AddComponent<ParticleSystem>();
-            ps->startColor = {1.f, 0.85f, 0.3f, 1};
-            ps->startSpeed = {6, 10};
-            ps->startLifetime = {1.2f, 2.f};
-            ps->gravityModifier = 0.6f;
-            ps->emissionRate = 80;
-            ps->additive = true;
+            confetti->AddComponent<ParticleSystem>(ParticleDesc{.startLifetime = {1.2f, 2.f},
+                                                                .startSpeed = {6, 10},
+                                                                .startColor = {1.f, 0.85f, 0.3f, 1},
+                                                                .gravityModifier = 0.6f,
+                                                                .emissionRate = 80,
+                                                                .additive = true});
             confetti->SetActive(false);
             finish->levelCompletePartcale = confetti;
         } else {

@@ -356,18 +356,18 @@ void BuildFountain(Kit& k) {
          Color::White(), &f->transform());
     GameObject* jet = CreateGameObject("Fountain Jet", &f->transform());
     jet->transform().SetLocalPosition({0, 1.35f, 0});
-    auto* ps = jet->AddComponent<ParticleSystem>();
-    ps->emissionRate = 160;
-    ps->startLifetime = {1.1f, 1.4f};
-    ps->startSpeed = {4.5f, 5.5f};
-    ps->startSize = {0.22f, 0.34f};
-    ps->startColor = {0.92f, 0.97f, 1.f, 1.f};
-    ps->colorOverLifetimeEnd = {0.7f, 0.85f, 1.f, 0.25f};
-    ps->sizeOverLifetimeEnd = 0.55f;
-    ps->gravityModifier = 0.9f;
-    ps->coneAngle = 14;
-    ps->maxParticles = 400;
-    ps->seed = 41;
+    auto* ps =
+        jet->AddComponent<ParticleSystem>(ParticleDesc{.startLifetime = {1.1f, 1.4f},
+                                                       .startSpeed = {4.5f, 5.5f},
+                                                       .startSize = {0.22f, 0.34f},
+                                                       .startColor = {0.92f, 0.97f, 1.f, 1.f},
+                                                       .gravityModifier = 0.9f,
+                                                       .maxParticles = 400,
+                                                       .emissionRate = 160,
+                                                       .coneAngle = 14,
+                                                       .colorOverLifetimeEnd = {0.7f, 0.85f, 1.f, 0.25f},
+                                                       .sizeOverLifetimeEnd = 0.55f,
+                                                       .seed = 41});
     // Warm up so the first frame already shows a full fountain.
     ps->Play();
     for (int i = 0; i < 90; ++i) ps->Simulate(1.f / 60.f);
@@ -385,16 +385,15 @@ void BuildMarker(Kit& k) {
     s->size = {2.2f, 2.2f};
     GameObject* sparkle = CreateGameObject("Marker Sparkle", &marker->transform());
     sparkle->transform().SetLocalPosition({0, 0.1f, 0});
-    auto* ps = sparkle->AddComponent<ParticleSystem>();
-    ps->emissionRate = 24;
-    ps->startLifetime = {1.2f, 1.8f};
-    ps->startSpeed = {1.f, 2.f};
-    ps->startSize = {0.12f, 0.22f};
-    ps->startColor = {1.f, 0.85f, 0.3f, 1};
-    ps->coneAngle = 8;
-    ps->shapeRadius = 1.9f;
-    ps->additive = true;
-    ps->seed = 5;
+    auto* ps = sparkle->AddComponent<ParticleSystem>(ParticleDesc{.startLifetime = {1.2f, 1.8f},
+                                                                  .startSpeed = {1.f, 2.f},
+                                                                  .startSize = {0.12f, 0.22f},
+                                                                  .startColor = {1.f, 0.85f, 0.3f, 1},
+                                                                  .emissionRate = 24,
+                                                                  .coneAngle = 8,
+                                                                  .shapeRadius = 1.9f,
+                                                                  .additive = true,
+                                                                  .seed = 5});
     ps->Play();
     for (int i = 0; i < 90; ++i) ps->Simulate(1.f / 60.f);
 }

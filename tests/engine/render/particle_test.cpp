@@ -10,14 +10,9 @@ namespace {
 class ParticleTest : public test::EngineFixture {
 protected:
     ParticleSystem* MakeSystem(bool play = true) {
-        Engine::BuildScope scope;  // set fields before the system wakes, as a scene would
-        ParticleSystem* ps = Make("Fx")->AddComponent<ParticleSystem>();
-        ps->playOnAwake = play;
-        ps->emissionRate = 0;
-        ps->startLifetime = {1.f, 1.f};
-        ps->duration = 2.f;
-        ps->seed = 7;
-        return ps;
+        // The description is in place before the system wakes, as a scene would want it.
+        return Make("Fx")->AddComponent<ParticleSystem>(ParticleDesc{
+            .duration = 2.f, .playOnAwake = play, .startLifetime = {1.f, 1.f}, .emissionRate = 0, .seed = 7});
     }
 };
 
