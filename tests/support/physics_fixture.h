@@ -95,9 +95,9 @@ protected:
         if (withBody) go->AddComponent<Rigidbody>();
         return go;
     }
-    // The flat ground used by most tests: a 40 x 1 x 40 box whose top face is at y = 0.
-    GameObject* MakeGround(const std::string& name = "Ground") {
-        return MakeStaticBox(name, {0, -0.5f, 0}, {40, 1, 40});
+    // The flat ground used by most tests: a `size` x 1 x `size` box whose top face is at y = 0.
+    GameObject* MakeGround(float size = 40) {
+        return MakeStaticBox("Ground", {0, -0.5f, 0}, {size, 1, size});
     }
     template <class T = ContactProbe>
     T* Probe(GameObject* go) {

@@ -20,6 +20,7 @@
 #include "game/core/prefs_keys.h"
 #include "game/level/level_manager.h"
 #include "game/level/pick_up_manager.h"
+#include "support/stand_ins.h"
 
 namespace sky::test {
 
@@ -54,8 +55,7 @@ protected:
     }
 
     void MakePlayer() {
-        player = Make("Player");
-        player->SetTag("Player");
+        player = test::MakePlayer({.body = StandInBody::None});
         health = player->AddComponent<PlayerHealth>();
         anim = player->AddComponent<Animator>();
     }

@@ -8,6 +8,7 @@
 #include "kit/cameras/free_look_cam.h"
 #include "kit/cameras/vehicle_camera.h"
 #include "support/physics_fixture.h"
+#include "support/stand_ins.h"
 
 namespace sky::test {
 
@@ -28,33 +29,13 @@ protected:
 
     // A person-sized capsule body tagged "Player", standing at `at` facing `yaw`.
     GameObject* MakePlayer(const Vector3& at = {0, 0, 0}, float yaw = 0) {
-        Engine::BuildScope build;
-        GameObject* p = Make("Player");
-        p->SetTag("Player");
-        p->transform().SetPositionAndRotation(at, Euler(0, yaw, 0));
-        auto* capsule = p->AddComponent<CapsuleCollider>();
-        capsule->SetRadius(0.3f);
-        capsule->SetHeight(1.8f);
-        capsule->SetCenter({0, 0.9f, 0});
-        auto* rb = p->AddComponent<Rigidbody>();
-        rb->SetMass(70);
-        rb->SetConstraints(RigidbodyConstraints::FreezeRotation);
+        GameObject* p = test::MakePlayer({.position = at, .yaw = yaw, .body = StandInBody::Dynamic});
         p->AddComponent<Mover>();
         return p;
     }
     // A car-sized box flying level at `at` (no gravity, so nothing slows it), facing `yaw`.
     GameObject* MakeCar(const Vector3& at, float yaw = 0) {
-        Engine::BuildScope build;
-        GameObject* c = Make("Car");
-        c->SetTag("Vehicle");
-        c->transform().SetPositionAndRotation(at, Euler(0, yaw, 0));
-        auto* box = c->AddComponent<BoxCollider>();
-        box->SetSize({1.8f, 1.4f, 4.2f});
-        box->SetCenter({0, 0.7f, 0});
-        auto* rb = c->AddComponent<Rigidbody>();
-        rb->SetMass(1200);
-        rb->SetUseGravity(false);
-        rb->SetConstraints(RigidbodyConstraints::FreezeRotation);
+        GameObject* c = MakeCarBody({.position = at, .yaw = yaw});
         c->AddComponent<Mover>();
         return c;
     }

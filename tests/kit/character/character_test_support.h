@@ -44,7 +44,7 @@ protected:
 
     static void Hold(KeyCode k) { Input::FeedKey(k, true); }
     static void Let(KeyCode k) { Input::FeedKey(k, false); }
-    static float Yaw(const Vector3& dir) { return glm::degrees(std::atan2(dir.x, dir.z)); }
+    static float Yaw(const Vector3& dir) { return YawOf(dir); }
 
     GameObject* camera = nullptr;
     GameObject* player = nullptr;

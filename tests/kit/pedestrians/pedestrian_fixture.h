@@ -23,7 +23,7 @@ protected:
 
     void SetUp() override {
         PhysicsFixture::SetUp();
-        MakeStaticBox("Ground", {0, -0.5f, 0}, {400, 1, 400});
+        MakeGround(400);
         auto map = std::make_shared<kit::PavementMap>();
         for (const kit::PavementRect& b : Blocks()) {
             map->AddBlockRing(b, kPavement);

@@ -4,6 +4,7 @@
 #include "kit/character/character_rig.h"
 #include "kit/pedestrians/pedestrian_spawner.h"
 #include "pedestrian_fixture.h"
+#include "support/stand_ins.h"
 
 namespace sky::test {
 namespace {
@@ -23,11 +24,8 @@ protected:
         s->despawnDistance = 70;
         return s;
     }
-    GameObject* MakePlayerAt(const Vector3& at) {
-        GameObject* p = Make("Player");
-        p->SetTag("Player");
-        p->transform().SetPosition(at);
-        return p;
+    static GameObject* MakePlayerAt(const Vector3& at) {
+        return MakePlayer({.position = at, .body = StandInBody::None});
     }
     Camera* MakeCamera(const Vector3& at, float yaw) {
         GameObject* c = Make("Camera");

@@ -7,6 +7,8 @@
 #include "kit/vehicles/vehicle_controller.h"
 #include "kit/vehicles/vehicle_templates.h"
 #include "support/physics_fixture.h"
+#include "support/stand_ins.h"
+#include "support/vehicle_builders.h"
 
 namespace sky::test {
 
@@ -15,12 +17,12 @@ protected:
     void SetUp() override {
         PhysicsFixture::SetUp();
         kit::DrivingInputFeed::Get().Bind({.read = [this] { return drive; }});
-        ground = MakeStaticBox("Ground", {0, -0.5f, 0}, {groundSize, 1, groundSize});
+        ground = MakeGround(groundSize);
     }
 
     // Instantiate a template standing on the ground at `at`, turned `yaw` degrees.
-    GameObject* Spawn(const Template& t, const Vector3& at = {0, 0, 0}, float yaw = 0) {
-        return Instantiate(t, at + Vector3(0, 0.05f, 0), Euler(0, yaw, 0));
+    static GameObject* Spawn(const Template& t, const Vector3& at = {0, 0, 0}, float yaw = 0) {
+        return SpawnOnGround(t, at, yaw);
     }
     kit::VehicleController* Controller(GameObject* v) { return v->GetComponent<kit::VehicleController>(); }
     // Spawn, let it settle on its springs, and hand it to a test input source.
@@ -32,22 +34,10 @@ protected:
         return c;
     }
     // A player figure: a kinematic capsule tagged "Player" with a child part, standing at `at`.
-    GameObject* MakePlayer(const Vector3& at) {
-        GameObject* p = Make("Player");
-        p->SetTag("Player");
-        p->transform().SetPosition(at);
-        auto* cap = p->AddComponent<CapsuleCollider>();
-        cap->SetRadius(0.3f);
-        cap->SetHeight(1.8f);
-        cap->SetCenter({0, 0.9f, 0});
-        p->AddComponent<Rigidbody>()->SetIsKinematic(true);
-        Make("Hips", &p->transform());
-        return p;
+    static GameObject* MakePlayer(const Vector3& at) {
+        return test::MakePlayer({.position = at, .hips = true});
     }
-    static float Yaw(const GameObject* v) {
-        const Vector3 f = v->transform().forward();
-        return std::atan2(f.x, f.z) * 57.2958f;
-    }
+    static float Yaw(const GameObject* v) { return YawOf(v->transform().forward()); }
 
     float groundSize = 600;
     kit::DrivingInput drive;
