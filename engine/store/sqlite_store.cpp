@@ -42,6 +42,22 @@ std::string ErrorText(sqlite3* db, int rc) {
     return db ? std::string(sqlite3_errmsg(db)) : std::string(sqlite3_errstr(rc));
 }
 
+// Log one event as one line: an integrity report or a folder name may hold line breaks, and a second
+// line without the "Store:" prefix would read as another event.
+template <class... Args>
+void StoreLog(const Args&... parts) {
+    std::string line = Concat("Store: ", parts...);
+    std::string out;
+    out.reserve(line.size());
+    for (char c : line) {
+        if (c != '\n' && c != '\r')
+            out += c;
+        else if (!out.empty() && out.back() != ' ')
+            out += ' ';
+    }
+    Log(out);
+}
+
 std::string UtcStamp() {
     const std::time_t now = std::time(nullptr);
     std::tm tm{};
@@ -146,6 +162,13 @@ SqliteStore::Outcome SqliteStore::TryConnect(std::string& reason) {
     if (ec) {
         reason = "cannot create the folder: " + ec.message();
         return Outcome::Unavailable;
+    }
+    // Anything but a file in the file's place (a folder, a pipe) fails every open, run after run, so
+    // saving would never work again: it goes aside like a damaged file.
+    if (const fs::file_status st = fs::status(path_, ec); fs::exists(st) && !fs::is_regular_file(st)) {
+        reason =
+            fs::is_directory(st) ? "a folder is in its place" : "something other than a file is in its place";
+        return Outcome::Damaged;
     }
     int rc = sqlite3_open_v2(path_.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -282,7 +305,7 @@ SqliteStore::Outcome SqliteStore::LoadRows(sqlite3* db, std::string& reason) {
     }
     if (rc != SQLITE_DONE) reason = ErrorText(db, rc);
     sqlite3_finalize(st);
-    if (skipped > 0) Log("Store: skipped ", skipped, " stored values of unknown kind in ", path_.string());
+    if (skipped > 0) StoreLog("skipped ", skipped, " stored values of unknown kind in ", path_.string());
     if (rc == SQLITE_DONE) return Outcome::Ok;
     return IsDamage(rc) ? Outcome::Damaged : Outcome::Unavailable;
 }
@@ -330,8 +353,8 @@ bool SqliteStore::SetAside(const std::string& reason) {
         fs::rename(from, WithSuffix(target, side), ec);
         if (ec) fs::remove(from, ec);
     }
-    Log("Store: ", path_.string(), " is damaged (", reason, "); set it aside as ", target.filename().string(),
-        " and started a new one");
+    StoreLog(path_.string(), " is damaged (", reason, "); set it aside as ", target.filename().string(),
+             " and started a new one");
     return true;
 }
 
@@ -404,7 +427,7 @@ bool SqliteStore::Persist(const Changes& changes, bool force) {
         return false;
     }
     rewriteAll_ = false;
-    if (failing_) Log("Store: saving to ", path_.string(), " again");
+    if (failing_) StoreLog("saving to ", path_.string(), " again");
     failing_ = false;
     backoff_ = kFirstBackoff;
     return true;
@@ -412,7 +435,7 @@ bool SqliteStore::Persist(const Changes& changes, bool force) {
 
 void SqliteStore::Failed(const std::string& what, const std::string& reason) {
     if (!failing_) {
-        Log("Store: ", what, " (", reason, "); keeping changes in memory and retrying later");
+        StoreLog(what, " (", reason, "); keeping changes in memory and retrying later");
         failing_ = true;
         backoff_ = kFirstBackoff;
     }

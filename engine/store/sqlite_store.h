@@ -3,9 +3,9 @@
 // loaded into memory when it opens, and each Commit writes the changes in one transaction, so a
 // killed process loses at most the uncommitted changes and never leaves a value half written.
 //
-// It never fails the game: a file that is damaged or not ours is renamed to
-// "<name>.damaged-<timestamp>" and the store starts from defaults; a folder or disk that refuses
-// writes leaves the changes in memory, logs once, and commits are retried with a growing back-off.
+// It never fails the game: a file that is damaged or not ours, or a folder or pipe in the file's place,
+// is renamed to "<name>.damaged-<timestamp>" and the store starts from defaults; a folder or disk that
+// refuses writes leaves the changes in memory, logs once, and commits are retried with a growing back-off.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -40,6 +41,20 @@ std::string ReadFile(const fs::path& p) {
 void WriteFile(const fs::path& p, const std::string& bytes) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+// What a path holds, to compare before and after a move: a file's bytes, a folder's names and files.
+std::string Snapshot(const fs::path& p) {
+    if (fs::is_fifo(p)) return "<pipe>";
+    if (!fs::is_directory(p)) return ReadFile(p);
+    std::vector<std::string> entries;
+    for (const auto& e : fs::recursive_directory_iterator(p))
+        entries.push_back(e.path().lexically_relative(p).string() + "=" +
+                          (e.is_regular_file() ? ReadFile(e.path()) : "<folder>"));
+    std::sort(entries.begin(), entries.end());
+    std::string out;
+    for (const auto& e : entries) out += e + "\n";
+    return out;
 }
 
 void Exec(const fs::path& db, const char* sql) {
@@ -260,6 +275,19 @@ void MakeNewerSchema(const fs::path& db) {
          "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, int_value INTEGER,"
          " real_value REAL, text_value TEXT) WITHOUT ROWID; PRAGMA user_version = 2;");
 }
+void MakeFailingIntegrityCheck(const fs::path& db) {
+    MakeNewerSchema(db);
+    Exec(db, "PRAGMA user_version = 1");
+    // A free-page count in the header that the file does not have: the check reports it over two lines.
+    std::fstream f(db, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(36);
+    f.write("\0\0\0\5", 4);
+}
+void MakeFolder(const fs::path& db) {
+    fs::create_directories(db / "saves");
+    WriteFile(db / "saves" / "note.txt", "kept");
+}
+void MakePipe(const fs::path& db) { ASSERT_EQ(::mkfifo(db.c_str(), 0600), 0); }
 void MakeTruncated(const fs::path& db) {
     Exec(db,
          "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, int_value INTEGER,"
@@ -273,18 +301,23 @@ class DamagedFileTest : public StoreFileTest, public testing::WithParamInterface
 
 TEST_P(DamagedFileTest, IsSetAsideAndTheGameStartsFromDefaults) {
     fs::create_directories(dir);
+    WriteFile(dir / "other.txt", "not the store's");
     GetParam().make(db);
-    const std::string original = ReadFile(db);
+    const std::string original = Snapshot(db);
     {
         LogCapture log;
         Prefs::Open(dir);
-        ASSERT_EQ(StoreLines(log), 1) << (log.Lines().empty() ? "" : log.Lines()[0]);
-        EXPECT_TRUE(log.ContainsPart("is damaged")) << log.Lines()[0];
-        EXPECT_TRUE(log.ContainsPart("prefs.db.damaged-")) << log.Lines()[0];
+        ASSERT_EQ(log.Lines().size(), 1u);
+        const std::string& line = log.Lines()[0];
+        EXPECT_EQ(StoreLines(log), 1) << line;
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;  // one event, one line
+        EXPECT_TRUE(log.ContainsPart("is damaged")) << line;
+        EXPECT_TRUE(log.ContainsPart("prefs.db.damaged-")) << line;
     }
     const auto aside = SetAsideFiles();
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(ReadFile(aside[0]), original);  // kept as it was, for inspection
+    EXPECT_EQ(Snapshot(aside[0]), original);  // kept as it was, for inspection
+    EXPECT_EQ(ReadFile(dir / "other.txt"), "not the store's");
 
     EXPECT_TRUE(FileStore().IsDurable());
     EXPECT_EQ(Prefs::Current().KeyCount(), 0u);
@@ -303,6 +336,8 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedFileTest,
                          testing::Values(BadFile{"Garbage", MakeGarbage},
                                          BadFile{"ForeignDatabase", MakeForeignDatabase},
                                          BadFile{"NewerSchema", MakeNewerSchema},
+                                         BadFile{"FailingIntegrityCheck", MakeFailingIntegrityCheck},
+                                         BadFile{"Folder", MakeFolder}, BadFile{"Pipe", MakePipe},
                                          BadFile{"Truncated", MakeTruncated}),
                          sky::test::CaseName());
 
