@@ -41,11 +41,15 @@ void PrintSummary(const std::string& dataDir) {
     std::printf("frames %llu\n", static_cast<unsigned long long>(sky::Time::frameCount()));
     std::printf("game time %.3f s\n", static_cast<double>(sky::Time::time()));
     std::printf("peak memory %.1f MiB\n", static_cast<double>(PeakMemoryKiB()) / 1024.0);
-    std::printf("data folder %s\n", dataDir.c_str());
+    if (dataDir.empty())
+        std::printf("data folder none (neither XDG_DATA_HOME nor HOME is set): progress stays in memory\n");
+    else if (!sky::Prefs::Current().IsDurable())
+        std::printf("data folder %s cannot be written: progress stays in memory\n", dataDir.c_str());
+    else
+        std::printf("data folder %s\n", dataDir.c_str());
 }
 
 int RunHeadless(sky::Engine& engine, const app::Options& o, const std::string& dataDir) {
-    if (!o.screenshot.empty()) std::fprintf(stderr, "skyline-heroes: --screenshot needs a window; ignored\n");
     const long frames = o.frames.value_or(kDemoFrames);
     for (long i = 0; i < frames; ++i) engine.Tick(kHeadlessFrameTime);
     PrintSummary(dataDir);
@@ -109,7 +113,22 @@ int main(int argc, char** argv) {
         std::fputs(app::Usage(), stdout);
         return 0;
     }
+    // A picture that cannot be taken or written is refused before any frame runs.
+    if (!o.screenshot.empty() && !app::CheckScreenshotTarget(o.screenshot, error)) {
+        std::fprintf(stderr, "skyline-heroes: %s\n", error.c_str());
+        return 2;
+    }
+#if !SKYLINE_HAS_WINDOW
+    if (!o.screenshot.empty()) {
+        std::fprintf(stderr, "skyline-heroes: --screenshot needs a window, and this build has none\n");
+        return 2;
+    }
+#endif
     if (!o.headless && !HasDisplay()) {
+        if (!o.screenshot.empty()) {
+            std::fprintf(stderr, "skyline-heroes: --screenshot needs a window, and there is no display\n");
+            return 2;
+        }
         std::printf("No display: running the headless demo.\n");
         o.headless = true;
     }
@@ -136,6 +155,10 @@ int main(int argc, char** argv) {
     if (!o.headless) {
         const int rc = RunWindow(engine, o, dataDir);
         if (rc >= 0) return rc;
+        if (!o.screenshot.empty()) {
+            std::fprintf(stderr, "skyline-heroes: no window could be opened for --screenshot\n");
+            return 1;
+        }
         std::printf("No window could be opened: running the headless demo.\n");
     }
 #endif

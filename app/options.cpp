@@ -1,17 +1,23 @@
 #include "app/options.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
+#include <limits>
 #include <string_view>
 
 namespace app {
 namespace {
 
 template <class T>
-bool ParseNumber(std::string_view s, T& out, T min) {
+bool ParseNumber(std::string_view s, T& out, T min, T max = std::numeric_limits<T>::max()) {
     T v{};
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || v < min) return false;
+    if (ec != std::errc() || end != s.data() + s.size() || v < min || v > max) return false;
     out = v;
     return true;
 }
@@ -26,7 +32,7 @@ const char* Usage() {
            "  --data-dir DIR     folder of the saved progress (default: the user's data folder)\n"
            "  --scene NAME       start in this scene\n"
            "  --screenshot FILE  write a PNG of the last frame (needs a window)\n"
-           "  --size WxH         window size (default 1280x720)\n"
+           "  --size WxH         window size, from 320x240 to 7680x4320 (default 1280x720)\n"
            "  --help             this text\n";
 }
 
@@ -75,9 +81,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--size") {
             if (!value(v)) return std::nullopt;
             auto x = v.find('x');
-            if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), o.width, 64) ||
-                !ParseNumber(v.substr(x + 1), o.height, 64)) {
-                error = "--size needs WIDTHxHEIGHT, such as 1280x720";
+            if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), o.width, kMinWidth, kMaxWidth) ||
+                !ParseNumber(v.substr(x + 1), o.height, kMinHeight, kMaxHeight)) {
+                error = "--size needs WIDTHxHEIGHT from 320x240 to 7680x4320, such as 1280x720, not '" +
+                        std::string(v) + "'";
                 return std::nullopt;
             }
         } else {
@@ -85,7 +92,32 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             return std::nullopt;
         }
     }
+    if (!o.screenshot.empty() && o.headless) {
+        error = "--screenshot needs a window; it cannot be used with --headless";
+        return std::nullopt;
+    }
     return o;
+}
+
+bool CheckScreenshotTarget(const std::string& path, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        error = "--screenshot " + path + " is a folder; give the name of a PNG file";
+        return false;
+    }
+    // Open the file the way the picture will be written, so every reason it cannot be (a missing or
+    // read-only folder, a read-only file) shows now rather than after the last frame. A file made
+    // only for the check goes again; an existing one is opened without truncating it.
+    const bool existed = fs::exists(path, ec);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | (existed ? 0 : O_CREAT | O_EXCL), 0644);
+    if (fd < 0) {
+        error = "--screenshot cannot write " + path + " (" + std::strerror(errno) + ")";
+        return false;
+    }
+    ::close(fd);
+    if (!existed) ::unlink(path.c_str());
+    return true;
 }
 
 }  // namespace app

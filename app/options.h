@@ -11,14 +11,21 @@ struct Options {
     bool help = false;
     std::optional<long> frames;  // run this many frames, then quit
     std::optional<uint32_t> seed;
-    std::string dataDir;     // empty: the user's data folder
-    std::string scene;       // empty: the first registered scene
-    std::string screenshot;  // PNG written after the last frame
-    int width = 1280, height = 720;
+    std::string dataDir;             // empty: the user's data folder
+    std::string scene;               // empty: the first registered scene
+    std::string screenshot;          // PNG written after the last frame
+    int width = 1280, height = 720;  // within the bounds below
 };
 
-// Parse argv; on a bad argument returns nullopt and fills `error`.
+inline constexpr int kMinWidth = 320, kMinHeight = 240;
+inline constexpr int kMaxWidth = 7680, kMaxHeight = 4320;
+
+// Parse argv; on a bad argument or a combination that cannot be honoured returns nullopt and fills
+// `error`.
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
+// Return true when a screenshot can be written at `path` (not a folder; its folder exists and takes
+// writes), without leaving a file behind; else fill `error`.
+bool CheckScreenshotTarget(const std::string& path, std::string& error);
 const char* Usage();
 
 }  // namespace app
