@@ -255,6 +255,9 @@ TEST_F(HudButtonsTest, TheObjectivePanelTakesTouchesMeantForTheControls) {
     Finger(1, TouchAction::Down, at);
     Frames(1);
     EXPECT_EQ(jump.down, 1);
+    // Lift it again: a press still held at tear-down is released then, after `jump` is gone.
+    Finger(1, TouchAction::Up, at);
+    Frames(1);
 }
 
 TEST_F(HudLayoutTest, ThumbControlsStayApartInTheLowerCornersAndOnScreen) {
