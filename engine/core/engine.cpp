@@ -10,118 +10,7 @@
 namespace sky {
 namespace {
 Engine* gEngine = nullptr;
-constexpr uint8_t kPhaseBit[3] = {1, 2, 4};  // matches Component::kFixed, kUpdate, kLate
-
-struct SceneEntry {
-    std::string name;
-    SceneManager::Builder build;
-};
-std::vector<SceneEntry>& Registry() {
-    static std::vector<SceneEntry> r;
-    return r;
-}
-// A fresh engine (a test) starts with no scenes: each registers the ones it loads.
-SKY_STATIC_RESET { Registry().clear(); }
 }  // namespace
-
-// ===== Component =====
-
-Component::~Component() = default;
-
-Transform& Component::transform() const { return gameObject_->transform(); }
-const std::string& Component::name() const { return gameObject_->name(); }
-const std::string& Component::tag() const { return gameObject_->tag(); }
-bool Component::CompareTag(std::string_view t) const { return gameObject_->CompareTag(t); }
-bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy(); }
-
-void Component::SetEnabled(bool on) {
-    if (enabled_ == on) return;
-    enabled_ = on;
-    Engine& e = Engine::Get();
-    if (on) {
-        if (gameObject_->activeInHierarchy() && !pendingWake_) e.Wake(this);
-    } else {
-        e.Sleep(this, false);
-    }
-}
-
-RoutineHandle Component::StartRoutine(Routine routine) {
-    if (!gameObject_->activeInHierarchy() || destroying_) {
-        // An inactive object cannot run routines; the frame is dropped unrun.
-        Log("Routine not started: object ", gameObject_->name(), " is inactive");
-        return {};
-    }
-    RoutineHandle h = Engine::Get().routines().Start(std::move(routine), this);
-    return h;
-}
-
-void Component::StopRoutine(RoutineHandle h) { Engine::Get().routines().Stop(h); }
-
-void Component::StopAllRoutines() {
-    // Careful: stopping may finish routines, which edits routines_ while we walk it.
-    std::vector<RoutineHandle> hs;
-    hs.swap(routines_);
-    auto& s = Engine::Get().routines();
-    for (RoutineHandle h : hs) s.Stop(h);
-}
-
-void Component::AddInvoke(MethodKey key, std::function<void()> fn, float seconds, float rate) {
-    Engine::Get().AddInvoke(this, key, std::move(fn), seconds, rate);
-}
-void Component::CancelInvokeKey(MethodKey key) { Engine::Get().CancelInvokes(this, &key); }
-bool Component::IsInvokingKey(MethodKey key) const { return Engine::Get().IsInvoking(this, &key); }
-void Component::CancelInvoke() { Engine::Get().CancelInvokes(this, nullptr); }
-bool Component::IsInvoking() const { return Engine::Get().IsInvoking(this, nullptr); }
-
-// ===== GameObject =====
-
-GameObject::GameObject(std::string name) : transform_(*this), name_(std::move(name)) {}
-GameObject::~GameObject() = default;
-
-void GameObject::SetLayer(int l) { layer_ = std::clamp(l, 0, 31); }
-
-void GameObject::SetActive(bool on) {
-    if (activeSelf_ == on) return;
-    activeSelf_ = on;
-    const Transform* p = transform_.parent();
-    RefreshHierarchy(p ? p->gameObject().activeInHierarchy() : true);
-}
-
-void GameObject::OnParentChanged() {
-    const Transform* p = transform_.parent();
-    RefreshHierarchy(p ? p->gameObject().activeInHierarchy() : true);
-}
-
-void GameObject::RefreshHierarchy(bool parentActive) {
-    const bool now = parentActive && activeSelf_;
-    if (now == activeInHierarchy_) return;
-    activeInHierarchy_ = now;
-    Engine& e = Engine::Get();
-    // Index loop: a callback may add components to this object.
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i].get();
-        if (c->destroying_ || c->pendingWake_) continue;
-        if (now)
-            e.Wake(c);
-        else
-            e.Sleep(c, true);
-        if (activeInHierarchy_ != now) return;  // a callback flipped us again; that call finished the job
-    }
-    // Copy: a callback may re-parent children.
-    std::vector<Transform*> kids = transform_.children();
-    for (Transform* k : kids)
-        if (k->parent() == &transform_) k->gameObject().RefreshHierarchy(activeInHierarchy_);
-}
-
-Component* GameObject::Attach(std::unique_ptr<Component> c) {
-    Component* raw = c.get();
-    raw->gameObject_ = this;
-    components_.push_back(std::move(c));
-    Engine::Get().OnAttached(raw);
-    return raw;
-}
-
-// ===== Engine =====
 
 Engine::Engine(EngineConfig config) : config_(config) {
     assert(!gEngine && "only one engine at a time");
@@ -199,7 +88,7 @@ void Engine::Wake(Component* c) {
     }
     if (!c->enabled_ || c->live_) return;
     c->live_ = true;
-    AddToLists(c);
+    updates_.Add(c);
     if (!c->started_) pendingStart_.emplace_back(c);
     c->OnEnable();
 }
@@ -208,68 +97,8 @@ void Engine::Sleep(Component* c, bool stopRoutines) {
     if (stopRoutines) c->StopAllRoutines();
     if (!c->live_) return;
     c->live_ = false;
-    RemoveFromLists(c);
+    updates_.Remove(c);
     c->OnDisable();
-}
-
-void Engine::AddToLists(Component* c) {
-    for (int k = 0; k < 3; ++k) {
-        if ((c->unusedUpdates_ & kPhaseBit[k]) || c->listIndex_[k] >= 0) continue;
-        c->listIndex_[k] = static_cast<int>(lists_[k].size());
-        lists_[k].push_back(c);
-    }
-}
-
-void Engine::RemoveFromLists(Component* c) {
-    for (int k = 0; k < 3; ++k) {
-        const int i = c->listIndex_[k];
-        if (i < 0) continue;
-        lists_[k][static_cast<size_t>(i)] = nullptr;
-        c->listIndex_[k] = -1;
-        listDirty_[k] = true;
-    }
-}
-
-void Engine::Compact(int k) {
-    if (!listDirty_[k]) return;
-    auto& l = lists_[k];
-    size_t w = 0;
-    for (size_t r = 0; r < l.size(); ++r) {
-        if (!l[r]) continue;
-        l[w] = l[r];
-        l[w]->listIndex_[k] = static_cast<int>(w);
-        ++w;
-    }
-    l.resize(w);
-    listDirty_[k] = false;
-}
-
-void Engine::Dispatch(int k) {
-    auto& l = lists_[k];
-    const size_t n = l.size();  // components added during the phase wait for the next frame
-    const uint8_t bit = kPhaseBit[k];
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = l[i];
-        if (!c) continue;
-        switch (k) {
-            case 0:
-                c->FixedUpdate();
-                break;
-            case 1:
-                c->Update();
-                break;
-            default:
-                c->LateUpdate();
-                break;
-        }
-        if ((c->unusedUpdates_ & bit) && l[i] == c) {
-            // The base no-op ran: this component does not need the phase.
-            l[i] = nullptr;
-            c->listIndex_[k] = -1;
-            listDirty_[k] = true;
-        }
-    }
-    Compact(k);
 }
 
 void Engine::RunStarts() {
@@ -308,7 +137,7 @@ void Engine::Tick(float dt) {
         t.fixedTime += t.fixedDeltaTime;
         t.inFixedStep = true;
         t.deltaTime = t.fixedDeltaTime;
-        Dispatch(0);
+        updates_.Dispatch(UpdatePhase::Fixed);
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(t.fixedDeltaTime);
         t.inFixedStep = false;
         t.deltaTime = frameDelta;
@@ -317,10 +146,10 @@ void Engine::Tick(float dt) {
 
     // 2. Update, routines and delayed calls, LateUpdate.
     RunStarts();
-    Dispatch(1);
+    updates_.Dispatch(UpdatePhase::Update);
     routines_.ResumeDue();
-    RunInvokes();
-    Dispatch(2);
+    invokes_.RunDue(time_.time, time_.frameCount);
+    updates_.Dispatch(UpdatePhase::Late);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterUpdate();
 
     // 3. End of frame: destruction, scene loads, commits.
@@ -459,46 +288,18 @@ GameObject* Engine::Instantiate(const Template& t, Transform* parent) {
 
 // ---- delayed calls ----
 
-void Engine::AddInvoke(Component* owner, std::array<unsigned char, 16> key, std::function<void()> fn,
-                       float delay, float rate) {
+void Engine::AddInvoke(Component* owner, InvokeScheduler::Key key, std::function<void()> fn, float delay,
+                       float rate) {
     if (owner->destroying_) return;
-    invokes_.push_back(
-        {owner, key, std::move(fn), time_.time + std::max(0.f, delay), rate, time_.frameCount, false});
+    invokes_.Add(owner, key, std::move(fn), time_.time + std::max(0.f, delay), rate, time_.frameCount);
 }
 
-void Engine::CancelInvokes(Component* owner, const std::array<unsigned char, 16>* key) {
-    for (auto& e : invokes_)
-        if (e.owner == owner && (!key || e.key == *key) && !e.cancelled) {
-            e.cancelled = true;
-            invokesDirty_ = true;
-        }
+void Engine::CancelInvokes(const Component* owner, const InvokeScheduler::Key* key) {
+    invokes_.Cancel(owner, key);
 }
 
-bool Engine::IsInvoking(const Component* owner, const std::array<unsigned char, 16>* key) const {
-    return std::any_of(invokes_.begin(), invokes_.end(), [&](const InvokeEntry& e) {
-        return !e.cancelled && e.owner == owner && (!key || e.key == *key);
-    });
-}
-
-void Engine::RunInvokes() {
-    const size_t n = invokes_.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (invokes_[i].cancelled || invokes_[i].due > time_.time || invokes_[i].setFrame >= time_.frameCount)
-            continue;
-        // Copy the call out: it may add invokes and reallocate the list.
-        std::function<void()> fn = invokes_[i].fn;
-        if (invokes_[i].rate > 0) {
-            invokes_[i].due += invokes_[i].rate;
-        } else {
-            invokes_[i].cancelled = true;
-            invokesDirty_ = true;
-        }
-        fn();
-    }
-    if (invokesDirty_) {
-        std::erase_if(invokes_, [](const InvokeEntry& e) { return e.cancelled; });
-        invokesDirty_ = false;
-    }
+bool Engine::IsInvoking(const Component* owner, const InvokeScheduler::Key* key) const {
+    return invokes_.IsInvoking(owner, key);
 }
 
 // ---- scenes ----
@@ -561,86 +362,7 @@ bool Engine::LoadSceneNow(int buildIndex) {
 
 SceneInfo Engine::activeScene() const { return SceneManager::GetSceneByBuildIndex(activeBuildIndex_); }
 
-// ===== SceneManager =====
-
-int SceneManager::RegisterScene(const std::string& name, Builder build) {
-    auto& r = Registry();
-    for (size_t i = 0; i < r.size(); ++i)
-        if (r[i].name == name) {
-            r[i].build = std::move(build);
-            return static_cast<int>(i);
-        }
-    r.push_back({name, std::move(build)});
-    return static_cast<int>(r.size() - 1);
-}
-
-SceneInfo SceneManager::GetSceneByName(const std::string& name) {
-    auto& r = Registry();
-    for (size_t i = 0; i < r.size(); ++i)
-        if (r[i].name == name) return {name, static_cast<int>(i)};
-    return {};
-}
-
-SceneInfo SceneManager::GetSceneByBuildIndex(int index) {
-    auto& r = Registry();
-    if (index < 0 || static_cast<size_t>(index) >= r.size()) return {};
-    return {r[static_cast<size_t>(index)].name, index};
-}
-
-int SceneManager::sceneCountInBuildSettings() { return static_cast<int>(Registry().size()); }
-
-const SceneManager::Builder* SceneManager::BuilderOf(int index) {
-    auto& r = Registry();
-    if (index < 0 || static_cast<size_t>(index) >= r.size() || !r[static_cast<size_t>(index)].build)
-        return nullptr;
-    return &r[static_cast<size_t>(index)].build;
-}
-
-void SceneManager::LoadScene(const std::string& name) {
-    const SceneInfo s = GetSceneByName(name);
-    if (!s.IsValid()) {
-        Log("Scene '", name, "' is not registered");
-        return;
-    }
-    Engine::Get().RequestLoad(s.buildIndex, nullptr);
-}
-void SceneManager::LoadScene(int buildIndex) { Engine::Get().RequestLoad(buildIndex, nullptr); }
-
-std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
-    const SceneInfo s = GetSceneByName(name);
-    auto op = std::make_shared<AsyncOperation>();
-    if (!s.IsValid()) {
-        Log("Scene '", name, "' is not registered");
-        return op;
-    }
-    Engine::Get().RequestLoad(s.buildIndex, op);
-    return op;
-}
-std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
-    auto op = std::make_shared<AsyncOperation>();
-    Engine::Get().RequestLoad(buildIndex, op);
-    return op;
-}
-
-SceneInfo SceneManager::GetActiveScene() { return Engine::Get().activeScene(); }
-
-// ===== Time =====
-
-float Time::deltaTime() { return Engine::Get().time().deltaTime; }
-float Time::unscaledDeltaTime() { return Engine::Get().time().unscaledDeltaTime; }
-float Time::fixedDeltaTime() { return Engine::Get().time().fixedDeltaTime; }
-float Time::timeScale() { return Engine::Get().time().timeScale; }
-void Time::SetTimeScale(float s) { Engine::Get().time().timeScale = std::max(0.f, s); }
-float Time::time() {
-    const TimeState& t = Engine::Get().time();
-    return static_cast<float>(t.inFixedStep ? t.fixedTime : t.time);
-}
-float Time::fixedTime() { return static_cast<float>(Engine::Get().time().fixedTime); }
-float Time::unscaledTime() { return static_cast<float>(Engine::Get().time().unscaledTime); }
-float Time::realtimeSinceStartup() { return static_cast<float>(Engine::Get().time().realtime); }
-uint64_t Time::frameCount() { return Engine::Get().time().frameCount; }
-
-// ===== finding =====
+// ---- finding ----
 
 GameObject* FindGameObject(std::string_view name) {
     for (const auto& go : Engine::Get().objects())

@@ -13,10 +13,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/invoke_scheduler.h"
 #include "engine/core/object.h"
 #include "engine/core/routine_scheduler.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
+#include "engine/core/update_lists.h"
+#include "engine/core/update_phase.h"
 
 namespace sky {
 
@@ -109,38 +112,24 @@ public:
     void Wake(Component* c);
     void Sleep(Component* c, bool stopRoutines);
     void OnAttached(Component* c);
-    void AddInvoke(Component* owner, std::array<unsigned char, 16> key, std::function<void()> fn, float delay,
+    void AddInvoke(Component* owner, InvokeScheduler::Key key, std::function<void()> fn, float delay,
                    float rate);
-    void CancelInvokes(Component* owner, const std::array<unsigned char, 16>* key);
-    bool IsInvoking(const Component* owner, const std::array<unsigned char, 16>* key) const;
+    void CancelInvokes(const Component* owner, const InvokeScheduler::Key* key);
+    bool IsInvoking(const Component* owner, const InvokeScheduler::Key* key) const;
 
-    // Return the number of components in each update list (tests, benchmarks).
-    size_t UpdateListSize(int phase) const { return lists_[phase].size(); }
+    // Return the number of components in the phase's update list (tests, benchmarks).
+    size_t UpdateListSize(UpdatePhase phase) const { return updates_.size(phase); }
 
 private:
     friend class GameObject;
     void RunStarts();
-    void Dispatch(int phase);
-    void Compact(int phase);
-    void RunInvokes();
     void ProcessDestroyQueue();
     void DestroyNow(GameObject* go);
     void DestroyComponentNow(Component* c);
     void CollectSubtree(GameObject* go, std::vector<GameObject*>& out);
-    void AddToLists(Component* c);
-    void RemoveFromLists(Component* c);
     void UnloadScene();
     void UpdateAsyncLoad();
 
-    struct InvokeEntry {
-        Component* owner;
-        std::array<unsigned char, 16> key;
-        std::function<void()> fn;
-        double due;
-        float rate;
-        uint64_t setFrame;
-        bool cancelled;
-    };
     struct DelayedDestroy {
         Ref<Object> target;
         double due;
@@ -150,14 +139,12 @@ private:
     TimeState time_;
     RoutineScheduler routines_;
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> lists_[3];
-    bool listDirty_[3] = {};
+    UpdateLists updates_;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<Component>> pendingWake_;
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<DelayedDestroy> delayedDestroy_;
-    std::vector<InvokeEntry> invokes_;
-    bool invokesDirty_ = false;
+    InvokeScheduler invokes_;
     int building_ = 0;
     double fixedAccumulator_ = 0;
 

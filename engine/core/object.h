@@ -18,6 +18,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "engine/core/transform.h"
+#include "engine/core/update_phase.h"
 
 namespace sky {
 
@@ -47,9 +48,9 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() { unusedUpdates_ |= kFixed; }
-    virtual void Update() { unusedUpdates_ |= kUpdate; }
-    virtual void LateUpdate() { unusedUpdates_ |= kLate; }
+    virtual void FixedUpdate() { unusedUpdates_ |= PhaseBit(UpdatePhase::Fixed); }
+    virtual void Update() { unusedUpdates_ |= PhaseBit(UpdatePhase::Update); }
+    virtual void LateUpdate() { unusedUpdates_ |= PhaseBit(UpdatePhase::Late); }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider&) {}
@@ -85,7 +86,7 @@ private:
     friend class GameObject;
     friend class Engine;
     friend class RoutineScheduler;
-    enum : uint8_t { kFixed = 1, kUpdate = 2, kLate = 4 };
+    friend class UpdateLists;
     using MethodKey = std::array<unsigned char, 16>;
     template <class T>
     static MethodKey KeyOf(void (T::*method)());
@@ -95,8 +96,8 @@ private:
 
     GameObject* gameObject_ = nullptr;
     std::vector<RoutineHandle> routines_;
-    int listIndex_[3] = {-1, -1, -1};
-    uint8_t unusedUpdates_ = 0;
+    int listIndex_[kUpdatePhaseCount] = {-1, -1, -1};  // place in each phase's UpdateLists list, -1 off it
+    uint8_t unusedUpdates_ = 0;  // PhaseBit()s of the phases whose update is the base no-op
     bool enabled_ = true;
     bool awoken_ = false, live_ = false, started_ = false, destroying_ = false, pendingWake_ = false;
 };

@@ -97,8 +97,9 @@ TEST_F(CoreTest, EmptyUpdatesLeaveTheDispatchList) {
     for (int i = 0; i < 10; ++i) Make()->AddComponent<Empty>();
     Make()->AddComponent<Counter>();
     Frames(2);
-    EXPECT_EQ(engine->UpdateListSize(1), 1u);
-    EXPECT_EQ(engine->UpdateListSize(2), 0u);
+    EXPECT_EQ(engine->UpdateListSize(UpdatePhase::Fixed), 0u);
+    EXPECT_EQ(engine->UpdateListSize(UpdatePhase::Update), 1u);
+    EXPECT_EQ(engine->UpdateListSize(UpdatePhase::Late), 0u);
 }
 
 TEST_F(CoreTest, DestroyIsDeferredAndRefsEmpty) {
