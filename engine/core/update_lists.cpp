@@ -37,24 +37,35 @@ void UpdateLists::Compact(int k) {
 }
 
 void UpdateLists::Dispatch(UpdatePhase phase) {
-    const int k = PhaseIndex(phase);
+    // One loop per phase, so the loop body is a single virtual call with no per-component switch.
+    switch (phase) {
+        case UpdatePhase::Fixed:
+            Run<UpdatePhase::Fixed>();
+            break;
+        case UpdatePhase::Update:
+            Run<UpdatePhase::Update>();
+            break;
+        case UpdatePhase::Late:
+            Run<UpdatePhase::Late>();
+            break;
+    }
+}
+
+template <UpdatePhase P>
+void UpdateLists::Run() {
+    constexpr int k = PhaseIndex(P);
+    constexpr uint8_t bit = PhaseBit(P);
     auto& l = lists_[k];
     const size_t n = l.size();  // components added during the phase wait for the next frame
-    const uint8_t bit = PhaseBit(phase);
     for (size_t i = 0; i < n; ++i) {
         Component* c = l[i];
         if (!c) continue;
-        switch (phase) {
-            case UpdatePhase::Fixed:
-                c->FixedUpdate();
-                break;
-            case UpdatePhase::Update:
-                c->Update();
-                break;
-            case UpdatePhase::Late:
-                c->LateUpdate();
-                break;
-        }
+        if constexpr (P == UpdatePhase::Fixed)
+            c->FixedUpdate();
+        else if constexpr (P == UpdatePhase::Update)
+            c->Update();
+        else
+            c->LateUpdate();
         if ((c->unusedUpdates_ & bit) && l[i] == c) {
             // The base no-op ran: this component does not need the phase.
             l[i] = nullptr;

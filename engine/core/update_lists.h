@@ -25,6 +25,8 @@ public:
     size_t size(UpdatePhase phase) const { return lists_[PhaseIndex(phase)].size(); }
 
 private:
+    template <UpdatePhase P>
+    void Run();
     void Compact(int k);
 
     std::vector<Component*> lists_[kUpdatePhaseCount];
