@@ -14,6 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/physics/colliders.h"
+#include "engine/physics/detail/physics_internals.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
@@ -79,7 +80,7 @@ Scene BuildScene(bool awake, bool onCorners) {
 
 void BM_PhysicsBulletStepOnly(benchmark::State& state) {
     Scene s = BuildScene(state.range(0) != 0, state.range(1) != 0);
-    btDiscreteDynamicsWorld* w = s.world->bulletWorld();
+    btDiscreteDynamicsWorld* w = detail::PhysicsInternals::BulletWorld(*s.world);
     for (auto _ : state) w->stepSimulation(kStep, 0, kStep);
     state.counters["pairs"] = static_cast<double>(s.world->touchingPairCount());
 }
@@ -102,7 +103,7 @@ BENCHMARK(BM_PhysicsFullStep)
 // layer (sync, write-back, pairs, events) adds on top of Bullet's own step.
 void BM_PhysicsEventLayerShare(benchmark::State& state) {
     Scene s = BuildScene(state.range(0) != 0, state.range(1) != 0);
-    btDiscreteDynamicsWorld* w = s.world->bulletWorld();
+    btDiscreteDynamicsWorld* w = detail::PhysicsInternals::BulletWorld(*s.world);
     using Clock = std::chrono::steady_clock;
     double bullet = 0, full = 0;
     for (auto _ : state) {
@@ -177,7 +178,7 @@ BENCHMARK(BM_PhysicsRaycastCity)->Unit(benchmark::kMicrosecond);
 // Bullet's own closest-hit ray test on the same world (convex cast against every box).
 void BM_PhysicsRaycastCityBulletOnly(benchmark::State& state) {
     City c = BuildCity();
-    btDiscreteDynamicsWorld* w = c.world->bulletWorld();
+    btDiscreteDynamicsWorld* w = detail::PhysicsInternals::BulletWorld(*c.world);
     int misses = 0;
     for (auto _ : state) {
         misses = 0;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/physics/detail/physics_internals.h"
+#include "engine/physics/detail/physics_world_state.h"
 #include "engine/physics/physics_world.h"
 
 namespace sky {
@@ -31,7 +32,7 @@ Vector3 LinearVelocityOf(const Collider& c) {
 
 }  // namespace
 
-Collider* PhysicsWorld::ResolveCollider(const btCollisionObject* o, int childIndex) const {
+Collider* PhysicsInternals::Resolve(const btCollisionObject* o, int childIndex) {
     switch (o->getUserIndex()) {
         case detail::kColliderObject:
             return static_cast<Collider*>(o->getUserPointer());
@@ -88,8 +89,7 @@ void PhysicsWorld::WriteBack() {
     }
 }
 
-PhysicsWorld::Pair* PhysicsWorld::NewPair(Collider* c0, Collider* c1, const btPersistentManifold* m,
-                                          bool multi, uint32_t& index) {
+PhysicsWorld::Pair* PhysicsWorld::NewPair(Collider* c0, Collider* c1, bool multi, uint32_t& index) {
     if (!c0 || !c1 || c0 == c1) return nullptr;
     if (!freePairs_.empty()) {
         index = freePairs_.back();
@@ -105,7 +105,7 @@ PhysicsWorld::Pair* PhysicsWorld::NewPair(Collider* c0, Collider* c1, const btPe
     p.key = (static_cast<uint64_t>(a->uid_) << 32) | b->uid_;
     p.slotA = static_cast<uint32_t>(a->slot_);
     p.slotB = static_cast<uint32_t>(b->slot_);
-    p.manifold = m;
+    p.manifold = nullptr;  // the caller names this step's manifold
     p.seenStep = 0;
     p.points = 0;
     p.inUse = true;
@@ -135,9 +135,9 @@ void PhysicsWorld::UpdatePairs() {
     const uint64_t step = stepCount_;
 
     // 1. Every manifold updates its pair: how many points, how close, how hard the solver pushed.
-    const int count = dispatcher_->getNumManifolds();
+    const int count = bullet_->dispatcher->getNumManifolds();
     for (int i = 0; i < count; ++i) {
-        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        btPersistentManifold* m = bullet_->dispatcher->getManifoldByIndexInternal(i);
         const int points = m->getNumContacts();
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
@@ -155,7 +155,8 @@ void PhysicsWorld::UpdatePairs() {
                 p = &pairs_[index];
             } else {
                 if (points == 0) continue;
-                p = NewPair(ResolveCollider(o0, -1), ResolveCollider(o1, -1), m, false, index);
+                p = NewPair(PhysicsInternals::Resolve(o0, -1), PhysicsInternals::Resolve(o1, -1), false,
+                            index);
                 if (!p) continue;
                 m->m_companionIdA = static_cast<int>(index + 1);
                 m->m_companionIdB = static_cast<int>(p->generation);
@@ -178,8 +179,8 @@ void PhysicsWorld::UpdatePairs() {
         // A compound's points belong to different colliders: each point feeds the pair it names.
         for (int j = 0; j < points; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
-            Collider* c0 = ResolveCollider(o0, multi0 ? pt.m_index0 : -1);
-            Collider* c1 = ResolveCollider(o1, multi1 ? pt.m_index1 : -1);
+            Collider* c0 = PhysicsInternals::Resolve(o0, multi0 ? pt.m_index0 : -1);
+            Collider* c1 = PhysicsInternals::Resolve(o1, multi1 ? pt.m_index1 : -1);
             if (!c0 || !c1 || c0 == c1) continue;
             const uint64_t key = c0->uid_ < c1->uid_ ? (static_cast<uint64_t>(c0->uid_) << 32) | c1->uid_
                                                      : (static_cast<uint64_t>(c1->uid_) << 32) | c0->uid_;
@@ -187,7 +188,7 @@ void PhysicsWorld::UpdatePairs() {
             uint32_t index;
             if (auto it = multiPairs_.find(key); it != multiPairs_.end())
                 p = &pairs_[it->second];
-            else if (!(p = NewPair(c0, c1, m, true, index)))
+            else if (!(p = NewPair(c0, c1, true, index)))
                 continue;
             if (p->seenStep != step) {
                 p->seenStep = step;
@@ -273,8 +274,8 @@ void PhysicsWorld::BuildContacts(const Pair& p, Event& e) {
     btVector3 impulse(0, 0, 0);
     for (int j = 0; j < m->getNumContacts(); ++j) {
         const btManifoldPoint& pt = m->getContactPoint(j);
-        if (multi0 && ResolveCollider(m->getBody0(), pt.m_index0) != first) continue;
-        if (multi1 && ResolveCollider(m->getBody1(), pt.m_index1) != second) continue;
+        if (multi0 && PhysicsInternals::Resolve(m->getBody0(), pt.m_index0) != first) continue;
+        if (multi1 && PhysicsInternals::Resolve(m->getBody1(), pt.m_index1) != second) continue;
         // Bullet's normal points from the second object towards the first.
         const btVector3 n = p.aIsBody0 ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB;
         const btVector3 mid = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;

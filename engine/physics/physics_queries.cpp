@@ -8,6 +8,7 @@
 #include "engine/core/statics.h"
 #include "engine/physics/detail/exact_cast.h"
 #include "engine/physics/detail/physics_internals.h"
+#include "engine/physics/detail/physics_world_state.h"
 #include "engine/physics/physics.h"
 
 namespace sky {
@@ -47,7 +48,7 @@ struct QueryFilter {
     }
     // Return the collider behind a hit on `o` (child of a compound, or triangle of a mesh), when it passes.
     Collider* Resolve(const btCollisionObject* o, int shapeIndex) const {
-        Collider* c = PhysicsInternals::Resolve(*world, o, PhysicsInternals::IsMulti(o) ? shapeIndex : -1);
+        Collider* c = PhysicsInternals::Resolve(o, PhysicsInternals::IsMulti(o) ? shapeIndex : -1);
         if (!c || !((mask >> PhysicsInternals::Layer(*c)) & 1u)) return nullptr;
         if (!triggers && c->isTrigger()) return nullptr;
         return c;
@@ -362,7 +363,7 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHi
     PhysicsWorld* w = QueryWorld();
     if (!w) return false;
     Caster cast({w, layerMask, WantTriggers(triggers)}, origin, dir, length, 0.f, false, ignore);
-    cast.Run(*w->world_);
+    cast.Run(*w->bullet_->world);
     if (!cast.found) return false;
     FillHit(hit, cast.best);
     return true;
@@ -396,7 +397,7 @@ std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3
     PhysicsWorld* w = QueryWorld();
     if (!w) return out;
     Caster cast({w, layerMask, WantTriggers(triggers)}, origin, dir, length, 0.f, true, ignore);
-    cast.Run(*w->world_);
+    cast.Run(*w->bullet_->world);
     auto& hits = cast.hits;
     std::sort(hits.begin(), hits.end(),
               [](const CastHit& a, const CastHit& b) { return a.distance < b.distance; });
@@ -421,7 +422,7 @@ bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& dir
     PhysicsWorld* w = QueryWorld();
     if (!w) return false;
     Caster cast({w, layerMask, WantTriggers(triggers)}, origin, dir, length, radius, false, ignore);
-    cast.Run(*w->world_);
+    cast.Run(*w->bullet_->world);
     if (!cast.found) return false;
     FillHit(hit, cast.best);
     return true;

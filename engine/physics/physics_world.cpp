@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/detail/physics_internals.h"
+#include "engine/physics/detail/physics_world_state.h"
 
 namespace sky {
 
@@ -47,18 +48,20 @@ PhysicsWorld::PhysicsWorld() {
     btDefaultCollisionConstructionInfo info;
     info.m_defaultMaxPersistentManifoldPoolSize = kPoolSize;
     info.m_defaultMaxCollisionAlgorithmPoolSize = kPoolSize;
-    config_ = std::make_unique<btDefaultCollisionConfiguration>(info);
-    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
-    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    filter_ = std::make_unique<detail::PairFilter>();
-    broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       config_.get());
-    world_->setGravity(ToBt(gravity_));
-    world_->getSolverInfo().m_numIterations = kDefaultSolverIterations;
+    bullet_ = std::make_unique<detail::BulletWorld>();
+    detail::BulletWorld& b = *bullet_;
+    b.config = std::make_unique<btDefaultCollisionConfiguration>(info);
+    b.dispatcher = std::make_unique<btCollisionDispatcher>(b.config.get());
+    b.broadphase = std::make_unique<btDbvtBroadphase>();
+    b.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    b.filter = std::make_unique<detail::PairFilter>();
+    b.broadphase->getOverlappingPairCache()->setOverlapFilterCallback(b.filter.get());
+    b.world = std::make_unique<btDiscreteDynamicsWorld>(b.dispatcher.get(), b.broadphase.get(),
+                                                        b.solver.get(), b.config.get());
+    bullet_->world->setGravity(ToBt(gravity_));
+    bullet_->world->getSolverInfo().m_numIterations = kDefaultSolverIterations;
     // Static objects keep their boxes; we refresh the ones we move ourselves.
-    world_->setForceUpdateAllAabbs(false);
+    bullet_->world->setForceUpdateAllAabbs(false);
     layerVersion_ = LayerMatrix::version();
 }
 
@@ -66,6 +69,12 @@ PhysicsWorld::~PhysicsWorld() {
     // Careful: Bullet objects still in the world belong to components; take them out before the world
     // goes (only reachable when an engine is torn down without Shutdown).
     Shutdown();
+}
+
+size_t PhysicsWorld::colliderCount() const { return slots_.size() - freeSlots_.size(); }
+
+btDiscreteDynamicsWorld* detail::PhysicsInternals::BulletWorld(PhysicsWorld& w) {
+    return w.bullet_->world.get();
 }
 
 PhysicsWorld& PhysicsWorld::Get() { return Engine::Get().GetSystem<PhysicsWorld>(); }
@@ -89,15 +98,15 @@ void PhysicsWorld::Shutdown() {
     events_.clear();
 }
 
-int PhysicsWorld::solverIterations() const { return world_->getSolverInfo().m_numIterations; }
+int PhysicsWorld::solverIterations() const { return bullet_->world->getSolverInfo().m_numIterations; }
 
 void PhysicsWorld::SetSolverIterations(int n) {
-    world_->getSolverInfo().m_numIterations = std::clamp(n, 1, 100);
+    bullet_->world->getSolverInfo().m_numIterations = std::clamp(n, 1, 100);
 }
 
 void PhysicsWorld::SetGravity(const Vector3& g) {
     gravity_ = g;
-    world_->setGravity(ToBt(g));
+    bullet_->world->setGravity(ToBt(g));
     for (Rigidbody* rb : bodies_) {
         if (!rb->inWorld_) continue;
         ApplyBodyMotionSettings(rb);
@@ -198,7 +207,7 @@ void PhysicsWorld::AddStandalone(Collider* c, Rigidbody* body) {
 void PhysicsWorld::RefreshStandalone(Collider* c) {
     btCollisionObject* o = c->object_.get();
     if (o->getBroadphaseHandle()) {
-        world_->removeCollisionObject(o);
+        bullet_->world->removeCollisionObject(o);
         slots_[static_cast<size_t>(c->slot_)].wakeNeighbours = true;
         wakePending_ = true;
     }
@@ -215,13 +224,13 @@ void PhysicsWorld::RefreshStandalone(Collider* c) {
     const int layer = PhysicsInternals::Layer(*c);
     o->setUserIndex2(FilterFlags(layer, c->isTrigger_, body != nullptr, false));
     o->setUserIndex3(body ? body->bodyUid_ : 0);
-    world_->addCollisionObject(o, LayerBit(layer), -1);
+    bullet_->world->addCollisionObject(o, LayerBit(layer), -1);
     o->forceActivationState(body ? DISABLE_DEACTIVATION : (c->moving_ ? ACTIVE_TAG : ISLAND_SLEEPING));
     if (c->syncIndex_ >= 0) watches_[static_cast<size_t>(c->syncIndex_)].layer = layer;
 }
 
 void PhysicsWorld::RemoveStandalone(Collider* c) {
-    world_->removeCollisionObject(c->object_.get());
+    bullet_->world->removeCollisionObject(c->object_.get());
     c->object_.reset();
     slots_[static_cast<size_t>(c->slot_)].wakeNeighbours = true;
     wakePending_ = true;
@@ -235,7 +244,7 @@ void PhysicsWorld::PlaceStandalone(Collider* c) {
     btCollisionObject* o = c->object_.get();
     const detail::Pose pose = PhysicsInternals::ColliderPose(*c);
     o->setWorldTransform(ToBt(pose.position, pose.rotation));
-    world_->updateSingleAabb(o);
+    bullet_->world->updateSingleAabb(o);
     if (c->body_) return;
     c->movedStep_ = stepCount_ + 1;
     if (!c->isTrigger_) {
@@ -255,7 +264,7 @@ void PhysicsWorld::RebuildShape(Collider* c) {
     if (c->slot_ < 0) return;
     const Vector3 scale = c->transform().lossyScale();
     if (c->object_) {
-        world_->removeCollisionObject(c->object_.get());
+        bullet_->world->removeCollisionObject(c->object_.get());
         c->shape_ = PhysicsInternals::CreateShape(*c, scale);
         c->scale_ = scale;
         if (!c->shape_) {
@@ -484,7 +493,7 @@ void PhysicsWorld::AddBodyToWorld(Rigidbody* rb) {
     b->setUserIndex2(FilterFlags(layer, false, true, !rb->isKinematic_) |
                      (rb->members_.size() > 1 ? detail::kMultiBit : 0));
     b->setUserIndex3(rb->bodyUid_);
-    world_->addRigidBody(b, group, -1);
+    bullet_->world->addRigidBody(b, group, -1);
     ApplyBodyMotionSettings(rb);
     if (rb->isKinematic_) {
         b->forceActivationState(DISABLE_DEACTIVATION);
@@ -501,7 +510,7 @@ void PhysicsWorld::AddBodyToWorld(Rigidbody* rb) {
 }
 
 void PhysicsWorld::RemoveBodyFromWorld(Rigidbody* rb) {
-    world_->removeRigidBody(rb->body_.get());
+    bullet_->world->removeRigidBody(rb->body_.get());
     rb->inWorld_ = false;
     for (Collider* c : rb->members_) slots_[static_cast<size_t>(c->slot_)].wakeNeighbours = true;
     wakePending_ = true;
@@ -535,7 +544,7 @@ void PhysicsWorld::TeleportBody(Rigidbody* rb) {
     b->setWorldTransform(x);
     b->setInterpolationWorldTransform(x);
     b->updateInertiaTensor();
-    world_->updateSingleAabb(b);
+    bullet_->world->updateSingleAabb(b);
     if (!rb->isKinematic_) b->activate(true);
 }
 
@@ -557,7 +566,7 @@ void PhysicsWorld::UpdateMemberPose(Collider* c) {
     }
     auto* compound = static_cast<btCompoundShape*>(rb->compound_.get());
     compound->updateChildTransform(c->childIndex_, ToBt(pos - rb->centerOfMass_, rot), true);
-    if (rb->inWorld_) world_->updateSingleAabb(rb->body_.get());
+    if (rb->inWorld_) bullet_->world->updateSingleAabb(rb->body_.get());
 }
 
 // ===== transform watch =====
@@ -704,7 +713,7 @@ void PhysicsWorld::FixedStep(float dt) {
     CapturePreStep();
 
     // 2. Bullet's step: one fixed step of dt, no interpolation.
-    world_->stepSimulation(dt, 0, dt);
+    bullet_->world->stepSimulation(dt, 0, dt);
     ++stepCount_;
 
     // 3. Write-back, 4. events.

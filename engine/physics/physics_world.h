@@ -23,21 +23,19 @@
 #include "engine/core/ref.h"
 #include "engine/physics/collision.h"
 
-class btDefaultCollisionConfiguration;
-class btCollisionDispatcher;
-class btBroadphaseInterface;
-class btSequentialImpulseConstraintSolver;
-class btDiscreteDynamicsWorld;
-class btCollisionObject;
-class btPersistentManifold;
-
 namespace sky {
 
 class Collider;
 class Rigidbody;
 namespace detail {
 struct PhysicsInternals;
-class PairFilter;
+struct BulletWorld;
+struct ColliderSlot;
+enum class WatchKind : uint8_t;
+enum class ContactEventType : uint8_t;
+struct Watch;
+struct ContactPair;
+struct ContactEvent;
 }  // namespace detail
 
 class PhysicsWorld final : public EngineSystem {
@@ -70,12 +68,10 @@ public:
 
     // Counters for tests, tools and benchmarks.
     size_t bodyCount() const { return bodies_.size(); }
-    size_t colliderCount() const { return slots_.size() - freeSlots_.size(); }
+    size_t colliderCount() const;
     // Return the number of collider pairs touching or overlapping after the last step.
     size_t touchingPairCount() const { return touchingCount_; }
     uint64_t stepCount() const { return stepCount_; }
-    // Return Bullet's world (benchmarks, debugging). Do not add or remove objects through it.
-    btDiscreteDynamicsWorld* bulletWorld() const { return world_.get(); }
 
 private:
     friend class Collider;
@@ -83,44 +79,13 @@ private:
     friend class Physics;
     friend struct detail::PhysicsInternals;
 
-    struct ColliderSlot {
-        Collider* collider = nullptr;
-        uint32_t uid = 0;
-        bool wakeNeighbours = false;  // its Bullet object left or moved: wake the bodies it touched
-    };
-    enum class WatchKind : uint8_t { Body, Standalone, Member };
-    // A transform whose changes must reach Bullet, kept dense for the per-step poll.
-    struct Watch {
-        Transform* transform;
-        GameObject* object;
-        void* owner;  // Rigidbody* for Body, Collider* otherwise
-        uint32_t changeCount;
-        int layer;
-        WatchKind kind;
-    };
-    // A pair of colliders in contact, keyed by their uids (lower first).
-    // Two colliders that Bullet holds a contact manifold for. Records persist across steps: a manifold
-    // between single-collider objects names its record in its companion ids, a compound's pairs are found
-    // by key.
-    struct Pair {
-        uint64_t key;  // collider uids, lower first
-        uint64_t seenStep;
-        const btPersistentManifold* manifold;  // as last seen; valid only during the step that saw it
-        uint32_t slotA, slotB;
-        uint32_t generation;         // bumped when the record is freed
-        uint32_t points;             // this step's contact points
-        float minDistance, impulse;  // this step's
-        bool inUse, touching, trigger, multi, frozen;
-        bool aIsBody0;  // collider A is on the manifold's first object
-    };
-    enum class EventType : uint8_t { TriggerEnter, TriggerExit, CollisionEnter, CollisionExit };
-    struct Event {
-        Ref<Collider> a, b;
-        Vector3 impulseOnA{0, 0, 0};
-        Vector3 velocityBMinusA{0, 0, 0};
-        uint32_t contactBegin = 0, contactCount = 0;  // A's view; B's view follows it in the buffer
-        EventType type = EventType::TriggerEnter;
-    };
+    // The records are defined in detail/physics_world_state.h.
+    using ColliderSlot = detail::ColliderSlot;
+    using WatchKind = detail::WatchKind;
+    using Watch = detail::Watch;
+    using Pair = detail::ContactPair;
+    using Event = detail::ContactEvent;
+    using EventType = detail::ContactEventType;
 
     // Colliders (physics_world.cpp).
     void RegisterCollider(Collider* c);
@@ -159,23 +124,18 @@ private:
     void CapturePreStep();
     void WriteBack();
     void UpdatePairs();
-    Pair* NewPair(Collider* c0, Collider* c1, const btPersistentManifold* m, bool multi, uint32_t& index);
+    // Take a free pair record for two colliders, or nullptr when they cannot pair.
+    Pair* NewPair(Collider* c0, Collider* c1, bool multi, uint32_t& index);
     void FreePair(uint32_t index);
     void EvaluatePair(uint32_t index);
     void QueueExit(const Pair& p);
     void BuildContacts(const Pair& p, Event& e);
     void DispatchEvents();
     void Deliver(const Event& e, bool sideA);
-    Collider* ResolveCollider(const btCollisionObject* o, int childIndex) const;
     bool SlotAlive(uint32_t slot, uint32_t uid) const;
 
     Vector3 gravity_{0, -9.81f, 0};
-    std::unique_ptr<btDefaultCollisionConfiguration> config_;
-    std::unique_ptr<btCollisionDispatcher> dispatcher_;
-    std::unique_ptr<btBroadphaseInterface> broadphase_;
-    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-    std::unique_ptr<btDiscreteDynamicsWorld> world_;
-    std::unique_ptr<detail::PairFilter> filter_;
+    std::unique_ptr<detail::BulletWorld> bullet_;
 
     std::vector<ColliderSlot> slots_;
     std::vector<uint32_t> freeSlots_;

@@ -71,9 +71,8 @@ struct PhysicsInternals {
     static Pose BodyFrameAt(const Rigidbody& rb, const Vector3& position, const Quaternion& rotation) {
         return {position + rotation * rb.centerOfMass_, rotation};
     }
-    static Collider* Resolve(const PhysicsWorld& w, const btCollisionObject* o, int childIndex) {
-        return w.ResolveCollider(o, childIndex);
-    }
+    // Return the collider a Bullet object stands for; `childIndex` picks a compound's child (-1: none).
+    static Collider* Resolve(const btCollisionObject* o, int childIndex);
     // Return the uid a body's Bullet objects carry (getUserIndex3), or 0 while it is not in the world.
     static int BodyUid(const Rigidbody& rb) { return rb.registered_ ? rb.bodyUid_ : 0; }
     static bool IsMulti(const btCollisionObject* o) { return (o->getUserIndex2() & kMultiBit) != 0; }
@@ -84,7 +83,8 @@ struct PhysicsInternals {
         else
             w.FlushDirtyBodies();
     }
-    static btDiscreteDynamicsWorld* BulletWorld(PhysicsWorld& w) { return w.world_.get(); }
+    // Return the world's Bullet world (queries, benchmarks). Do not add or remove objects through it.
+    static btDiscreteDynamicsWorld* BulletWorld(PhysicsWorld& w);
     static int Layer(const Collider& c) { return c.gameObject().layer(); }
     static Vector3 LocalCenter(const Collider& c) { return c.localCenter(); }
     static float Volume(const Collider& c, const Vector3& scale) { return c.Volume(scale); }
