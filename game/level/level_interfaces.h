@@ -45,20 +45,26 @@ public:
     virtual void EndBoatMission() {}
 };
 
-// A mission start point among the level controller's descendants. A failed route mission re-enables
-// the first one's box collider so the mission can be taken again.
-class MissionStartPointBase : public Behaviour {
-public:
-    // Return the box collider switched off once the mission starts, or nullptr when there is none.
-    virtual BoxCollider* startCollider() const = 0;
-};
-
 // A route's point set among the level controller's descendants. A failed route mission hides every
-// point of the first one, then the set itself.
+// point of the set of the mission that failed, then the set itself.
 class LevelPointsBase : public Behaviour {
 public:
     // Return the route's points in order (entry 0 is shown when the mission starts).
     virtual const std::vector<Ref<GameObject>>& routePoints() const = 0;
+};
+
+// A mission start point among the level controller's descendants. A failed route mission re-opens the
+// start point whose number is the mission that failed, so that mission can be taken again.
+class MissionStartPointBase : public Behaviour {
+public:
+    // Return the number of the mission this point starts.
+    virtual int missionNumber() const = 0;
+    // Return the box collider switched off once the mission starts, or nullptr when there is none.
+    virtual BoxCollider* startCollider() const = 0;
+    // Make the point usable and seen again: its box collider and its icon back on.
+    virtual void Reopen() = 0;
+    // Return this point's route set (shown while its mission runs), or nullptr when it has none.
+    virtual LevelPointsBase* routeSet() const = 0;
 };
 
 // The policeman's chase-and-shoot component. A policeman run over by a vehicle has it disabled, so he

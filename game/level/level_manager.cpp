@@ -185,6 +185,8 @@ void LevelManager::SetObjectiveDescription(int levelNo) {
         story.clear();
     }
     StopRoutine(typewriter_);
+    // OK waits for the whole text, the second objective as much as the first.
+    Show(okbutton, false);
     typewriter_ = StartRoutine(TypeStory());
 }
 
@@ -228,11 +230,11 @@ void LevelManager::Done() {
 
 void LevelManager::LevelFailed() {
     ShowInterstitial();
-    // The mission can be taken again.
-    if (auto* start = gameObject().GetComponentInChildren<MissionStartPointBase>())
-        if (BoxCollider* box = start->startCollider()) box->SetEnabled(true);
+    // The mission that failed can be taken again at its own start point, icon and all.
+    MissionStartPointBase* start = StartPointOf(levelObjNo);
+    if (start) start->Reopen();
     FreezeVehicle();
-    if (auto* route = gameObject().GetComponentInChildren<LevelPointsBase>()) {
+    if (LevelPointsBase* route = start ? start->routeSet() : nullptr) {
         const std::vector<Ref<GameObject>>& points = route->routePoints();
         if (!points.empty()) {
             StopMusic();
@@ -243,6 +245,12 @@ void LevelManager::LevelFailed() {
     }
     Show(gameOverObj, true);
     if (SoundController* s = sC.Get()) s->GameOverSound();
+}
+
+MissionStartPointBase* LevelManager::StartPointOf(int mission) const {
+    for (MissionStartPointBase* p : gameObject().GetComponentsInChildren<MissionStartPointBase>(true))
+        if (p->missionNumber() == mission) return p;
+    return nullptr;
 }
 
 void LevelManager::LevelFailed1() {
@@ -400,13 +408,15 @@ void LevelManager::UnfreezeVehicle() {
 
 void LevelManager::ShowCivilianKillImage() {
     Show(CivilianKillImage, true);
-    RequestHideCivilianKillImage();
+    // A new run-over restarts the 3 s, so a second one late in the first's time is still read.
+    CancelInvoke(&LevelManager::HideCivilianKillImage);
+    Invoke(&LevelManager::HideCivilianKillImage, kCivilianKillWarningTime);
 }
 
 void LevelManager::RequestHideCivilianKillImage() {
-    // Every live pedestrian asks each frame; the first pending request is the one that counts, so
-    // one delayed call stands for them all.
-    if (!IsInvoking(&LevelManager::HideCivilianKillImage)) Invoke(&LevelManager::HideCivilianKillImage, 3.f);
+    // Every live pedestrian asks each frame: a pending hide stands for them all and is not pushed back.
+    if (!IsInvoking(&LevelManager::HideCivilianKillImage))
+        Invoke(&LevelManager::HideCivilianKillImage, kCivilianKillWarningTime);
 }
 
 void LevelManager::HideCivilianKillImage() { Show(CivilianKillImage, false); }

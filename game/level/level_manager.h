@@ -49,6 +49,8 @@ public:
     static constexpr float kNodeSearchRadius = 300.f;
     static constexpr float kNodeMinDistance = 30.f;
     static constexpr float kNodeMaxDistance = 100.f;
+    // Seconds the civilian-kill warning stays up after the last run-over.
+    static constexpr float kCivilianKillWarningTime = 3.f;
     // The highest violence level (three stars: 0, 1, 2).
     static constexpr int kMaxViolence = 2;
 
@@ -119,13 +121,15 @@ public:
     void Update() override;
 
     // ---- objective ----
-    // Store mission `levelNo` (1..LevelObj size) and its text, and (re)start typing it.
+    // Store mission `levelNo` (1..LevelObj size) and its text, hide OK and (re)start typing it; OK shows
+    // once the whole text is typed.
     void SetObjectiveDescription(int levelNo);
     // Objective OK: start the current route mission (numbers above 7), back to the HUD.
     void Done();
 
     // ---- failing ----
-    // Delayed, 3 s after a failed car mission: the game-over screen, the route taken down.
+    // Delayed, 3 s after a failed car mission: the game-over screen; the start point of mission
+    // `levelObjNo` re-opened (collider and icon) and its route taken down.
     void LevelFailed();
     // The flying hero entered the forbidden zone: the second game-over screen; the state stays.
     void LevelFailed1();
@@ -175,9 +179,9 @@ public:
     // Make the vehicle at hand kinematic (frozen) or physical again; nothing without one.
     void FreezeVehicle();
     void UnfreezeVehicle();
-    // Show the civilian-kill warning; it goes dark about 3 s after the last request to hide it.
+    // Show the civilian-kill warning for kCivilianKillWarningTime; each new run-over restarts that time.
     void ShowCivilianKillImage();
-    // Ask for the civilian-kill warning to be hidden 3 s from now, unless a request is pending.
+    // Ask for the civilian-kill warning to be hidden 3 s from now, unless a hide is already pending.
     void RequestHideCivilianKillImage();
     // Hide the civilian-kill warning.
     void HideCivilianKillImage();
@@ -187,6 +191,8 @@ public:
     static std::string LevelEventName(std::string_view prefix, int levelNo);
 
 private:
+    // Return the start point among the descendants that starts `mission`, or nullptr.
+    MissionStartPointBase* StartPointOf(int mission) const;
     Routine TypeStory();
     void SetSky(size_t index);
     void SetHealth(float hp);

@@ -58,6 +58,17 @@ BoxCollider* checkPoint::startCollider() const {
     return first;
 }
 
+void checkPoint::Reopen() {
+    if (BoxCollider* box = startCollider()) box->SetEnabled(true);
+    if (auto* icon = gameObject().GetComponentInChildren<SpriteRenderer>(true)) icon->SetEnabled(true);
+}
+
+LevelPointsBase* checkPoint::routeSet() const {
+    if (GameObject* set = levelPoints.Get())
+        if (auto* points = set->GetComponent<LevelPoints>()) return points;
+    return gameObject().GetComponentInChildren<LevelPoints>(true);
+}
+
 // ---- arrivals ----
 
 void checkPoint::OnTriggerEnter(Collider& other) {

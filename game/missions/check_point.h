@@ -43,8 +43,14 @@ public:
     // Delayed, 3 s after a hint: hide every hint panel of the level controller.
     void Deactivator();
 
+    // Return `levelno`.
+    int missionNumber() const override { return levelno; }
     // The solid box collider of the marker (the first BoxCollider that is not a trigger, else the first).
     BoxCollider* startCollider() const override;
+    // Switch the solid box collider and the icon back on, as after a completed route.
+    void Reopen() override;
+    // Return the LevelPoints of `levelPoints`, else the first among the descendants (hidden ones too).
+    LevelPointsBase* routeSet() const override;
     // Return the charge, 0..1.
     float charge() const { return charge_; }
 

@@ -128,6 +128,19 @@ TEST_F(KitBindingsTest, CivilianKillWarningGoesDarkAboutThreeSecondsLater) {
     EXPECT_FALSE(Active(level->CivilianKillImage));
 }
 
+TEST_F(KitBindingsTest, EachRunOverRestartsTheWarningsThreeSeconds) {
+    Make("Walker")->AddComponent<PedestrianProbe>();
+    level->levelState = LevelState::Start;
+    level->playerState = PlayerState::CarDrive;
+    kit::PedestrianEvents::Get().runOver.Invoke(*Body("Civilian"));
+    Seconds(2.5f);
+    kit::PedestrianEvents::Get().runOver.Invoke(*Body("Civilian"));
+    Seconds(2.9f);
+    EXPECT_TRUE(Active(level->CivilianKillImage)) << "the second run-over is shown its full 3 s";
+    Seconds(0.2f);
+    EXPECT_FALSE(Active(level->CivilianKillImage));
+}
+
 TEST_F(KitBindingsTest, ThirdRunOverInACarMissionFailsIt) {
     level->levelState = LevelState::Start;
     level->playerState = PlayerState::CarDrive;

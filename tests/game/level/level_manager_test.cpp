@@ -26,16 +26,21 @@ public:
     void StartHeliMission() override { started.push_back("Heli"); }
 };
 
-class TestStartPoint : public MissionStartPointBase {
-public:
-    Ref<BoxCollider> box;
-    BoxCollider* startCollider() const override { return box.Get(); }
-};
-
 class TestRoute : public LevelPointsBase {
 public:
     std::vector<Ref<GameObject>> points;
     const std::vector<Ref<GameObject>>& routePoints() const override { return points; }
+};
+
+class TestStartPoint : public MissionStartPointBase {
+public:
+    int number = 0;
+    Ref<BoxCollider> box;
+    Ref<TestRoute> route;
+    int missionNumber() const override { return number; }
+    BoxCollider* startCollider() const override { return box.Get(); }
+    void Reopen() override { box->SetEnabled(true); }
+    LevelPointsBase* routeSet() const override { return route.Get(); }
 };
 
 class LevelManagerTest : public LevelFixture {
@@ -44,6 +49,21 @@ protected:
         LevelFixture::SetUp();
         Frames(1);  // the level starts
         AnalyticsRecord::Clear();
+    }
+    // A used start point of `mission` under the level root, with a route of three points (the second
+    // already passed).
+    TestStartPoint* MakeUsedStartPoint(int mission) {
+        GameObject* marker = Make("StartPoint" + std::to_string(mission), &root->transform());
+        auto* point = marker->AddComponent<TestStartPoint>();
+        point->number = mission;
+        point->box = marker->AddComponent<BoxCollider>();
+        point->box->SetEnabled(false);
+        GameObject* set = Make("LevelPoints", &marker->transform());
+        point->route = set->AddComponent<TestRoute>();
+        for (int i = 0; i < 3; ++i)
+            point->route->points.push_back(Make("Point" + std::to_string(i), &set->transform()));
+        point->route->points[1]->SetActive(false);
+        return point;
     }
 };
 
@@ -164,26 +184,25 @@ TEST_F(LevelManagerTest, CarMissionFailsOnlyWhenTheCounterIsExactlyThreeWhileDri
     }
 }
 
-TEST_F(LevelManagerTest, LevelFailedReopensTheStartPointAndTakesTheRouteDown) {
+TEST_F(LevelManagerTest, LevelFailedReopensTheStartPointOfTheFailedMissionAndTakesItsRouteDown) {
     GameObject* car = MakeVehicle();
     level->tempVehicle = car;
-    GameObject* marker = Make("StartPoint", &root->transform());
-    auto* box = marker->AddComponent<BoxCollider>();
-    box->SetEnabled(false);
-    marker->AddComponent<TestStartPoint>()->box = box;
-    GameObject* set = Make("LevelPoints", &marker->transform());
-    auto* route = set->AddComponent<TestRoute>();
-    for (int i = 0; i < 3; ++i) route->points.push_back(Make("Point" + std::to_string(i), &set->transform()));
-    route->points[1]->SetActive(false);
+    TestStartPoint* first = MakeUsedStartPoint(1);
+    TestStartPoint* second = MakeUsedStartPoint(2);
 
+    level->levelObjNo = 2;
     level->levelState = LevelState::Start;
     level->playerState = PlayerState::CarDrive;
     level->civilianCounter = 3;
     Frames(1);
     Seconds(3.1f);
-    EXPECT_TRUE(box->enabled());
-    for (const auto& p : route->points) EXPECT_FALSE(p->activeSelf());
-    EXPECT_FALSE(set->activeSelf());
+    EXPECT_TRUE(second->box->enabled());
+    for (const auto& p : second->route->points) EXPECT_FALSE(p->activeSelf());
+    EXPECT_FALSE(second->route->gameObject().activeSelf());
+    // The other mission's start point and route are not the failed one's.
+    EXPECT_FALSE(first->box->enabled());
+    EXPECT_TRUE(first->route->gameObject().activeSelf());
+    EXPECT_TRUE(first->route->points[0]->activeSelf());
     EXPECT_FALSE(sound->GetComponent<AudioSource>()->isPlaying()) << "the music stops";
     EXPECT_EQ(Played("game_over"), 1);
     EXPECT_TRUE(Frozen(car));
@@ -611,6 +630,21 @@ TEST_F(TypewriterTest, TypesTheStoryAtThreeHundredthsPerCharacterThenShowsOk) {
     Seconds(0.035f);  // 0.11 s
     EXPECT_TRUE(Active(level->okbutton));
     EXPECT_EQ(Played("type_Writer_Sound"), 3);
+}
+
+TEST_F(TypewriterTest, OkStaysHiddenUntilEachObjectiveIsTyped) {
+    level->LevelObj[0] = "One";
+    level->LevelObj[1] = "Two";
+    level->SetObjectiveDescription(1);
+    Seconds(0.2f);
+    ASSERT_TRUE(Active(level->okbutton));
+    level->Done();
+    level->SetObjectiveDescription(2);
+    EXPECT_FALSE(Active(level->okbutton)) << "the next objective cannot be confirmed unread";
+    Seconds(0.05f);
+    EXPECT_FALSE(Active(level->okbutton));
+    Seconds(0.1f);
+    EXPECT_TRUE(Active(level->okbutton));
 }
 
 TEST_F(TypewriterTest, RestartingTheObjectiveStopsTheRunningTypewriter) {

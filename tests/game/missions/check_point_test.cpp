@@ -365,19 +365,32 @@ TEST_F(CheckPointTest, StartingRemovesPolicemenOnlyWhileThePoliceAreOut) {
     EXPECT_TRUE(prop);
 }
 
-TEST_F(CheckPointTest, AFailedRouteReopensTheMarkerAndTakesTheRouteDown) {
-    MarkerRig m = MakeMarker(1);
+TEST_F(CheckPointTest, AFailedRouteReopensItsOwnMarkerWithItsIconAndTakesItsRouteDown) {
+    MarkerRig first = MakeMarker(1);
+    MarkerRig second = MakeMarker(2, {60, 0, 0});
     Frames(1);
     SetStates(LevelState::Default, PlayerState::BikeDrive);
-    m.marker->OnTriggerEnter(*Arrival("Biker"));
+    second.marker->OnTriggerEnter(*Arrival("Biker"));
     Seconds(1.1f);
     ASSERT_EQ(level->levelState, LevelState::Start);
-    ASSERT_FALSE(m.solid->enabled());
+    ASSERT_FALSE(second.solid->enabled());
+    ASSERT_FALSE(second.icon->enabled());
     level->LevelFailed();
-    EXPECT_TRUE(m.solid->enabled());
-    EXPECT_FALSE(m.routePoints[0]->activeSelf());
-    EXPECT_FALSE(m.route->activeSelf());
+    EXPECT_TRUE(second.solid->enabled());
+    EXPECT_TRUE(second.icon->enabled());
+    EXPECT_FALSE(second.routePoints[0]->activeSelf());
+    EXPECT_FALSE(second.route->activeSelf());
+    EXPECT_TRUE(first.solid->enabled());
+    EXPECT_TRUE(first.icon->enabled());
     EXPECT_TRUE(level->gameOverObj->activeSelf());
+
+    // And mission 2 starts again from its own marker.
+    level->GameOverOKButton();
+    second.marker->OnTriggerEnter(*Arrival("Biker"));
+    Seconds(1.1f);
+    EXPECT_EQ(level->levelState, LevelState::Start);
+    EXPECT_EQ(level->levelObjNo, 2);
+    EXPECT_TRUE(second.routePoints[0]->activeSelf());
 }
 
 TEST_F(CheckPointTest, RiderThroughRealPhysicsStartsTheRoute) {

@@ -416,12 +416,13 @@ TEST_F(LevelE2ETest, TwoCiviliansKilledWhileRoamingBringAPolicemanAndTheFirstSta
     EXPECT_LT(drift, 0.5f) << "the policeman stands where he spawned";
 }
 
-TEST_F(LevelE2ETest, ACarMissionFailsAtTheThirdCivilianRunOver) {
+TEST_F(LevelE2ETest, ACarMissionFailsAtTheThirdCivilianRunOverAndItsMarkerStartsItAgain) {
     LevelSetup& s = LoadLevel();
     kit::VehicleController* bike = PlayersBike();
     GetInWithKeyboard(*bike);
-    RideIntoStartPoint(*bike, 0);
-    ConfirmObjective(1);
+    const StartPointRig& second = s.startPoints[1];
+    RideIntoStartPoint(*bike, 1);
+    ConfirmObjective(2);
     ASSERT_EQ(level->levelState, LevelState::Start);
 
     // Off the bike and into a car: the route now runs as a car mission.
@@ -474,15 +475,32 @@ TEST_F(LevelE2ETest, ACarMissionFailsAtTheThirdCivilianRunOver) {
         s.screens->transform().FindDeep("GameOverPanel")->FindDeep("Text")->gameObject().GetComponent<Text>();
     EXPECT_EQ(words->text, "You killed the civilians during your mission");
     EXPECT_TRUE(car->body()->isKinematic()) << "the car waits under the screen";
-    EXPECT_TRUE(s.startPoints[0].point->startCollider()->enabled()) << "the mission can be taken again";
-    EXPECT_EQ(ActivePoints(s.startPoints[0]), 0);
-    EXPECT_FALSE(s.startPoints[0].route->gameObject().activeSelf());
+    EXPECT_TRUE(second.point->startCollider()->enabled()) << "the mission can be taken again";
+    EXPECT_TRUE(second.icon->GetComponent<SpriteRenderer>()->enabled()) << "and its marker shows again";
+    EXPECT_EQ(ActivePoints(second), 0);
+    EXPECT_FALSE(second.route->gameObject().activeSelf());
+    EXPECT_TRUE(s.startPoints[0].point->startCollider()->enabled());
 
     Click(ScreenButton("GameOverPanel", "OkButton"));
     Frames(1);
     EXPECT_EQ(level->levelState, LevelState::Default);
     EXPECT_FALSE(level->gameOverObj->activeSelf());
     EXPECT_FALSE(car->body()->isKinematic());
+
+    // Out of the car, back on the bike and into marker 2: mission 2 starts again, typed out anew.
+    Seconds(3.1f);
+    Tap(KeyCode::F);
+    Frames(5);
+    ASSERT_EQ(level->playerState, PlayerState::Walk);
+    Seconds(3.f);
+    GetInWithKeyboard(*bike);
+    ASSERT_EQ(level->playerState, PlayerState::BikeDrive);
+    RideIntoStartPoint(*bike, 1);
+    EXPECT_EQ(level->levelState, LevelState::Start);
+    EXPECT_EQ(level->levelObjNo, 2);
+    EXPECT_FALSE(level->okbutton->activeSelf()) << "OK waits for the text";
+    ConfirmObjective(2);
+    EXPECT_TRUE(second.routePoints[0]->activeSelf());
 }
 
 // The keys of the desktop and what they set in the shared driving input.
