@@ -100,7 +100,7 @@ private:
     void PlaceStandalone(Collider* c);
     Rigidbody* FindBodyFor(const Collider& c) const;
 
-    // Bodies (physics_world.cpp).
+    // Bodies (physics_bodies.cpp).
     void RegisterBody(Rigidbody* rb);
     void UnregisterBody(Rigidbody* rb);
     void AddMember(Rigidbody* rb, Collider* c);

@@ -3,6 +3,10 @@
 // poses that map transforms to Bullet frames.
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "engine/core/object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/detail/bullet_math.h"
@@ -93,6 +97,23 @@ struct PhysicsInternals {
     }
     static bool CanJoinBody(const Collider& c) { return c.CanJoinBody(); }
 };
+
+// Return true when two scales match to within float noise (a shape built for one serves the other).
+inline bool SameScale(const Vector3& a, const Vector3& b) {
+    const Vector3 d = glm::abs(a - b);
+    return d.x <= 1e-6f * std::max(1.f, std::abs(a.x)) && d.y <= 1e-6f * std::max(1.f, std::abs(a.y)) &&
+           d.z <= 1e-6f * std::max(1.f, std::abs(a.z));
+}
+
+// Remove the first `x` from `v`, if there is one.
+template <class T>
+void EraseValue(std::vector<T*>& v, T* x) {
+    auto it = std::find(v.begin(), v.end(), x);
+    if (it != v.end()) v.erase(it);
+}
+
+// Return a layer's bit, the collision group Bullet files an object under.
+inline int LayerBit(int layer) { return static_cast<int>(1u << (layer & 31)); }
 
 // Return Bullet's damping for a drag coefficient: the engine's drag takes drag x dt of the velocity
 // every step, Bullet multiplies by (1 - damping)^dt.
