@@ -255,6 +255,16 @@ void BuildMiniMap(InGameUI& hud, Transform* panel) {
                   .color = {1, 1, 1, 0.45f},
                   .size = {disc + 4, disc + 4}});
 
+    Image* north = ui::Image(m, {.name = "North",
+                                 .sprite = sprites::Circle(),
+                                 .color = {0.04f, 0.05f, 0.07f, 0.9f},
+                                 .size = {30, 30},
+                                 .pos = {0, size * 0.5f - 8}});
+    Label(&north->transform(),
+          {.name = "N", .text = "N", .fontSize = 18, .color = kColors.amber, .size = {30, 30}});
+    // Mission icons over the north badge (a marker due north stays readable), under the checkpoint
+    // and the player's arrow, which must never hide behind them.
+    RectTransform& missions = ui::Group("MissionMarkers", m);
     Image* marker = ui::Image(m, {.name = "CheckpointMarker",
                                   .sprite = HudIconSprite(HudIcon::MapMarker),
                                   .color = kMarker,
@@ -263,17 +273,10 @@ void BuildMiniMap(InGameUI& hud, Transform* panel) {
     Image* arrow =
         ui::Image(m, {.name = "PlayerArrow", .sprite = HudIconSprite(HudIcon::MapArrow), .size = {36, 36}});
 
-    Image* north = ui::Image(m, {.name = "North",
-                                 .sprite = sprites::Circle(),
-                                 .color = {0.04f, 0.05f, 0.07f, 0.9f},
-                                 .size = {30, 30},
-                                 .pos = {0, size * 0.5f - 8}});
-    Label(&north->transform(),
-          {.name = "N", .text = "N", .fontSize = 18, .color = kColors.amber, .size = {30, 30}});
-
     mm->map = map;
     mm->arrow = &arrow->rectTransform();
     mm->marker = &marker->rectTransform();
+    mm->markerLayer = &missions;
     hud.miniMapObject = &root->gameObject();
     hud.miniMap = mm;
 }

@@ -5,8 +5,12 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/per_engine.h"
 #include "engine/render/texture_painter.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_kit.h"
+#include "kit/hud/hud_icons.h"
 
 namespace sky::kit {
 namespace {
@@ -46,7 +50,22 @@ const Color& AreaColour(const MiniMapStyle& s, MapAreaKind k) {
     return s.block;
 }
 
+// The enabled map markers of the running engine.
+struct MapMarkers {
+    std::vector<MapMarker*> list;
+};
+
 }  // namespace
+
+// ===== MapMarker =====
+
+bool MapMarker::Shown() const { return isActiveAndEnabled() && (!available || available()); }
+
+const std::vector<MapMarker*>& MapMarker::All() { return PerEngine<MapMarkers>::Get().list; }
+
+void MapMarker::OnEnable() { PerEngine<MapMarkers>::Get().list.push_back(this); }
+
+void MapMarker::OnDisable() { std::erase(PerEngine<MapMarkers>::Get().list, this); }
 
 TextureData RenderMiniMapImage(const MiniMapData& d, const MiniMapStyle& style, int maxSize,
                                float maxPixelsPerMetre) {
@@ -222,6 +241,8 @@ void MiniMap::Refresh() {
         arrow->transform().SetLocalRotation(AngleAxis(screenAngle, vec3::forward));
     }
 
+    PlaceMarkers(centre, right, up, metresPerUnit);
+
     clamped_ = false;
     if (marker) {
         GameObject* cp = CheckpointShown() ? checkpoint_.Get() : nullptr;
@@ -242,6 +263,62 @@ void MiniMap::Refresh() {
         }
         marker->SetAnchoredPosition(local);
         if (!markerObject.activeSelf()) markerObject.SetActive(true);
+    }
+}
+
+MiniMap::ShownMarker& MiniMap::IconAt(size_t i) {
+    while (icons_.size() <= i) {
+        Transform* layer = &markerLayer->transform();
+        Image* icon = ui::Image(layer, {.name = "MapMarkerIcon", .size = Vector2(markerIconSize)});
+        Image* pointer = ui::Image(layer, {.name = "MapMarkerEdgeArrow",
+                                           .sprite = HudIconSprite(HudIcon::Triangle),
+                                           .size = Vector2(edgeArrowSize)});
+        icons_.push_back({{}, icon, &pointer->rectTransform(), false});
+    }
+    return icons_[i];
+}
+
+void MiniMap::PlaceMarkers(Vector2 centre, Vector2 right, Vector2 up, float metresPerUnit) {
+    size_t n = 0;
+    if (markerLayer) {
+        // The icon stays whole inside the disc; beyond that it waits on the rim, inside the arrow.
+        const float disc = DiscRadius(), half = 0.5f * markerIconSize;
+        const float rim = std::max(0.f, disc - half), arrowAt = std::max(0.f, disc - 0.5f * edgeArrowSize);
+        const float rimIcon = std::max(0.f, disc - edgeArrowSize - half);
+        for (MapMarker* m : MapMarker::All()) {
+            if (!m->Shown()) continue;
+            ShownMarker& shown = IconAt(n++);
+            shown.marker = m;
+            const Vector3 p = m->transform().position();
+            const Vector2 delta = Vector2(p.x, p.z) - centre;
+            Vector2 local = Vector2(glm::dot(delta, right), glm::dot(delta, up)) / metresPerUnit;
+            const float len = glm::length(local);
+            shown.onRim = len > rim;
+            if (Image* icon = shown.icon.Get()) {
+                icon->sprite = m->icon;
+                icon->color = m->tint;
+                icon->rectTransform().SetAnchoredPosition(shown.onRim ? local * (rimIcon / len) : local);
+                if (!icon->gameObject().activeSelf()) icon->gameObject().SetActive(true);
+            }
+            if (RectTransform* pointer = shown.edgeArrow.Get()) {
+                if (shown.onRim) {
+                    pointer->SetAnchoredPosition(local * (arrowAt / len));
+                    // The triangle points up; turn it to point out along the marker's direction.
+                    const float angle = std::atan2(local.y, local.x) * kRadToDeg - 90.f;
+                    pointer->transform().SetLocalRotation(AngleAxis(angle, vec3::forward));
+                    if (Image* a = pointer->gameObject().GetComponent<Image>()) a->color = m->arrowColor;
+                }
+                GameObject& go = pointer->gameObject();
+                if (go.activeSelf() != shown.onRim) go.SetActive(shown.onRim);
+            }
+        }
+    }
+    shownCount_ = static_cast<int>(n);
+    for (size_t i = n; i < icons_.size(); ++i) {
+        icons_[i].marker = nullptr;
+        for (GameObject* go : {icons_[i].icon ? &icons_[i].icon->gameObject() : nullptr,
+                               icons_[i].edgeArrow ? &icons_[i].edgeArrow->gameObject() : nullptr})
+            if (go && go->activeSelf()) go->SetActive(false);
     }
 }
 

@@ -5,12 +5,20 @@
 // The scene hands over the city as plain data (road segments and areas, world x/z in metres); the map
 // is drawn once into a texture of the TextureRegistry. Every frame the disc shows the part of that
 // texture within `viewRadius` metres of the player. A checkpoint farther away sits on the disc's rim
-// in its direction, so the player always knows which way to go.
+// in its direction, so the player always knows which way to go. Places tagged with a MapMarker (the
+// mission start points) show their icon while they are available; those beyond the view sit on the
+// rim with an arrow at the map's edge pointing out towards them.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/render/ui_draw_list.h"
 #include "engine/ui/graphic.h"
+
+namespace sky {
+class Image;
+struct Sprite;
+}  // namespace sky
 
 namespace sky::kit {
 
@@ -65,6 +73,26 @@ public:
     bool HitTest(Vector2 local) const override;
 };
 
+// A place the mini-map shows with an icon, e.g. a mission that can be started here. The scene adds it
+// to the place's object; the map shows the icon at the object's ground position while the component
+// is active and enabled and `available` (set by the scene: "can this be started now?") returns true,
+// or always when `available` is left empty.
+class MapMarker : public Behaviour {
+public:
+    const Sprite* icon = nullptr;  // drawn at its own colours times `tint`
+    Color tint = Color::White();
+    Color arrowColor = Color::White();  // of the arrow at the map's edge while it lies beyond the view
+    std::function<bool()> available;
+
+    // Return true when the map should show it now.
+    bool Shown() const;
+    // Return the markers of the running engine that are enabled, in the order they were enabled.
+    static const std::vector<MapMarker*>& All();
+
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
 class MiniMap : public Behaviour {
 public:
     // What the arrow follows. Left empty, the map finds the player by tag: the object tagged "Player"
@@ -80,6 +108,19 @@ public:
     Ref<MapGraphic> map;
     Ref<RectTransform> arrow;
     Ref<RectTransform> marker;
+    Ref<RectTransform> markerLayer;  // the mission icons go in here (above the map, below the arrow)
+    float markerIconSize = 30;       // canvas units
+    float edgeArrowSize = 20;        // canvas units
+
+    // One map marker on the disc now.
+    struct ShownMarker {
+        Ref<MapMarker> marker;
+        Ref<Image> icon;
+        Ref<RectTransform> edgeArrow;  // shown while the marker lies beyond the view
+        bool onRim = false;
+    };
+    // Return the map markers shown now, in the order of MapMarker::All.
+    std::vector<ShownMarker> shownMarkers() const { return {icons_.begin(), icons_.begin() + shownCount_}; }
 
     // Draw a new map into this map's texture.
     void SetMapData(const MiniMapData& data, const MiniMapStyle& style = {});
@@ -109,6 +150,8 @@ private:
     void Search(bool force);
     bool CheckpointShown() const;
     float DiscRadius() const;
+    void PlaceMarkers(Vector2 centre, Vector2 right, Vector2 up, float metresPerUnit);
+    ShownMarker& IconAt(size_t i);
 
     MiniMapData data_;
     TextureId texture_ = 0;
@@ -117,6 +160,8 @@ private:
     float nextSearch_ = -1;
     bool hadTarget_ = false, hadCheckpoint_ = false;  // as shown last frame
     bool clamped_ = false;
+    std::vector<ShownMarker> icons_;  // a pool: the first shownCount_ are in use
+    int shownCount_ = 0;
 };
 
 }  // namespace sky::kit

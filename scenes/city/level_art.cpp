@@ -7,6 +7,7 @@
 #include "engine/render/mesh_builder.h"
 #include "engine/render/shape_distance.h"
 #include "engine/render/texture_painter.h"
+#include "engine/ui/sprite.h"
 
 namespace sky::city {
 namespace {
@@ -67,6 +68,13 @@ TextureId MarkerIconTexture(MarkerEmblem emblem) {
         return c;
     });
     return id;
+}
+
+const Sprite* MarkerIconSprite(MarkerEmblem emblem) {
+    static const Sprite* sprites[2] = {nullptr, nullptr};  // sprites live for the process too
+    const Sprite*& s = sprites[emblem == MarkerEmblem::Motorbike ? 0 : 1];
+    if (!s) s = Sprite::Create(MarkerIconTexture(emblem));
+    return s;
 }
 
 TextureId RoutePointArrowTexture() {

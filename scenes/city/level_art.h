@@ -5,6 +5,10 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 
+namespace sky {
+struct Sprite;
+}
+
 namespace sky::city {
 
 enum class MarkerEmblem { Motorbike, Crosshair };
@@ -12,6 +16,8 @@ enum class MarkerEmblem { Motorbike, Crosshair };
 // Return the icon of a start point: an amber (motorbike) or red (crosshair) disc with a white rim and
 // a white emblem.
 TextureId MarkerIconTexture(MarkerEmblem emblem);
+// Return the same icon as a UI sprite, for the mini-map (made once per process).
+const Sprite* MarkerIconSprite(MarkerEmblem emblem);
 // Return a white double chevron pointing down (tinted by the sprite renderer), for the route points.
 TextureId RoutePointArrowTexture();
 

@@ -30,6 +30,7 @@
 #include "game/vehicles/game_control.h"
 #include "kit/character/character_templates.h"
 #include "kit/hud/in_game_ui.h"
+#include "kit/hud/mini_map.h"
 #include "kit/traffic/traffic_templates.h"
 #include "scenes/city/level_art.h"
 #include "scenes/city/level_components.h"
@@ -153,8 +154,20 @@ void BuildRoute(StartPointRig& rig, GameObject& marker, const std::vector<Vector
     marker.GetComponent<checkPoint>()->levelPoints = route;
 }
 
+// Show the start point on the mini-map while it can be started: roaming, and its marker not used.
+void ShowOnMiniMap(GameObject& marker, checkPoint& point, LevelManager& level, MarkerEmblem emblem) {
+    auto* onMap = marker.AddComponent<kit::MapMarker>();
+    onMap->icon = MarkerIconSprite(emblem);
+    const Color glow = emblem == MarkerEmblem::Crosshair ? kTable.rampageGlow : kTable.bikeGlow;
+    onMap->arrowColor = {glow.r, glow.g, glow.b, 1};
+    onMap->available = [point = Ref<checkPoint>(point), level = Ref<LevelManager>(level)] {
+        const BoxCollider* box = point ? point->startCollider() : nullptr;
+        return box && box->enabled() && level && level->levelState == LevelState::Default;
+    };
+}
+
 StartPointRig BuildStartPoint(GameObject& marker, int levelno, const CityScene& scene,
-                              const LevelScreens& screens, const LevelArt& art) {
+                              const LevelScreens& screens, const LevelArt& art, LevelManager& level) {
     StartPointRig rig;
     const bool rampage = levelno == 3;
     const Color glow = rampage ? kTable.rampageGlow : kTable.bikeGlow;
@@ -164,7 +177,8 @@ StartPointRig BuildStartPoint(GameObject& marker, int levelno, const CityScene& 
     GameObject* icon = CreateGameObject("Icon", &marker.transform());
     icon->transform().SetLocalPosition({0, kTable.iconHeight, 0});
     auto* sprite = icon->AddComponent<SpriteRenderer>();
-    sprite->texture = MarkerIconTexture(rampage ? MarkerEmblem::Crosshair : MarkerEmblem::Motorbike);
+    const MarkerEmblem emblem = rampage ? MarkerEmblem::Crosshair : MarkerEmblem::Motorbike;
+    sprite->texture = MarkerIconTexture(emblem);
     sprite->size = {kTable.iconSize, kTable.iconSize};
     rig.icon = icon;
 
@@ -193,6 +207,7 @@ StartPointRig BuildStartPoint(GameObject& marker, int levelno, const CityScene& 
     point->SliderImage = screens.gauge;
     if (kit::InGameUI* hud = scene.hud.Get()) point->objPanel = hud->objectivePanel;
     rig.point = point;
+    ShowOnMiniMap(marker, *point, level, emblem);
     return rig;
 }
 
@@ -325,7 +340,7 @@ void SetUpLevel(CityScene& scene) {
     for (size_t i = 0; i < scene.missionStarts.size() && i < 3; ++i) {
         GameObject* marker = scene.missionStarts[i].Get();
         if (!marker) continue;
-        StartPointRig rig = BuildStartPoint(*marker, static_cast<int>(i + 1), scene, screens, art);
+        StartPointRig rig = BuildStartPoint(*marker, static_cast<int>(i + 1), scene, screens, art, *level);
         if (i < 2 && i < scene.bikeRoutes.size()) BuildRoute(rig, *marker, scene.bikeRoutes[i], art);
         setup.startPoints.push_back(std::move(rig));
     }

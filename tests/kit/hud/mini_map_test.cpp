@@ -2,6 +2,8 @@
 
 #include "engine/core/engine.h"
 #include "engine/render/ui_draw_list.h"
+#include "engine/ui/image.h"
+#include "engine/ui/sprite.h"
 #include "hud_fixture.h"
 #include "kit/hud/mini_map.h"
 
@@ -161,6 +163,90 @@ TEST_F(MiniMapTest, FollowsTheHelicopterWhileThePlayerIsHiddenInIt) {
     map->target = heli;
     Frames(1);
     EXPECT_EQ(map->followed(), heli);
+}
+
+// ---- mission markers ----
+
+// Where a shown marker's icon sits from the disc's centre on screen (x right, y up).
+Vector2 IconOffset(const MiniMap& map, const MiniMap::ShownMarker& m) {
+    const Vector2 i = m.icon->rectTransform().ScreenCenter(),
+                  c = RectTransform::Of(map.map->gameObject()).ScreenCenter();
+    return {i.x - c.x, c.y - i.y};
+}
+
+TEST_F(MiniMapTest, MarkersThatCanBeStartedShowTheirIconWhereTheyAre) {
+    player->transform().SetPosition({10, 0, 20});
+    bool open = true;
+    GameObject* bike = Make("BikeMission");
+    bike->transform().SetPosition({40, 0, 80});
+    auto* bikeMarker = bike->AddComponent<MapMarker>();
+    bikeMarker->icon = sprites::Coin();
+    bikeMarker->available = [&open] { return open; };
+    GameObject* rampage = Make("Rampage");
+    rampage->transform().SetPosition({-20, 0, 20});
+    auto* rampageMarker = rampage->AddComponent<MapMarker>();
+    rampageMarker->icon = sprites::Heart();
+    Frames(1);
+
+    auto shown = map->shownMarkers();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].marker.Get(), bikeMarker);
+    EXPECT_EQ(shown[0].icon->sprite, sprites::Coin());
+    EXPECT_TRUE(Near(IconOffset(*map, shown[0]), Vector2(30, 60) * Scale(), 0.05f));
+    EXPECT_FALSE(shown[0].onRim);
+    EXPECT_FALSE(shown[0].edgeArrow->gameObject().activeSelf());
+    EXPECT_EQ(shown[1].icon->sprite, sprites::Heart());
+    EXPECT_TRUE(Near(IconOffset(*map, shown[1]), Vector2(-30, 0) * Scale(), 0.05f));
+
+    // A marker that cannot be started now leaves the map, and comes back when it can.
+    open = false;
+    Frames(1);
+    shown = map->shownMarkers();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].icon->sprite, sprites::Heart());
+    size_t visible = 0;
+    for (Transform* t : map->markerLayer->transform().children()) visible += t->gameObject().activeSelf();
+    EXPECT_EQ(visible, 1u) << "the spare icon is hidden";
+    open = true;
+    rampage->SetActive(false);
+    Frames(1);
+    shown = map->shownMarkers();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].marker.Get(), bikeMarker);
+    Destroy(bike);
+    Frames(2);
+    EXPECT_TRUE(map->shownMarkers().empty());
+}
+
+TEST_F(MiniMapTest, FarMarkersWaitOnTheRimWithAnArrowPointingOut) {
+    GameObject* far = Make("FarMission");
+    auto* m = far->AddComponent<MapMarker>();
+    m->icon = sprites::Coin();
+    const float disc = 0.5f * map->map->rectTransform().rect().width;
+    for (Vector2 dir : {Vector2(0, 1), Vector2(1, 0), glm::normalize(Vector2(-1, -1))}) {
+        far->transform().SetPosition(Vector3(dir.x, 0, dir.y) * 900.f);
+        Frames(1);
+        const auto shown = map->shownMarkers();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(shown[0].onRim);
+        const Vector2 icon = IconOffset(*map, shown[0]);
+        EXPECT_NEAR(glm::dot(glm::normalize(icon), dir), 1.f, 1e-4f);
+        EXPECT_LT(glm::length(icon) + 0.5f * map->markerIconSize, disc) << "the icon stays inside the disc";
+        // The arrow sits at the edge, beyond the icon, and points along the direction.
+        RectTransform& arrow = *shown[0].edgeArrow;
+        ASSERT_TRUE(arrow.gameObject().activeSelf());
+        const Vector2 c = RectTransform::Of(map->map->gameObject()).ScreenCenter(), a = arrow.ScreenCenter();
+        const Vector2 at(a.x - c.x, c.y - a.y);
+        EXPECT_NEAR(glm::length(at), disc - 0.5f * map->edgeArrowSize, 0.05f);
+        EXPECT_NEAR(glm::dot(glm::normalize(at), dir), 1.f, 1e-4f);
+        const auto corners = arrow.GetWorldCorners();  // lower-left, upper-left: the triangle's up
+        EXPECT_NEAR(glm::dot(glm::normalize(Vector2(corners[1] - corners[0])), dir), 1.f, 1e-4f);
+    }
+    // Coming into range it leaves the rim.
+    far->transform().SetPosition({0, 0, 60});
+    Frames(1);
+    EXPECT_FALSE(map->shownMarkers()[0].onRim);
+    EXPECT_FALSE(map->shownMarkers()[0].edgeArrow->gameObject().activeSelf());
 }
 
 using MiniMapStartTest = sky::test::EngineFixture;

@@ -28,9 +28,11 @@
 #include "game/missions/level_points.h"
 #include "game/vehicles/game_control.h"
 #include "kit/hud/in_game_ui.h"
+#include "kit/hud/mini_map.h"
 #include "kit/pedestrians/pedestrian_control.h"
 #include "kit/pedestrians/pedestrian_templates.h"
 #include "kit/vehicles/vehicle_controller.h"
+#include "scenes/city/level_art.h"
 #include "scenes/city/level_setup.h"
 #include "scenes/city/level_texts.h"
 
@@ -245,6 +247,33 @@ TEST_F(LevelE2ETest, TheLevelIsWiredIntoTheCity) {
     EXPECT_EQ(Hud().cashText->text, "0");
 }
 
+TEST_F(LevelE2ETest, TheMiniMapShowsEachStartPointThatCanBeStartedWithItsIcon) {
+    LevelSetup& s = LoadLevel();
+    kit::MiniMap& map = *Hud().miniMap;
+    std::vector<kit::MiniMap::ShownMarker> shown = map.shownMarkers();
+    ASSERT_EQ(shown.size(), s.startPoints.size());
+    const Vector3 here = player->transform().position();
+    for (size_t i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE("start point " + std::to_string(i + 1));
+        EXPECT_EQ(&shown[i].marker->gameObject(), &s.startPoints[i].point->gameObject());
+        const city::MarkerEmblem emblem =
+            i == 2 ? city::MarkerEmblem::Crosshair : city::MarkerEmblem::Motorbike;
+        EXPECT_EQ(shown[i].icon->sprite, city::MarkerIconSprite(emblem));
+        const float away = Distance(Flat(here), Flat(s.startPoints[i].point->transform().position()));
+        EXPECT_EQ(shown[i].onRim, away > map.viewRadius * 0.85f) << away << " m away";
+        EXPECT_TRUE(shown[i].icon->gameObject().activeInHierarchy());
+    }
+    // A used marker leaves the map; while a mission runs none can be started.
+    s.startPoints[1].point->startCollider()->SetEnabled(false);
+    Frames(1);
+    shown = map.shownMarkers();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(&shown[1].marker->gameObject(), &s.startPoints[2].point->gameObject());
+    level->levelState = LevelState::Start;
+    Frames(1);
+    EXPECT_TRUE(map.shownMarkers().empty());
+}
+
 TEST_F(LevelE2ETest, BikeRouteFromStartPointOneToItsCompletion) {
     LevelSetup& s = LoadLevel();
     kit::VehicleController* bike = PlayersBike();
@@ -348,6 +377,7 @@ TEST_F(LevelE2ETest, WalkIntoStartPointThreeAndRampageToTheSeventhKill) {
     EXPECT_TRUE(rampage.icon->GetComponent<SpriteRenderer>()->enabled()) << "the rampage keeps its icon";
     ConfirmObjective(3);
     Frames(1);
+    EXPECT_TRUE(Hud().miniMap->shownMarkers().empty()) << "no marker can be started meanwhile";
     EXPECT_TRUE(Hud().rampageKillImage->activeSelf());
     EXPECT_TRUE(Hud().killCivilians->activeSelf());
 
