@@ -19,6 +19,9 @@ constexpr float kProbeLift = 0.5f;
 // Steepest climb or snap the motor asks of the body in one step, m/s.
 constexpr float kMaxStepSpeed = 3.5f;
 constexpr float kMaxSnapSpeed = 4.f;
+// Cosine of the slantest approach (75 degrees off the kerb's normal) that still steps up; slanter than
+// that the body slides along the kerb.
+constexpr float kSlantestStep = 0.26f;
 
 }  // namespace
 
@@ -33,6 +36,7 @@ void ThirdPersonCharacter::Awake() {
 
 void ThirdPersonCharacter::OnEnable() {
     hasLastFeet_ = false;
+    climbTime_ = 0;
     jumpRequest_ = 0;
 }
 
@@ -73,7 +77,8 @@ bool ThirdPersonCharacter::Cast(const Vector3& from, const Vector3& dir, float l
 }
 
 ThirdPersonCharacter::GroundHit ThirdPersonCharacter::ProbeGround(const Vector3& feet, float reach,
-                                                                  const Vector3& ahead) const {
+                                                                  const Vector3& ahead,
+                                                                  const Vector3& climb) const {
     // Rays rather than a sphere sweep: a sweep starting inside the capsule costs a penetration solve per
     // character per step. The middle ray finds the ground and its slope; a ray under the front of the
     // foot finds the step being walked onto or off; over an edge or a gap the rim rays hold it up.
@@ -98,27 +103,74 @@ ThirdPersonCharacter::GroundHit ThirdPersonCharacter::ProbeGround(const Vector3&
     };
     const float r = radius_ * 0.75f;
     if (glm::length(ahead) > 0.5f) rimRay(ahead * r);
+    // Climbing a step: the body's edge is on it before its middle.
+    if (glm::length(climb) > 0.5f) rimRay(climb * (radius_ + 0.02f));
     if (!middle)
         for (const Vector3& o : {Vector3(r, 0, 0), Vector3(-r, 0, 0), Vector3(0, 0, r), Vector3(0, 0, -r)})
             rimRay(o);
     return g;
 }
 
-float ThirdPersonCharacter::StepAhead(const Vector3& feet, const Vector3& dir) const {
-    // 1. Something steep just ahead at ankle height?
+float ThirdPersonCharacter::StepAhead(const Vector3& feet, const Vector3& dir, Vector3& into) const {
+    // 1. Something steep just ahead at ankle height? What counts is how far its face is from the feet,
+    // not how far along the way: a kerb met at a slant is as close as one met head-on.
     const Vector3 ankle = feet + vec3::up * 0.05f;
     const float reach = radius_ + 0.2f;
     RaycastHit wall;
-    if (!Cast(ankle, dir, reach, wall) || Walkable(wall.normal)) return 0;
+    if (!Cast(ankle, dir, reach / kSlantestStep, wall) || Walkable(wall.normal)) return 0;
+    const Vector3 face = Normalized(Flat(wall.normal));
+    if (wall.distance * -glm::dot(dir, face) > reach) return 0;
     // 2. A walkable top within step height above it? A taller wall puts the ray's start inside it.
-    const Vector3 top = feet + dir * (wall.distance + 0.06f) + vec3::up * (stepHeight + 0.05f);
+    Vector3 top = wall.point - face * 0.06f;
+    top.y = feet.y + stepHeight + 0.05f;
     RaycastHit down;
     if (!Physics::Raycast(top, vec3::down, down, stepHeight + 0.05f, groundMask,
                           QueryTriggerInteraction::Ignore) ||
         IsOwn(down.collider) || !Walkable(down.normal))
         return 0;
     const float h = down.point.y - feet.y;
+    into = -face;
     return h > 0.02f && h <= stepHeight ? h : 0.f;
+}
+
+Vector3 ThirdPersonCharacter::SlideAlongWalls(const Vector3& feet, const Vector3& wanted) const {
+    // A body pushed straight into a wall grips it by friction and stops; asked only to move along it,
+    // it slides. The probe sweeps above step height, so kerbs and steps are climbed, not slid along.
+    const float speed = glm::length(wanted);
+    if (speed < 1e-3f) return wanted;
+    const float r = radius_ * 0.8f;
+    const Vector3 centre = feet + vec3::up * (stepHeight + r + 0.05f);
+    const float skin = radius_ - r + 0.1f;
+    Vector3 out = wanted;
+    RaycastHit hit;
+    for (int i = 0; i < 2; ++i) {  // a second wall: into a corner
+        const float len = glm::length(out);
+        if (len < 1e-3f) break;
+        if (!Physics::SphereCast(centre, r, out / len, hit, skin, groundMask, QueryTriggerInteraction::Ignore,
+                                 rb_.Get()) ||
+            Walkable(hit.normal))
+            break;
+        const Vector3 n = Normalized(Flat(hit.normal));
+        const float into = glm::dot(out, n);
+        if (into >= 0) break;
+        out -= n * into;
+        if (i > 0 || glm::length(out) > speed * 0.3f) continue;
+        // Nearly head-on: round a post or a corner by the side that is open, at a walk.
+        const Vector3 side{n.z, 0, -n.x};
+        const float beside = radius_ + 0.15f, look = hit.distance + r + 0.3f;
+        const auto open = [&](const Vector3& from) {
+            RaycastHit past;
+            return !Physics::SphereCast(from, 0.05f, -n, past, look, groundMask,
+                                        QueryTriggerInteraction::Ignore, rb_.Get());
+        };
+        const bool openA = open(centre + side * beside), openB = open(centre - side * beside);
+        if (!openA && !openB) break;
+        // Both open (a thin post): away from its middle.
+        bool useA = openA;
+        if (openA && openB && hit.transform) useA = glm::dot(hit.transform->position() - centre, side) <= 0;
+        out = (useA ? side : -side) * (speed * 0.7f);
+    }
+    return out;
 }
 
 float ThirdPersonCharacter::TurnTowards(const Vector3& dir, float amount, float planarSpeed, float dt,
@@ -178,7 +230,9 @@ void ThirdPersonCharacter::StepDynamic(Rigidbody& rb, const Vector3& feet, float
     const Vector3 dir = amount > 1e-4f ? move_ / amount : vec3::zero;
     GroundHit g;
     const float keep = wasGrounded ? stepHeight : groundCheckDistance;
-    if (jumpCooldown_ <= 0) g = ProbeGround(feet, keep, dir);
+    climbTime_ = std::max(0.f, climbTime_ - dt);
+    if (climbTime_ > 0 && glm::dot(dir, climbInto_) < 0.2f) climbTime_ = 0;  // turned away from the step
+    if (jumpCooldown_ <= 0) g = ProbeGround(feet, keep, dir, climbTime_ > 0 ? climbInto_ : vec3::zero);
     grounded_ = g.hit && g.gap <= keep && (wasGrounded || v.y <= 1.f);
     groundNormal_ = grounded_ ? g.normal : vec3::up;
     airTime_ = grounded_ ? 0.f : airTime_ + dt;
@@ -187,7 +241,16 @@ void ThirdPersonCharacter::StepDynamic(Rigidbody& rb, const Vector3& feet, float
     Vector3 planar = Flat(v);
     const float delta = TurnTowards(dir, amount, glm::length(planar), dt, false);
     const float facing = Lerp(0.3f, 1.f, std::cos(glm::radians(delta)));
-    const Vector3 wanted = dir * (amount * (run_ ? runSpeed : walkSpeed) * facing);
+    Vector3 wanted = dir * (amount * (run_ ? runSpeed : walkSpeed) * facing);
+    // Only look for walls once something held the body back last step (the solver took speed off what
+    // was asked), and for a while after one was found: a crowd on open pavement costs no sweeps.
+    slideHold_ = std::max(0.f, slideHold_ - dt);
+    if (glm::length(planar - Flat(velocity_)) > 0.1f) slideHold_ = std::max(slideHold_, dt);
+    if (grounded_ && slideHold_ > 0) {
+        const Vector3 slid = SlideAlongWalls(feet, wanted);
+        if (glm::length(slid - wanted) > 1e-3f) slideHold_ = 0.5f;
+        wanted = slid;
+    }
 
     const bool canJump = grounded_ || airTime_ <= coyoteTime;
     if (jumpRequest_ > 0 && canJump && jumpCooldown_ <= 0) {
@@ -208,9 +271,18 @@ void ThirdPersonCharacter::StepDynamic(Rigidbody& rb, const Vector3& feet, float
         if (glm::length(along) > 1e-5f) along = glm::normalize(along) * speed;
         float vy = along.y;
         if (g.gap > 0.005f) vy -= std::min(g.gap / dt, kMaxSnapSpeed);
-        if (amount > 0.01f)
-            if (const float h = StepAhead(feet, dir); h > 0)
-                vy = std::max(vy, std::min(h / dt, kMaxStepSpeed));
+        if (amount > 0.01f) {
+            // The lift lasts until the feet are up: met at a slant, the ankle passes the step's edge
+            // well before the body's middle is over it.
+            Vector3 into;
+            if (const float h = StepAhead(feet, dir, into); h > 0) {
+                climbTop_ = feet.y + h;
+                climbInto_ = into;
+                climbTime_ = 0.6f;  // long enough to get the middle over the edge at a slant
+            }
+            if (climbTime_ > 0 && climbTop_ > feet.y + 0.005f)
+                vy = std::max(vy, std::min((climbTop_ - feet.y) / dt, kMaxStepSpeed));
+        }
         v = {along.x, vy, along.z};
         rb.SetUseGravity(false);
     } else {
@@ -229,7 +301,7 @@ void ThirdPersonCharacter::StepKinematic(const Vector3& feet, float dt) {
     // Moved by someone else: report what the transform does, smoothed over a few steps.
     const Vector3 measured = hasLastFeet_ ? (feet - lastFeet_) / dt : vec3::zero;
     velocity_ = glm::length(measured - velocity_) > 50.f ? measured : Lerp(velocity_, measured, 0.25f);
-    const GroundHit g = ProbeGround(feet, groundCheckDistance, vec3::zero);
+    const GroundHit g = ProbeGround(feet, groundCheckDistance, vec3::zero, vec3::zero);
     grounded_ = g.hit && g.gap <= groundCheckDistance;
     groundNormal_ = grounded_ ? g.normal : vec3::up;
     airTime_ = grounded_ ? 0.f : airTime_ + dt;

@@ -9,7 +9,8 @@
 //      an edge), so the character stands on edges and walks down steps instead of falling off them.
 //   2. On the ground: the velocity moves towards the wanted one along the ground plane; the body keeps
 //      to the ground (no gravity while standing, so slopes do not make it creep), climbs steps up to
-//      `stepHeight` and takes off on a jump. In the air: gravity times `gravityMultiplier`, some air
+//      `stepHeight` (also met at a slant), slides along walls and round posts instead of sticking to
+//      them, and takes off on a jump. In the air: gravity times `gravityMultiplier`, some air
 //      control, and a short grace time to jump just after walking off an edge.
 //   3. Turning: the body turns towards the direction of travel, faster on the spot than at a run.
 //   4. The Animator on the object (or below it) gets "OnGround" (bool), "Forward" (0 idle, 0.5 walk,
@@ -86,13 +87,18 @@ private:
         float gap = 0;  // metres from the feet down to the ground (negative when sunk in)
         Vector3 normal{0, 1, 0};
     };
-    // Find the ground under the feet within `reach`; `ahead` (unit or zero) is the way it walks.
-    GroundHit ProbeGround(const Vector3& feet, float reach, const Vector3& ahead) const;
+    // Find the ground under the feet within `reach`; `ahead` (unit or zero) is the way it walks, `climb`
+    // (unit or zero) the way into a step being climbed.
+    GroundHit ProbeGround(const Vector3& feet, float reach, const Vector3& ahead, const Vector3& climb) const;
     // Cast a ray that does not see this character's own colliders.
     bool Cast(const Vector3& from, const Vector3& dir, float length, RaycastHit& out) const;
     bool Walkable(const Vector3& normal) const;
-    // Return the height of a step ahead along `dir` that can be walked onto, or 0.
-    float StepAhead(const Vector3& feet, const Vector3& dir) const;
+    // Return the height of a step ahead along `dir` that can be walked onto, or 0; `into` gets the
+    // level direction into its face.
+    float StepAhead(const Vector3& feet, const Vector3& dir, Vector3& into) const;
+    // Return `wanted` (m/s) without what walls just ahead would stop: the part along them, or round
+    // the open side of a post met head-on.
+    Vector3 SlideAlongWalls(const Vector3& feet, const Vector3& wanted) const;
     bool IsOwn(const Collider* c) const;
     // Turn towards `dir`; return the turn of this step in degrees.
     float TurnTowards(const Vector3& dir, float amount, float planarSpeed, float dt, bool kinematic);
@@ -115,6 +121,11 @@ private:
     float airTime_ = 1;       // seconds since the last step on the ground
     float jumpCooldown_ = 0;  // seconds after a take-off in which the ground is not looked for
     Vector3 groundNormal_{0, 1, 0};
+    // A step being climbed: the height its top is at, the way into it, and how long the climb holds.
+    float climbTop_ = 0;
+    Vector3 climbInto_{0, 0, 0};
+    float climbTime_ = 0;
+    float slideHold_ = 0;  // seconds walls are still looked for
     Vector3 velocity_{0, 0, 0};
     Vector3 lastFeet_{0, 0, 0};
     bool hasLastFeet_ = false;

@@ -23,8 +23,9 @@ void ThirdPersonUserControl::OnDisable() {
 }
 
 void ThirdPersonUserControl::Update() {
-    // 1. Movement: keys or stick, whichever says more.
-    Vector2 keys(Input::GetAxis("Horizontal"), Input::GetAxis("Vertical"));
+    // 1. Movement: keys or stick, whichever says more. Keys are read raw: the motor's acceleration
+    // already eases the start, and the smoothed axis would add a third of a second before full speed.
+    Vector2 keys(Input::GetAxisRaw("Horizontal"), Input::GetAxisRaw("Vertical"));
     Vector2 stick(Input::GetAxisRaw("HorizontalJoystick"), Input::GetAxisRaw("VerticalJoystick"));
     if (glm::length(keys) < 1e-3f) keys = {0, 0};
     float stickLen = glm::length(stick);
@@ -44,7 +45,11 @@ void ThirdPersonUserControl::Update() {
         feed.ConsumeJump();
     }
 
-    // 3. Attacks: the first held control wins this frame.
+    // 3. Handed over now, not at the next physics step: the motor, added before this component, would
+    // otherwise act on it a step late.
+    Steer();
+
+    // 4. Attacks: the first held control wins this frame.
     if (Animator* a = animator_.Get()) {
         for (const AttackControl& c : attacks) {
             if (!c.held || !c.held()) continue;
@@ -70,7 +75,7 @@ Vector3 ThirdPersonUserControl::CameraRelative(float h, float v) const {
     return fwd * v + right * h;
 }
 
-void ThirdPersonUserControl::FixedUpdate() {
+void ThirdPersonUserControl::Steer() {
     move_ = CameraRelative(horizontal, vertical);
     if (character_) character_->Move(move_, run_, jump_);
     jump_ = false;

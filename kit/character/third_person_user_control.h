@@ -8,8 +8,8 @@
 // latter reports it through the feed's ConsumeJump so the game clears its request. The character runs while
 // Shift is held or while the stick is pushed past `runThreshold`.
 //
-// Every physics step the input is turned into a world direction relative to the camera (the main
-// camera unless `cameraRig` is set): up on the stick walks away from the camera.
+// Every frame the input is turned into a world direction relative to the camera (the main camera unless
+// `cameraRig` is set) and handed to the motor at once: up on the stick walks away from the camera.
 //
 // Attack controls: each frame the first entry of `attacks` whose `held` reports true sets its animator
 // trigger (at most one per frame). The Player*Enable/Disable operations are the attack animations'
@@ -47,7 +47,7 @@ public:
     // Checked every frame, in order.
     std::vector<AttackControl> attacks;
 
-    // Return whether the character runs this frame, and the world direction of the last step.
+    // Return whether the character runs this frame, and the world direction handed to the motor last.
     bool running() const { return run_; }
     Vector3 moveDirection() const { return move_; }
 
@@ -60,10 +60,10 @@ public:
     void Awake() override;
     void OnDisable() override;
     void Update() override;
-    void FixedUpdate() override;
 
 private:
     void SetPlayer(int v);
+    void Steer();
     Vector3 CameraRelative(float h, float v) const;
 
     Ref<ThirdPersonCharacter> character_;

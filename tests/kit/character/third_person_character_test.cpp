@@ -25,7 +25,7 @@ TEST_F(ThirdPersonCharacterTest, StandsStillOnTheGroundAndItsInputReadsZeroWitho
     EXPECT_EQ(control()->vertical, 0.f);
     EXPECT_EQ(anim()->GetFloat("Forward"), 0.f);
 
-    // The key axes ramp; after letting go they come back to exactly 0, not to a small leftover.
+    // Keys give input at once; after letting go it is exactly 0 again, not a small leftover.
     Hold(KeyCode::W);
     Hold(KeyCode::D);
     Steps(10);
@@ -210,6 +210,94 @@ TEST_F(ThirdPersonCharacterTest, WalksUpStepsButNotOntoWalls) {
         }
         Destroy(player);
         Destroy(step);
+        Steps(2);
+    }
+}
+
+TEST_F(ThirdPersonCharacterTest, StartsMovingWithinAFewFramesOfAKeyPress) {
+    struct Case {
+        KeyCode key;
+        Vector3 way;  // camera-relative: the camera looks along +Z
+    };
+    for (const Case& c :
+         {Case{KeyCode::W, {0, 0, 1}}, Case{KeyCode::A, {-1, 0, 0}}, Case{KeyCode::S, {0, 0, -1}}}) {
+        SCOPED_TRACE(static_cast<int>(c.key));
+        SpawnPlayer();
+        Steps(20);
+        const Vector3 start = pos();
+        Hold(c.key);
+        Steps(3);
+        EXPECT_GT(glm::length(Flat(pos() - start)), 0.02f) << "moving by the third frame";
+        Steps(16);
+        const Vector3 a = pos();
+        Steps(1);
+        EXPECT_GT(glm::dot(pos() - a, c.way) / 0.02f, 0.9f * motor()->walkSpeed)
+            << "walking that way by the twentieth, turning round included";
+        Let(c.key);
+        Destroy(player);
+        Steps(2);
+    }
+}
+
+TEST_F(ThirdPersonCharacterTest, StepsUpAKerbMetAtASlant) {
+    // A pavement 0.15 m up whose kerb runs along X at z = 2; the player walks at it `yaw` degrees off
+    // straight on, and must end up on it, not riding its edge.
+    for (float yaw : {0.f, 45.f, 70.f}) {
+        SCOPED_TRACE(yaw);
+        GameObject* pavement = MakeStaticBox("Pavement", {0, 0.15f - 1.f, 22.f}, {80, 2, 40});
+        AimCamera(yaw);
+        SpawnPlayer({0, 0, 0}, yaw);
+        Steps(5);
+        Hold(KeyCode::W);
+        for (int i = 0; i < 400 && pos().z < 3.f; ++i) Steps(1);
+        Let(KeyCode::W);
+        Steps(10);
+        EXPECT_GT(pos().z, 2.5f) << "over the kerb";
+        EXPECT_NEAR(pos().y, 0.15f, 0.03f) << "standing on the pavement";
+        EXPECT_TRUE(motor()->isGrounded());
+        Destroy(player);
+        Destroy(pavement);
+        Steps(2);
+    }
+}
+
+TEST_F(ThirdPersonCharacterTest, SlidesAlongAWallMetAtAnAngleAndRoundsAPost) {
+    struct Case {
+        const char* what;
+        float yaw;    // the way walked, degrees off straight at the obstacle
+        float postX;  // a post's offset across the way walked; NaN for a wall
+    };
+    const float wall = std::nanf("");
+    const Case cases[] = {
+        {"wall 20 degrees off", 20.f, wall},
+        {"wall 45 degrees off", 45.f, wall},
+        {"post straight ahead", 0.f, 0.f},
+        {"post a little to the side", 0.f, 0.1f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* obstacle = std::isnan(c.postX)
+                                   ? MakeStaticBox("Wall", {0, 1.5f, 2.5f}, {80, 3, 1})
+                                   : MakeStaticBox("Post", {c.postX, 3.f, 2.f}, {0.3f, 6, 0.3f});
+        AimCamera(c.yaw);
+        SpawnPlayer({0, 0, 0}, c.yaw);
+        Steps(5);
+        Hold(KeyCode::W);
+        Seconds(2.f);  // against it by now
+        const Vector3 a = pos();
+        Seconds(1.f);
+        const Vector3 b = pos();
+        if (std::isnan(c.postX)) {
+            EXPECT_LT(b.z, 1.75f) << "held by the wall";
+            EXPECT_GT(b.x - a.x, 0.8f * motor()->walkSpeed * std::sin(glm::radians(c.yaw)))
+                << "walking along it at nearly the speed along it";
+        } else {
+            Seconds(1.f);
+            EXPECT_GT(pos().z, 3.f) << "past the post";
+        }
+        Let(KeyCode::W);
+        Destroy(player);
+        Destroy(obstacle);
         Steps(2);
     }
 }
