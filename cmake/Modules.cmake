@@ -19,7 +19,7 @@ skyline_module(engine/backends PUBLIC engine/audio engine/render
                                PRIVATE engine/core engine/input SDL2::SDL2 stb::stb)
 
 skyline_module(kit/core        PUBLIC engine/core engine/render)
-skyline_module(kit/ads         PUBLIC engine/core                   PRIVATE engine/ui               TESTS engine/input)
+skyline_module(kit/ads         PUBLIC engine/core                   PRIVATE engine/audio engine/ui  TESTS engine/input)
 skyline_module(kit/tween       PUBLIC engine/core                   PRIVATE engine/ui)
 skyline_module(kit/hud         PUBLIC engine/core engine/render engine/ui kit/tween                 TESTS engine/input)
 skyline_module(kit/vehicles    PUBLIC engine/audio engine/core kit/core

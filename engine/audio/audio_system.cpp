@@ -106,7 +106,7 @@ VoiceId AudioSystem::StartVoice(AudioClipPtr clip, const AudioSource& s, float s
     return id;
 }
 
-bool AudioSystem::isSilenced() const { return AudioListener::pause || focusPaused_; }
+bool AudioSystem::isSilenced() const { return AudioListener::pause || focusPaused_ || overlayPaused_; }
 
 void AudioSystem::PlayClipAtPoint(AudioClipPtr clip, const Vector3& position, float volume) {
     if (!clip || isSilenced()) return;
@@ -149,7 +149,7 @@ void AudioSystem::Sync() {
         }
     }
     mixer_.SetMasterVolume(AudioListener::volume);
-    mixer_.SetGlobalPause(AudioListener::pause || focusPaused_);
+    mixer_.SetGlobalPause(isSilenced());
 }
 
 void AudioSystem::Mix(float* out, int frames) {

@@ -42,7 +42,11 @@ public:
     // AudioListener::pause, either one silences.
     void Pause(bool paused) { focusPaused_ = paused; }
     bool isFocusPaused() const { return focusPaused_; }
-    // Return true while either pause holds; one-shots asked for now are dropped.
+    // Pause all audio while a full-screen overlay (an ad) covers the game; independent of
+    // AudioListener::pause, which the game keeps as it set it. One owner: the ad host.
+    void SetOverlayPause(bool paused) { overlayPaused_ = paused; }
+    bool isOverlayPaused() const { return overlayPaused_; }
+    // Return true while any pause holds; one-shots asked for now are dropped.
     bool isSilenced() const;
 
     // Play `clip` once at a world point on a temporary, fully spatial voice.
@@ -104,6 +108,7 @@ private:
     std::vector<float> scratch_;
     double lastRealtime_ = 0;
     bool focusPaused_ = false;
+    bool overlayPaused_ = false;
 };
 
 }  // namespace sky

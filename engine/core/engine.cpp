@@ -120,7 +120,7 @@ void Engine::Tick(float dt) {
     t.realtime += dt;
     t.unscaledDeltaTime = std::min(dt, t.maximumDeltaTime);
     t.unscaledTime += t.unscaledDeltaTime;
-    t.deltaTime = t.unscaledDeltaTime * t.timeScale;
+    t.deltaTime = t.overlayPause ? 0.f : t.unscaledDeltaTime * t.timeScale;
     t.time += t.deltaTime;
     ++t.frameCount;
     routines_.SetClock(t.frameCount, t.time, t.realtime);

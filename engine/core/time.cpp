@@ -9,8 +9,13 @@ namespace sky {
 float Time::deltaTime() { return Engine::Get().time().deltaTime; }
 float Time::unscaledDeltaTime() { return Engine::Get().time().unscaledDeltaTime; }
 float Time::fixedDeltaTime() { return Engine::Get().time().fixedDeltaTime; }
-float Time::timeScale() { return Engine::Get().time().timeScale; }
+float Time::timeScale() {
+    const TimeState& t = Engine::Get().time();
+    return t.overlayPause ? 0.f : t.timeScale;
+}
 void Time::SetTimeScale(float s) { Engine::Get().time().timeScale = std::max(0.f, s); }
+void Time::SetOverlayPause(bool paused) { Engine::Get().time().overlayPause = paused; }
+bool Time::isOverlayPaused() { return Engine::Get().time().overlayPause; }
 float Time::time() {
     const TimeState& t = Engine::Get().time();
     return static_cast<float>(t.inFixedStep ? t.fixedTime : t.time);

@@ -134,6 +134,11 @@ public:
     // Drop the banner; a new LoadBanner is needed.
     virtual void DestroyBanner() = 0;
 
+    // Return true while an ad covers the whole game (interstitial, rewarded video, a banner's landing
+    // page); the host holds the game's time and sound meanwhile. An SDK whose ads pause the app by
+    // themselves keeps the default.
+    virtual bool IsFullScreenAdShowing() const { return false; }
+
     // Advance clock-driven work (loads, shows); main thread, once a frame. `realNow` is real time in seconds.
     virtual void Update(double /*realNow*/) {}
 

@@ -1,5 +1,7 @@
 #include "kit/ads/ad_sdk_host.h"
 
+#include "engine/audio/audio_system.h"
+#include "engine/core/time.h"
 #include "kit/ads/house_ad_ui_presenter.h"
 #include "kit/ads/house_ads_network.h"
 
@@ -25,12 +27,23 @@ void AdSdkHost::Install(std::unique_ptr<AdSdk> sdk) {
     // Whoever listened to the old SDK (an enabled ads manager) keeps listening to the new one.
     if (sdk_ && sdk) sdk->TakeListenersFrom(*sdk_);
     sdk_ = std::move(sdk);
+    HoldGame(sdk_ && sdk_->IsFullScreenAdShowing());
 }
 
 void AdSdkHost::AfterUpdate() {
     if (!sdk_) return;
     sdk_->Update(Engine::Get().time().realtime);
     sdk_->DispatchEvents();
+    // After the frame's updates: an ad shown or closed by this frame's taps or calls holds or frees the
+    // next frame, before its game time is counted.
+    HoldGame(sdk_->IsFullScreenAdShowing());
+}
+
+void AdSdkHost::HoldGame(bool hold) {
+    if (hold == holding_) return;
+    holding_ = hold;
+    Time::SetOverlayPause(hold);
+    AudioSystem::Get().SetOverlayPause(hold);
 }
 
 void AdSdkHost::Shutdown() {

@@ -1,6 +1,8 @@
 #pragma once
 // Holds the running AdSdk for the engine's lifetime (across scene loads) and gives it the frame: after
-// LateUpdate it advances the SDK on real time and hands its queued events to the listeners.
+// LateUpdate it advances the SDK on real time and hands its queued events to the listeners. While a
+// full-screen ad is up it holds game time and sound (the overlay pauses of Time and AudioSystem), so the
+// game's own time scale and AudioListener::pause are never touched and come back as the game left them.
 #include <memory>
 
 #include "engine/core/engine.h"
@@ -23,8 +25,14 @@ public:
     void AfterUpdate() override;
     void Shutdown() override;
 
+    // Return true while the host holds the game under a full-screen ad.
+    bool holdsGame() const { return holding_; }
+
 private:
+    void HoldGame(bool hold);
+
     std::unique_ptr<AdSdk> sdk_;
+    bool holding_ = false;
 };
 
 // Return the running engine's SDK (see AdSdkHost::sdk).

@@ -65,7 +65,12 @@ HouseAdsNetwork::HouseAdsNetwork(HouseAdsConfig config) : config_(std::move(conf
     config_.loadJitter = config_.testMode ? 0.f : std::clamp(config_.loadJitter, 0.f, 1.f);
     config_.fillRate = config_.testMode ? 1.f : std::clamp(config_.fillRate, 0.f, 1.f);
     config_.rewardedRetryDelay = std::max(0.f, config_.rewardedRetryDelay);
-    rng_.seed(config_.testMode ? config_.seed : std::random_device{}());
+    config_.bannerRetryDelay = std::max(0.f, config_.bannerRetryDelay);
+    config_.bannerRetryMaxDelay = std::max(config_.bannerRetryDelay, config_.bannerRetryMaxDelay);
+    config_.firstInterstitialDelay = std::max(0.f, config_.firstInterstitialDelay);
+    config_.interstitialInterval = std::max(0.f, config_.interstitialInterval);
+    if (!config_.seed && config_.testMode) config_.seed = 1;
+    rng_.seed(config_.seed ? *config_.seed : std::random_device{}());
     if (config_.promotions.empty()) {
         for (const auto& p : house_ads::kPromotions)
             config_.promotions.push_back({std::string(p.title), std::string(p.tagline), p.background,
@@ -157,11 +162,19 @@ void HouseAdsNetwork::LoadBanner(BannerSize size, BannerPosition position) {
 // ---- pacing and readiness ----
 
 float HouseAdsNetwork::InterstitialPacingWait() const {
-    if (!initialized_) return kFirstInterstitialDelay;
+    if (!initialized_) return config_.firstInterstitialDelay;
     const double now = Now();
-    double wait = initAt_ + kFirstInterstitialDelay - now;
-    if (lastInterstitialAt_ >= 0) wait = std::max(wait, lastInterstitialAt_ + kInterstitialInterval - now);
+    double wait = initAt_ + config_.firstInterstitialDelay - now;
+    if (lastInterstitialAt_ >= 0)
+        wait = std::max(wait, lastInterstitialAt_ + config_.interstitialInterval - now);
     return static_cast<float>(std::max(0.0, wait));
+}
+
+float HouseAdsNetwork::BannerRetryDelay(int failures) const {
+    // The loop ends at the cap, so a long offline spell neither overflows nor costs more per failure.
+    float delay = config_.bannerRetryDelay;
+    for (int i = 1; i < failures && delay > 0 && delay < config_.bannerRetryMaxDelay; ++i) delay *= 2.f;
+    return std::min(delay, config_.bannerRetryMaxDelay);
 }
 
 bool HouseAdsNetwork::FullScreenShown() const {
@@ -242,6 +255,7 @@ void HouseAdsNetwork::HideBanner() {
 void HouseAdsNetwork::DestroyBanner() {
     bannerWanted_ = false;
     banner_ = {};
+    bannerFailures_ = 0;
     HideSlot(HouseAdSlot::Banner);
 }
 
@@ -396,16 +410,21 @@ void HouseAdsNetwork::Update(double realNow) {
     }
     UpdateRewarded(now);
 
-    // 3. Banner.
+    // 3. Banner: finish a due load; a failed one is tried again later and later, so one no-fill does not
+    // leave the run without a banner and a dead network is not asked every frame.
     if (banner_.state == LoadState::Loading && now >= banner_.doneAt) {
         const bool online = Online();
         if (FinishLoad(banner_, stats_.bannerFills, online)) {
+            bannerFailures_ = 0;
             Post(AdEventType::BannerLoaded);
             if (bannerWanted_) ShowSlot(HouseAdSlot::Banner, banner_.promo, {});
         } else {
+            bannerRetryAt_ = now + BannerRetryDelay(++bannerFailures_);
             PostError(AdEventType::BannerLoadFailed, online ? AdErrorCode::NoFill : AdErrorCode::NoConnection,
                       online ? "no fill" : "no internet connection");
         }
+    } else if (banner_.state == LoadState::Failed && now >= bannerRetryAt_) {
+        StartLoad(banner_, stats_.bannerLoads);
     }
 
     // 4. Countdowns on screen.

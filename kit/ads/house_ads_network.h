@@ -1,18 +1,25 @@
 #pragma once
 // The house-ads network: the default AdSdk, serving our own promotions.
 //
-// Published contract (real time, so it holds while the game is paused at time scale 0):
-// - no interstitial in the first minute after Init, and at most one per minute after that; while held
-//   back, IsInterstitialReady() is false and InterstitialReady is only raised once showing is allowed;
+// Published contract (real time from the clock, so it holds while the game is paused at time scale 0):
+// - pacing (HouseAdsConfig, three minutes each by default): no interstitial in the first
+//   firstInterstitialDelay seconds after Init, and at most one every interstitialInterval seconds after
+//   that; while held back, IsInterstitialReady() is false, a show is refused with AdErrorCode::Capped,
+//   and InterstitialReady is only raised once showing is allowed;
 // - an interstitial's close is refused for its first 5 seconds;
 // - a rewarded video runs 15 seconds; run to the end it always raises RewardedVideoRewarded, closed
-//   before that it raises RewardedVideoClosed only.
+//   before that it raises RewardedVideoClosed only;
+// - interstitials, rewarded videos and the banner's landing card are full screen
+//   (IsFullScreenAdShowing), one at a time.
 // Loads take a short configurable time and fill with a configurable rate; offline they never fill.
-// Rewarded videos load by themselves after Init and after each show, and retry after a failure.
+// Rewarded videos load by themselves after Init and after each show, and retry after a failure; a
+// banner that fails is retried with a doubling, bounded back-off until it fills or is destroyed.
+// A seed makes every draw (load times, fills, promotions) repeat from run to run.
 // Test mode: seeded, every load fills, exact load time.
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -25,11 +32,16 @@ namespace sky {
 
 struct HouseAdsConfig {
     bool testMode = false;
-    uint32_t seed = 1;  // test mode only; otherwise the device's entropy
+    // Seed of every draw; empty: 1 in test mode, else the device's entropy.
+    std::optional<uint32_t> seed;
     float loadDelay = house_ads::kLoadDelay;
     float loadJitter = house_ads::kLoadJitter;  // ignored in test mode
     float fillRate = house_ads::kFillRate;      // 1 in test mode
     float rewardedRetryDelay = house_ads::kRewardedRetryDelay;
+    float bannerRetryDelay = house_ads::kBannerRetryDelay;  // after the first failure; doubles
+    float bannerRetryMaxDelay = house_ads::kBannerRetryMaxDelay;
+    float firstInterstitialDelay = house_ads::kFirstInterstitialDelay;  // seconds after Init
+    float interstitialInterval = house_ads::kInterstitialInterval;      // seconds after the last show
     // Return whether the device is online; asked when a load completes. Empty: the default probe.
     std::function<bool()> isOnline;
     // Promotions to draw from; empty: the built-in ones.
@@ -52,8 +64,6 @@ bool HasDefaultRoute();
 
 class HouseAdsNetwork final : public AdSdk, public HouseAdActions {
 public:
-    static constexpr float kFirstInterstitialDelay = 60.f;
-    static constexpr float kInterstitialInterval = 60.f;
     static constexpr float kInterstitialCloseDelay = 5.f;
     static constexpr float kRewardedDuration = 15.f;
 
@@ -74,6 +84,7 @@ public:
     void DisplayBanner() override;
     void HideBanner() override;
     void DestroyBanner() override;
+    bool IsFullScreenAdShowing() const override { return FullScreenShown(); }
     void Update(double realNow) override;
 
     // The player's taps (from the presenter, or from tests standing in for the player).
@@ -92,6 +103,9 @@ public:
     HouseAdView View(HouseAdSlot slot) const;
     // Return seconds until the pacing rules let an interstitial show (0 when they allow it now).
     float InterstitialPacingWait() const;
+    // Return the seconds a banner waits before its next try after `failures` failed loads in a row
+    // (1 or more): bannerRetryDelay doubled per failure after the first, at most bannerRetryMaxDelay.
+    float BannerRetryDelay(int failures) const;
     bool IsInterstitialLoaded() const { return interstitial_.state == LoadState::Loaded; }
     bool IsBannerLoaded() const { return banner_.state == LoadState::Loaded; }
     const HouseAdsStats& stats() const { return stats_; }
@@ -138,6 +152,8 @@ private:
     bool readyAnnounced_ = false;
     Load interstitial_, rewarded_, banner_;
     double rewardedRetryAt_ = -1;
+    double bannerRetryAt_ = -1;
+    int bannerFailures_ = 0;  // failed banner loads in a row
     bool rewardedAvailable_ = false;
     bool bannerWanted_ = false;
     BannerSize bannerSize_ = BannerSize::Banner;

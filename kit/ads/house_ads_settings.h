@@ -1,7 +1,7 @@
 #pragma once
-// Tunable values of the house-ads network: loading, fill, retries, placements and our own promotions.
-// The pacing and duration values that form the network's published contract live in
-// house_ads_network.h, not here.
+// Tunable values of the house-ads network: loading, fill, retries, pacing, placements and our own
+// promotions (the defaults of HouseAdsConfig). The durations that form the network's published contract
+// live in house_ads_network.h, not here.
 #include <string_view>
 
 #include "engine/core/math.h"
@@ -15,6 +15,14 @@ inline constexpr float kFillRate = 0.9f;
 inline constexpr float kLoadJitter = 0.5f;
 // Seconds before a rewarded video that failed to load is tried again.
 inline constexpr float kRewardedRetryDelay = 5.f;
+// A banner that failed to load is tried again after kBannerRetryDelay seconds, doubling with each
+// further failure up to kBannerRetryMaxDelay; a fill starts the schedule over.
+inline constexpr float kBannerRetryDelay = 5.f;
+inline constexpr float kBannerRetryMaxDelay = 60.f;
+// Interstitial pacing, in seconds of real time: none in the first kFirstInterstitialDelay after Init
+// (the start of the run), then at most one every kInterstitialInterval.
+inline constexpr float kFirstInterstitialDelay = 180.f;
+inline constexpr float kInterstitialInterval = 180.f;
 
 inline constexpr std::string_view kDefaultInterstitialPlacement = "DefaultInterstitial";
 inline constexpr std::string_view kDefaultRewardedPlacement = "DefaultRewardedVideo";

@@ -37,16 +37,16 @@ protected:
     RecordingPresenter* presenter = nullptr;
 };
 
-TEST_F(AdsOverHouseAdsTest, FirstInterstitialWaitsAMinuteThenShowsAndReloads) {
+TEST_F(AdsOverHouseAdsTest, FirstInterstitialWaitsThreeMinutesThenShowsAndReloads) {
     Install();
     AdsManager* ads = MakeManager();
     Seconds(2);
     ASSERT_TRUE(house->IsInitialized());
     EXPECT_TRUE(house->IsInterstitialLoaded());
     ads->ShowInterstitial();
-    EXPECT_FALSE(house->IsShowing(HouseAdSlot::Interstitial)) << "not in the first minute";
+    EXPECT_FALSE(house->IsShowing(HouseAdSlot::Interstitial)) << "not in the first three minutes";
 
-    Seconds(58.5f);
+    Seconds(178.5f);
     ads->ShowInterstitial();
     ASSERT_TRUE(house->IsShowing(HouseAdSlot::Interstitial));
     Seconds(5.1f);
@@ -56,7 +56,7 @@ TEST_F(AdsOverHouseAdsTest, FirstInterstitialWaitsAMinuteThenShowsAndReloads) {
         << "the reload after the show; the one after the close finds it loaded";
     EXPECT_TRUE(house->IsInterstitialLoaded());
     ads->ShowInterstitial();
-    EXPECT_FALSE(house->IsShowing(HouseAdSlot::Interstitial)) << "one a minute";
+    EXPECT_FALSE(house->IsShowing(HouseAdSlot::Interstitial)) << "one every three minutes";
 }
 
 TEST_F(AdsOverHouseAdsTest, OfflineLoadsAreRetriedByTheManagerEverySecond) {
@@ -92,7 +92,7 @@ TEST_F(AdsOverHouseAdsTest, RewardedVideoWatchedWhilePausedGrantsTheAdFreeMode) 
 
     // The ad-free mode now holds back interstitials that are ready.
     Time::SetTimeScale(1);
-    Seconds(60);
+    Seconds(house_ads::kFirstInterstitialDelay);
     ASSERT_TRUE(house->IsInterstitialReady());
     AdsManager::Instance->ShowInterstitial();
     EXPECT_FALSE(house->IsShowing(HouseAdSlot::Interstitial));

@@ -1,7 +1,11 @@
 // The house ads drawn with the UI, driven by real taps through the input and the event system.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "ads_test_support.h"
+#include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/application.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
@@ -27,6 +31,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         auto config = HouseAdsConfig::TestMode(9, 0.5f);
+        config.firstInterstitialDelay = 0;  // the pacing has tests of its own
         config.promotions = {{"Skyline Heroes",
                               "Rate us!",
                               {0.1f, 0.2f, 0.4f, 1},
@@ -63,7 +68,7 @@ protected:
 
 TEST_F(HouseAdUiTest, InterstitialCloseButtonCountsDownAndWorksAfterFiveSeconds) {
     net->LoadInterstitial();
-    Seconds(60.5f);
+    Seconds(1);
     net->ShowInterstitial();
     Frames(1);
     ASSERT_TRUE(ui->slotObject(HouseAdSlot::Interstitial));
@@ -89,13 +94,68 @@ TEST_F(HouseAdUiTest, InterstitialCloseButtonCountsDownAndWorksAfterFiveSeconds)
 
 TEST_F(HouseAdUiTest, TappingTheInterstitialsPromotionOpensItsLink) {
     net->LoadInterstitial();
-    Seconds(60.5f);
+    Seconds(1);
     net->ShowInterstitial();
     Frames(1);
     Tap(ui->actionButton(HouseAdSlot::Interstitial));
     EXPECT_EQ(events.Count("InterstitialClicked"), 1);
     EXPECT_EQ(Application::lastOpenedURL(), "https://example.org/skyline");
     EXPECT_TRUE(net->IsShowing(HouseAdSlot::Interstitial)) << "a click does not close the card";
+}
+
+// What the game had set before an ad, what it set while the ad was up, and what it must find after.
+struct PauseCase {
+    const char* name;
+    HouseAdSlot slot;
+    float scaleBefore;
+    bool soundPausedBefore;
+    std::optional<float> scaleSetUnder;
+    std::optional<bool> soundPausedUnder;
+    float scaleAfter;
+    bool soundPausedAfter;
+};
+
+TEST_F(HouseAdUiTest, FullScreenAdsHoldTheGameAndItsSoundAndGiveThemBackAsTheGameLeftThem) {
+    const PauseCase cases[] = {
+        {"interstitial over a running game", HouseAdSlot::Interstitial, 1, false, {}, {}, 1, false},
+        {"video over a game it had paused", HouseAdSlot::Rewarded, 0, true, {}, {}, 0, true},
+        {"video over a slowed game", HouseAdSlot::Rewarded, 0.5f, false, {}, {}, 0.5f, false},
+        {"the game pauses itself under the ad", HouseAdSlot::Rewarded, 1, false, 0.f, true, 0, true},
+        {"the game resumes itself under the ad", HouseAdSlot::Rewarded, 0, true, 1.f, false, 1, false},
+    };
+    AudioSystem& audio = AudioSystem::Get();
+    for (const PauseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Time::SetTimeScale(c.scaleBefore);
+        AudioListener::pause = c.soundPausedBefore;
+        net->LoadInterstitial();
+        Seconds(1);
+        if (c.slot == HouseAdSlot::Interstitial)
+            net->ShowInterstitial();
+        else
+            net->ShowRewardedVideo();
+        ASSERT_TRUE(net->IsShowing(c.slot));
+        Frames(1);
+        const float held = Time::time();
+        Seconds(2);
+        EXPECT_EQ(Time::time(), held) << "game time stands still under the ad";
+        EXPECT_EQ(Time::timeScale(), 0.f);
+        EXPECT_TRUE(audio.isSilenced());
+        if (c.scaleSetUnder) Time::SetTimeScale(*c.scaleSetUnder);
+        if (c.soundPausedUnder) AudioListener::pause = *c.soundPausedUnder;
+        Seconds(3.5f);
+        EXPECT_EQ(Time::time(), held) << "the game's own calls do not free it";
+        EXPECT_TRUE(audio.isSilenced());
+
+        Tap(ui->closeButton(c.slot));
+        ASSERT_FALSE(net->IsShowing(c.slot));
+        EXPECT_EQ(Time::timeScale(), c.scaleAfter);
+        EXPECT_EQ(AudioListener::pause, c.soundPausedAfter);
+        EXPECT_EQ(audio.isSilenced(), c.soundPausedAfter);
+        const float after = Time::time();
+        Seconds(1);
+        EXPECT_NEAR(Time::time() - after, c.scaleAfter, 0.05f);
+    }
 }
 
 TEST_F(HouseAdUiTest, RewardedCardCountsDownOnRealTimeWhilePaused) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -53,45 +56,62 @@ protected:
     std::vector<std::string> screen;
 };
 
-TEST_F(HouseAdsTest, NoInterstitialInTheFirstMinuteThenAtMostOnePerMinute) {
-    Make().Init(kKey);
-    net->LoadInterstitial();
-    Run(1);
-    ASSERT_TRUE(net->IsInterstitialLoaded());
-    EXPECT_FALSE(net->IsInterstitialReady());
-    EXPECT_EQ(events.Count("InterstitialReady"), 0) << "ready must wait for the pacing window";
+TEST_F(HouseAdsTest, InterstitialsWaitOutTheFirstDelayThenComeAtMostOncePerInterval) {
+    struct Case {
+        const char* name;
+        std::optional<float> first, interval;  // set in the config; empty: its default
+        double expectFirst, expectInterval;
+    };
+    for (const Case& c :
+         {Case{"three minutes by default", {}, {}, 180, 180}, Case{"tuned", 20.f, 45.f, 20, 45}}) {
+        SCOPED_TRACE(c.name);
+        auto config = HouseAdsConfig::TestMode(7, 0.5f);
+        if (c.first) config.firstInterstitialDelay = *c.first;
+        if (c.interval) config.interstitialInterval = *c.interval;
+        now = 0;
+        events.Clear();
+        Make(config).Init(kKey);
+        net->LoadInterstitial();
+        Run(1);
+        ASSERT_TRUE(net->IsInterstitialLoaded());
+        EXPECT_FALSE(net->IsInterstitialReady());
+        EXPECT_EQ(events.Count("InterstitialReady"), 0) << "ready must wait for the pacing window";
 
-    net->ShowInterstitial();
-    net->DispatchEvents();
-    EXPECT_EQ(events.Count("InterstitialShowFailed:525"), 1);
-    EXPECT_FALSE(net->IsShowing(HouseAdSlot::Interstitial));
+        // A request while capped is refused with the capped error, up to the end of the window.
+        net->ShowInterstitial();
+        RunUntil(c.expectFirst - 0.1);
+        EXPECT_FALSE(net->IsInterstitialReady());
+        net->ShowInterstitial();
+        net->DispatchEvents();
+        EXPECT_EQ(events.Count("InterstitialShowFailed:525"), 2);
+        EXPECT_FALSE(net->IsShowing(HouseAdSlot::Interstitial));
+        RunUntil(c.expectFirst + 0.05);
+        EXPECT_TRUE(net->IsInterstitialReady());
+        EXPECT_EQ(events.Count("InterstitialReady"), 1);
 
-    RunUntil(59.9);
-    EXPECT_FALSE(net->IsInterstitialReady());
-    RunUntil(60.05);
-    EXPECT_TRUE(net->IsInterstitialReady());
-    EXPECT_EQ(events.Count("InterstitialReady"), 1);
-
-    const double shownAt = now;
-    net->ShowInterstitial();
-    net->LoadInterstitial();  // the next one loads while this one is up
-    Run(6);
-    ASSERT_TRUE(net->RequestClose(HouseAdSlot::Interstitial));
-    Run(1);
-    ASSERT_TRUE(net->IsInterstitialLoaded());
-    EXPECT_FALSE(net->IsInterstitialReady()) << "a second interstitial within the minute";
-    RunUntil(shownAt + 59.9);
-    EXPECT_FALSE(net->IsInterstitialReady());
-    RunUntil(shownAt + 60.1);
-    EXPECT_TRUE(net->IsInterstitialReady());
-    EXPECT_EQ(events.Count("InterstitialReady"), 2);
-    EXPECT_EQ(net->stats().interstitialImpressions, 1);
+        const double shownAt = now;
+        net->ShowInterstitial();
+        net->LoadInterstitial();  // the next one loads while this one is up
+        Run(6);
+        ASSERT_TRUE(net->RequestClose(HouseAdSlot::Interstitial));
+        Run(1);
+        ASSERT_TRUE(net->IsInterstitialLoaded());
+        EXPECT_FALSE(net->IsInterstitialReady()) << "a second interstitial within the interval";
+        RunUntil(shownAt + c.expectInterval - 0.1);
+        net->ShowInterstitial();
+        net->DispatchEvents();
+        EXPECT_EQ(events.Count("InterstitialShowFailed:525"), 3);
+        RunUntil(shownAt + c.expectInterval + 0.1);
+        EXPECT_TRUE(net->IsInterstitialReady()) << "the window reopens";
+        EXPECT_EQ(events.Count("InterstitialReady"), 2);
+        EXPECT_EQ(net->stats().interstitialImpressions, 1);
+    }
 }
 
 TEST_F(HouseAdsTest, InterstitialRefusesToCloseForFiveSeconds) {
     Make().Init(kKey);
     net->LoadInterstitial();
-    RunUntil(61);
+    RunUntil(house_ads::kFirstInterstitialDelay + 1);
     net->ShowInterstitial("LevelEnd");
     net->DispatchEvents();
     EXPECT_EQ(events.lines,
@@ -246,6 +266,67 @@ TEST_F(HouseAdsTest, SameSeedServesTheSamePromotions) {
     EXPECT_GT(distinct.size(), 1u) << "promotions rotate";
 }
 
+TEST_F(HouseAdsTest, FailedBannerIsRetriedWithADoublingBoundedBackOff) {
+    bool online = false;
+    auto config = HouseAdsConfig::TestMode(3, 0.5f);
+    config.isOnline = [&] { return online; };
+    Make(config).Init(kKey);
+    net->DisplayBanner();
+    net->LoadBanner(BannerSize::Banner, BannerPosition::Bottom);
+    std::vector<double> starts{now};
+    while (now < 260) {
+        Run(0.01, 0.01);
+        if (net->stats().bannerLoads > static_cast<int>(starts.size())) starts.push_back(now);
+    }
+    // Seconds from each failure (0.5 s into its load) to the next try.
+    const double expected[] = {5, 10, 20, 40, 60, 60};
+    ASSERT_GE(starts.size(), std::size(expected) + 1);
+    for (size_t i = 0; i < std::size(expected); ++i)
+        EXPECT_NEAR(starts[i + 1] - starts[i] - 0.5, expected[i], 0.02) << "after failure " << i + 1;
+    EXPECT_EQ(events.Count("BannerLoadFailed:520"), static_cast<int>(starts.size()));
+
+    // Back online: the next try fills and shows; a destroyed banner is not tried again.
+    online = true;
+    Run(61);
+    EXPECT_TRUE(net->IsShowing(HouseAdSlot::Banner));
+    EXPECT_EQ(events.Count("BannerLoaded"), 1);
+    online = false;
+    net->DestroyBanner();
+    const int loads = net->stats().bannerLoads;
+    Run(120);
+    EXPECT_EQ(net->stats().bannerLoads, loads);
+}
+
+TEST_F(HouseAdsTest, SameSeedDrawsTheSameFillsAndLoadTimesOutsideTestMode) {
+    auto draws = [this](uint32_t seed) {
+        HouseAdsConfig config;
+        config.seed = seed;
+        config.fillRate = 0.5f;
+        config.isOnline = [] { return true; };
+        now = 0;
+        events.Clear();
+        Make(config).Init(kKey);
+        std::vector<std::string> out;
+        for (int i = 0; i < 16; ++i) {
+            const double from = now;
+            const int seen = events.CountPrefix("Banner");
+            net->LoadBanner(BannerSize::Banner, BannerPosition::Bottom);
+            while (events.CountPrefix("Banner") == seen) Run(0.01, 0.01);
+            out.push_back(std::string(net->IsBannerLoaded() ? "fill" : "miss") + " after " +
+                          std::to_string(std::lround((now - from) * 100)));
+            net->DestroyBanner();
+        }
+        return out;
+    };
+    const auto a = draws(42);
+    EXPECT_EQ(a, draws(42));
+    EXPECT_NE(a, draws(43));
+    const auto fills =
+        std::count_if(a.begin(), a.end(), [](const std::string& l) { return l.rfind("fill", 0) == 0; });
+    EXPECT_GT(fills, 0);
+    EXPECT_LT(fills, 16) << "a seeded run keeps the normal fill rate";
+}
+
 TEST_F(HouseAdsTest, BannerShowsOnceLoadedAndItsClickOpensTheLandingCard) {
     auto config = HouseAdsConfig::TestMode(1, 0.5f);
     config.promotions = {{"Rate", "Rate us", {}, {}, "https://example.org/store"}};
@@ -289,17 +370,17 @@ TEST_F(HouseAdsTest, RefusedKeyLeavesTheNetworkUninitialised) {
 TEST_F(HouseAdsTest, SecondInitKeepsTheFirstRunsClock) {
     Make().Init(kKey);
     net->LoadInterstitial();
-    RunUntil(50);
+    RunUntil(house_ads::kFirstInterstitialDelay - 10);
     net->Init("another-key");
     EXPECT_EQ(net->appKey(), kKey);
-    RunUntil(60.1);
+    RunUntil(house_ads::kFirstInterstitialDelay + 0.1);
     EXPECT_TRUE(net->IsInterstitialReady());
 }
 
 TEST_F(HouseAdsTest, OneFullScreenAdAtATime) {
     Make().Init(kKey);
     net->LoadInterstitial();
-    RunUntil(61);
+    RunUntil(house_ads::kFirstInterstitialDelay + 1);
     net->ShowRewardedVideo();
     EXPECT_FALSE(net->IsInterstitialReady());
     net->ShowInterstitial();
