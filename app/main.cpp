@@ -13,6 +13,8 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/store/prefs.h"
+#include "kit/ads/ad_sdk_host.h"
+#include "kit/ads/house_ads_network.h"
 
 #if SKYLINE_HAS_WINDOW
 #include "engine/audio/audio_system.h"
@@ -37,6 +39,13 @@ bool HasDisplay() {
     return (x && *x) || (w && *w);
 }
 
+// The house-ads network of this run: --ads-test puts it in test mode, --seed makes its draws repeat.
+sky::HouseAdsConfig HouseAdsFor(const app::Options& o) {
+    sky::HouseAdsConfig c = o.adsTest ? sky::HouseAdsConfig::TestMode() : sky::HouseAdsConfig{};
+    if (o.seed) c.seed = *o.seed;
+    return c;
+}
+
 void PrintSummary(const std::string& dataDir) {
     std::printf("frames %llu\n", static_cast<unsigned long long>(sky::Time::frameCount()));
     std::printf("game time %.3f s\n", static_cast<double>(sky::Time::time()));
@@ -47,6 +56,12 @@ void PrintSummary(const std::string& dataDir) {
         std::printf("data folder %s cannot be written: progress stays in memory\n", dataDir.c_str());
     else
         std::printf("data folder %s\n", dataDir.c_str());
+    if (auto* ads = dynamic_cast<sky::HouseAdsNetwork*>(&sky::CurrentAdSdk())) {
+        const sky::HouseAdsConfig& c = ads->config();
+        std::printf("house ads %s", c.testMode ? "in test mode" : "in normal mode");
+        if (c.seed) std::printf(", seed %u", static_cast<unsigned>(*c.seed));
+        std::printf("\n");
+    }
 }
 
 int RunHeadless(sky::Engine& engine, const app::Options& o, const std::string& dataDir) {
@@ -136,6 +151,7 @@ int main(int argc, char** argv) {
     sky::EngineConfig config;
     if (o.seed) config.seed = *o.seed;
     sky::Engine engine(config);
+    sky::InstallHouseAds(HouseAdsFor(o));
     // Only a player's own run may start a browser or store app; tests and bots record the address.
     sky::Application::SetLaunchExternal(!o.headless);
     app::RegisterScenes();

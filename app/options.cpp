@@ -28,7 +28,8 @@ const char* Usage() {
     return "usage: skyline-heroes [options]\n"
            "  --headless         no window and no sound device\n"
            "  --frames N         run N frames, then quit\n"
-           "  --seed S           seed of the random source\n"
+           "  --seed S           seed of the random source and of the house ads\n"
+           "  --ads-test         house ads in test mode: every ad loads in 0.5 s and fills\n"
            "  --data-dir DIR     folder of the saved progress (default: the user's data folder)\n"
            "  --scene NAME       start in this scene\n"
            "  --screenshot FILE  write a PNG of the last frame (needs a window)\n"
@@ -69,6 +70,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
                 return std::nullopt;
             }
             o.seed = s;
+        } else if (a == "--ads-test") {
+            o.adsTest = true;
         } else if (a == "--data-dir") {
             if (!value(v)) return std::nullopt;
             o.dataDir = v;

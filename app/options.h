@@ -9,8 +9,9 @@ namespace app {
 struct Options {
     bool headless = false;
     bool help = false;
-    std::optional<long> frames;  // run this many frames, then quit
-    std::optional<uint32_t> seed;
+    std::optional<long> frames;      // run this many frames, then quit
+    std::optional<uint32_t> seed;    // also the house ads' seed
+    bool adsTest = false;            // the house ads in test mode
     std::string dataDir;             // empty: the user's data folder
     std::string scene;               // empty: the first registered scene
     std::string screenshot;          // PNG written after the last frame

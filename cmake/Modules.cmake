@@ -55,6 +55,6 @@ skyline_module(scenes/city     PUBLIC engine/core engine/render kit/core
                                        game/ads game/audio game/core game/level game/missions game/vehicles
                                        kit/cameras kit/character kit/hud kit/pedestrians kit/traffic kit/vehicles)
 
-skyline_module(app             PRIVATE engine/audio engine/backends engine/core engine/store scenes/city
+skyline_module(app             PRIVATE engine/audio engine/backends engine/core engine/store kit/ads scenes/city
                                        scenes/showcase
                                TESTS engine/input engine/render SDL2::SDL2)

@@ -150,7 +150,7 @@ struct DataFolderCase {
     const char* name;
     std::vector<EnvChange> env;
     std::vector<std::string> args;
-    const char* line;  // the summary's data folder line
+    const char* line;  // a line the summary must hold
     friend std::ostream& operator<<(std::ostream& out, const DataFolderCase& c) { return out << c.name; }
 };
 
@@ -183,5 +183,24 @@ INSTANTIATE_TEST_SUITE_P(
                         "data folder {tmp}/blocker/data cannot be written: progress stays in memory"},
                     DataFolderCase{"Given", {}, {"--data-dir", "{tmp}/data"}, "data folder {tmp}/data"}),
     sky::test::CaseName());
+
+// The house ads follow --seed and --ads-test, and the summary says which network ran.
+INSTANTIATE_TEST_SUITE_P(
+    HouseAds, SummaryTest,
+    testing::Values(
+        DataFolderCase{"Default", {}, {"--data-dir", "{tmp}/data"}, "house ads in normal mode"},
+        DataFolderCase{
+            "Seeded", {}, {"--data-dir", "{tmp}/data", "--seed", "42"}, "house ads in normal mode, seed 42"},
+        DataFolderCase{
+            "TestMode", {}, {"--data-dir", "{tmp}/data", "--ads-test"}, "house ads in test mode, seed 1"},
+        DataFolderCase{"SeededTestMode",
+                       {},
+                       {"--data-dir", "{tmp}/data", "--ads-test", "--seed", "7"},
+                       "house ads in test mode, seed 7"}),
+    sky::test::CaseName());
+
+TEST_F(CommandLineTest, HelpNamesTheAdsTestMode) {
+    EXPECT_NE(Run({"--help"}).out.find("--ads-test"), std::string::npos);
+}
 
 }  // namespace
