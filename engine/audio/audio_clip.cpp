@@ -1,8 +1,9 @@
 #include "engine/audio/audio_clip.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
+
+#include "engine/core/assert.h"
 
 namespace sky {
 
@@ -11,7 +12,7 @@ AudioClip::AudioClip(std::string name, int channels, int sampleRate, std::vector
       samples_(std::move(samples)),
       channels_(std::clamp(channels, 1, 2)),
       sampleRate_(std::max(1, sampleRate)) {
-    assert(channels == 1 || channels == 2);
+    SKY_ASSERT(channels == 1 || channels == 2, "a clip is mono or stereo");
     // A stray odd sample of a stereo buffer would be read as half a frame; drop it.
     samples_.resize(samples_.size() - samples_.size() % static_cast<size_t>(channels_));
     frames_ = static_cast<int>(samples_.size() / static_cast<size_t>(channels_));

@@ -1,9 +1,10 @@
 #include "engine/audio/mixer.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <cstring>
+
+#include "engine/core/assert.h"
 
 namespace sky {
 namespace {
@@ -122,7 +123,7 @@ size_t Mixer::PickVictim() const {
             best = i;
         }
     }
-    assert(best < voices_.size());
+    SKY_ASSERT(best < voices_.size(), "no voice to steal");
     return best;
 }
 
@@ -148,7 +149,7 @@ VoiceId Mixer::Start(AudioClipPtr clip, const VoiceParams& p, uint64_t user) {
             const float g = std::max(v.curL, v.curR);
             if (v.state == VoiceState::Stopping && g < quietest) quietest = g, slot = i;
         }
-        assert(slot < voices_.size());
+        SKY_ASSERT(slot < voices_.size(), "no fading voice to cut");
         Release(voices_[slot]);
     }
     Voice& v = voices_[slot];

@@ -1,8 +1,8 @@
 #include "engine/core/engine.h"
 
 #include <algorithm>
-#include <cassert>
 
+#include "engine/core/assert.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/statics.h"
@@ -13,7 +13,7 @@ Engine* gEngine = nullptr;
 }  // namespace
 
 Engine::Engine(EngineConfig config) : config_(config) {
-    assert(!gEngine && "only one engine at a time");
+    SKY_ASSERT(!gEngine, "only one engine at a time");
     gEngine = this;
     ResetProcessState();
     Random::InitState(config_.seed);
@@ -37,7 +37,7 @@ Engine::~Engine() {
 }
 
 Engine& Engine::Get() {
-    assert(gEngine && "no engine running");
+    SKY_ASSERT(gEngine, "no engine running");
     return *gEngine;
 }
 Engine* Engine::TryGet() { return gEngine; }
@@ -67,7 +67,7 @@ void Engine::OnAttached(Component* c) {
 }
 
 void Engine::EndBuild() {
-    assert(building_ > 0);
+    SKY_ASSERT(building_ > 0, "EndBuild without BeginBuild");
     if (--building_ > 0) return;
     // Waking may build more (a component instantiating in Awake): walk by index.
     for (size_t i = 0; i < pendingWake_.size(); ++i) {
@@ -253,7 +253,7 @@ void Engine::DestroyNow(GameObject* go) {
         g->transform().parent_ = nullptr;
         g->components_.clear();
         const int idx = g->index_;
-        assert(idx >= 0 && objects_[static_cast<size_t>(idx)].get() == g);
+        SKY_ASSERT(idx >= 0 && objects_[static_cast<size_t>(idx)].get() == g, "an object lost its slot");
         if (static_cast<size_t>(idx) != objects_.size() - 1) {
             objects_[static_cast<size_t>(idx)] = std::move(objects_.back());
             objects_[static_cast<size_t>(idx)]->index_ = idx;

@@ -53,6 +53,7 @@ struct Template {
 
 class Engine {
 public:
+    // Only one engine runs at a time; constructing a second asserts.
     explicit Engine(EngineConfig config = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -82,6 +83,7 @@ public:
         BuildScope& operator=(const BuildScope&) = delete;
     };
     void BeginBuild() { ++building_; }
+    // Close the innermost BeginBuild; asserts that one is open.
     void EndBuild();
     bool isBuilding() const { return building_ > 0; }
 

@@ -1,9 +1,10 @@
 #pragma once
 // Weak handles to scene objects. A Ref reads empty once its target is destroyed, so game code can
 // ask "does X still exist" every frame instead of keeping raw pointers across frames.
-#include <cassert>
 #include <cstdint>
 #include <type_traits>
+
+#include "engine/core/assert.h"
 
 namespace sky {
 
@@ -70,9 +71,10 @@ public:
     // Return the target, or nullptr once it was destroyed (or was never set).
     T* Get() const { return token_ && token_->alive ? ptr_ : nullptr; }
     explicit operator bool() const { return Get() != nullptr; }
+    // Return the target; asserts that it still exists (test the Ref first where it may be gone).
     T* operator->() const {
         T* p = Get();
-        assert(p && "dereferencing an empty Ref");
+        SKY_ASSERT(p, "dereferencing an empty Ref");
         return p;
     }
     T& operator*() const { return *operator->(); }

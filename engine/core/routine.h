@@ -6,7 +6,8 @@
 //
 // A routine runs at once up to its first co_await; afterwards it is resumed after Update, at the
 // earliest in the next frame. Awaiting another Routine runs it to its end first. Deactivating or
-// destroying the owner's object stops every routine of the owner.
+// destroying the owner's object stops every routine of the owner. A Wait awaited by a coroutine that
+// was not started with StartRoutine asserts.
 #include <coroutine>
 #include <cstdint>
 #include <functional>

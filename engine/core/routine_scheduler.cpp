@@ -1,9 +1,9 @@
 #include "engine/core/routine_scheduler.h"
 
 #include <algorithm>
-#include <cassert>
 #include <exception>
 
+#include "engine/core/assert.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 
@@ -38,7 +38,7 @@ void Routine::SetCurrent(RoutineScheduler* s, uint32_t slot, std::coroutine_hand
 
 void WaitAwaiter::await_suspend(std::coroutine_handle<Routine::promise_type> h) {
     auto& p = h.promise();
-    assert(p.scheduler && "a routine must be started with StartRoutine");
+    SKY_ASSERT(p.scheduler, "a routine must be started with StartRoutine");
     p.scheduler->Park(p.slot, kind, seconds, std::move(predicate));
 }
 

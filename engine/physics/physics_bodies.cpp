@@ -1,9 +1,9 @@
 // The rigid bodies' side of the world: registering them, gathering their colliders into one Bullet
 // body (a compound when there are several), and keeping its mass, motion settings and pose current.
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
+#include "engine/core/assert.h"
 #include "engine/physics/detail/physics_internals.h"
 #include "engine/physics/detail/physics_world_state.h"
 #include "engine/physics/physics_world.h"
@@ -21,7 +21,7 @@ constexpr float kPoseEpsilon = 1e-5f;
 }  // namespace
 
 void PhysicsWorld::RegisterBody(Rigidbody* rb) {
-    assert(!rb->registered_);
+    SKY_ASSERT(!rb->registered_, "a rigid body registered twice");
     rb->world_ = this;
     rb->registered_ = true;
     rb->bodyUid_ = nextBodyUid_++;
@@ -129,7 +129,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb) {
             c->shape_ = PhysicsInternals::CreateShape(*c, cs);
             c->scale_ = cs;
         }
-        assert(c->shape_ && "primitive colliders always have a shape");
+        SKY_ASSERT(c->shape_, "primitive colliders always have a shape");
         const detail::Pose p = PhysicsInternals::ColliderPose(*c);
         c->memberPosition_ = rotInv * (p.position - origin);
         c->memberRotation_ = glm::normalize(rotInv * p.rotation);

@@ -1,7 +1,6 @@
 // The parts of the step around Bullet's: moves and velocities before it, write-back after it, and the
 // contact pairs turned into enter/exit events.
 #include <algorithm>
-#include <cassert>
 #include <limits>
 
 #include "engine/physics/detail/physics_internals.h"

@@ -1,9 +1,9 @@
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
+#include "engine/core/assert.h"
 #include "engine/core/log.h"
 #include "engine/physics/detail/physics_internals.h"
 #include "engine/physics/detail/physics_world_state.h"
@@ -105,7 +105,7 @@ void PhysicsWorld::SetGravity(const Vector3& g) {
 // ===== colliders =====
 
 void PhysicsWorld::RegisterCollider(Collider* c) {
-    assert(c->slot_ < 0);
+    SKY_ASSERT(c->slot_ < 0, "a collider registered twice");
     uint32_t slot;
     if (!freeSlots_.empty()) {
         slot = freeSlots_.back();

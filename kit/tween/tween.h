@@ -62,7 +62,8 @@ public:
     // Keep the tween after it finished, for PlayBackward or Restart; Kill it when done with it.
     Tween& SetAutoKill(bool autoKill);
     Tween& SetDuration(float seconds);
-    // Fix the start value; the overload must match the tween's kind of value.
+    // Fix the start value; the overload must match the tween's kind of value (asserted; with the checks
+    // compiled out a mismatch is logged and ignored). The same holds for SetTo.
     Tween& SetFrom(float from);
     Tween& SetFrom(const Vector2& from);
     Tween& SetFrom(const Vector3& from);

@@ -1,10 +1,10 @@
 #include "kit/tween/tweener.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <utility>
 
+#include "engine/core/assert.h"
 #include "engine/core/log.h"
 
 namespace sky::kit {
@@ -168,8 +168,8 @@ void Tweener::SetAutoKill(TweenId id, bool autoKill) {
 void Tweener::SetFrom(TweenId id, TweenValue value, const Vector4& from) {
     Record* r = Find(id);
     if (!r) return;
-    if (value != r->value) {
-        assert(!"SetFrom with a value of another kind");
+    SKY_ASSERT(value == r->value, "SetFrom with a value of another kind");
+    if (value != r->value) {  // reached only with the checks compiled out
         Log("Tween: start value of the wrong kind ignored");
         return;
     }
@@ -181,8 +181,8 @@ void Tweener::SetFrom(TweenId id, TweenValue value, const Vector4& from) {
 void Tweener::SetTo(TweenId id, TweenValue value, const Vector4& to) {
     Record* r = Find(id);
     if (!r) return;
-    if (value != r->value) {
-        assert(!"SetTo with a value of another kind");
+    SKY_ASSERT(value == r->value, "SetTo with a value of another kind");
+    if (value != r->value) {  // reached only with the checks compiled out
         Log("Tween: end value of the wrong kind ignored");
         return;
     }
