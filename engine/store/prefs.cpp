@@ -78,7 +78,7 @@ void Prefs::DeleteAll() {
 
 bool Prefs::Save() { return Current().Commit(true); }
 
-void Prefs::Open(const fs::path& dataDir) {
+void Prefs::Open(const fs::path& dataDir, StoreClock retryClock) {
     Save();
     const fs::path dir = dataDir.empty() ? DefaultDataDir() : dataDir;
     if (dir.empty()) {
@@ -87,7 +87,7 @@ void Prefs::Open(const fs::path& dataDir) {
     } else {
         current_ = nullptr;
         gOwned.reset();  // the old connection goes before the new one opens, perhaps on the same file
-        gOwned = std::make_unique<SqliteStore>(dir);
+        gOwned = std::make_unique<SqliteStore>(dir, std::move(retryClock));
         current_ = gOwned.get();
     }
     HookFrame();

@@ -42,7 +42,8 @@ public:
 
     // Commit the current store and switch to the database in `dataDir` (DefaultDataDir() when empty),
     // loading what it holds. Never fails: see SqliteStore for what happens to a bad file or folder.
-    static void Open(const std::filesystem::path& dataDir = {});
+    // `retryClock` times the retries of a failing file (the steady clock when empty).
+    static void Open(const std::filesystem::path& dataDir = {}, StoreClock retryClock = {});
     // Commit the current store and switch to an empty in-memory one.
     static void UseMemory();
     // Return $XDG_DATA_HOME/skyline-heroes, else ~/.local/share/skyline-heroes; empty when neither is known.

@@ -117,7 +117,8 @@ private:
     sqlite3_stmt* st_ = nullptr;
 };
 
-SqliteStore::SqliteStore(fs::path dir) : dir_(std::move(dir)) {
+SqliteStore::SqliteStore(fs::path dir, StoreClock clock)
+    : clock_(clock ? std::move(clock) : StoreClock(&std::chrono::steady_clock::now)), dir_(std::move(dir)) {
     std::error_code ec;
     // An absolute path also keeps a folder named like "file:..." from being read as an SQLite URI.
     path_ = fs::absolute(dir_ / kFileName, ec);
@@ -408,7 +409,7 @@ SqliteStore::Outcome SqliteStore::Write(const Changes& changes, std::string& rea
 }
 
 bool SqliteStore::Persist(const Changes& changes, bool force) {
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = clock_();
     if (failing_ && !force && now < nextTry_) return false;
     ++attempts_;
     if (!db_ && !Connect()) return false;
@@ -439,7 +440,7 @@ void SqliteStore::Failed(const std::string& what, const std::string& reason) {
         failing_ = true;
         backoff_ = kFirstBackoff;
     }
-    nextTry_ = std::chrono::steady_clock::now() + backoff_;
+    nextTry_ = clock_() + backoff_;
     backoff_ = std::min(backoff_ * 2, kMaxBackoff);
 }
 

@@ -27,8 +27,9 @@ public:
     static constexpr std::chrono::milliseconds kFirstBackoff{1000};
     static constexpr std::chrono::milliseconds kMaxBackoff{60000};
 
-    // Open or create the store file in `dir` (created when missing) and load it.
-    explicit SqliteStore(std::filesystem::path dir);
+    // Open or create the store file in `dir` (created when missing) and load it. The back-off is
+    // measured on `clock`.
+    explicit SqliteStore(std::filesystem::path dir, StoreClock clock = {});
     ~SqliteStore() override;
 
     bool IsDurable() const override { return db_ != nullptr && !failing_; }
@@ -57,6 +58,7 @@ private:
     Outcome Write(const Changes& changes, std::string& reason);
     void Failed(const std::string& what, const std::string& reason);
 
+    StoreClock clock_;
     std::filesystem::path dir_;
     std::filesystem::path path_;
     sqlite3* db_ = nullptr;

@@ -2,6 +2,7 @@
 // The in-memory side of the persisted store: typed values under exact, case-sensitive keys, and the
 // changes not yet committed. Reads never leave memory; a backend decides where commits go
 // (MemoryStore: nowhere, SqliteStore: a database file). Main thread only.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -18,6 +19,10 @@ static_assert(sizeof(int) == 4, "stored integers are 32-bit");
 
 // Kinds as written to durable storage; the numbers are part of the file format.
 enum class ValueKind : uint8_t { Int = 1, Float = 2, String = 3 };
+
+// The clock a durable store times its commit retries by; an empty one stands for the steady clock.
+// Tests hand one they step, so a back-off passes without waiting for it.
+using StoreClock = std::function<std::chrono::steady_clock::time_point()>;
 
 // Hash that accepts std::string and std::string_view alike, so a lookup never builds a string.
 struct StringKeyHash {

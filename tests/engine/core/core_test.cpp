@@ -302,11 +302,26 @@ TEST_F(CoreTest, InvokeCancelAndTimeScale) {
 }
 
 TEST_F(CoreTest, DestroyedOwnerCancelsInvokes) {
-    auto* inv = Make()->AddComponent<Invoker>();
-    inv->Invoke(&Invoker::Fire, 0.1f);
-    Destroy(inv->gameObject());
-    Seconds(0.5f);  // would crash (use after free) if the call survived its owner
-    SUCCEED();
+    // Counts outside the component, so a call that outlived its owner would still be seen.
+    struct Reporter : Behaviour {
+        int* runs = nullptr;
+        void Fire() { ++*runs; }
+    };
+    int objectGoneRuns = 0, componentGoneRuns = 0, keptRuns = 0;
+    auto make = [&](int& runs) {
+        auto* r = Make()->AddComponent<Reporter>();
+        r->runs = &runs;
+        r->Invoke(&Reporter::Fire, 0.1f);
+        r->InvokeRepeating(&Reporter::Fire, 0.2f, 0.1f);
+        return r;
+    };
+    Destroy(make(objectGoneRuns)->gameObject());
+    Destroy(make(componentGoneRuns));
+    make(keptRuns);
+    Seconds(0.55f);
+    EXPECT_EQ(objectGoneRuns, 0);
+    EXPECT_EQ(componentGoneRuns, 0);
+    EXPECT_EQ(keptRuns, 5) << "the same calls run for an owner that lives";
 }
 
 TEST_F(CoreTest, TimeAdvancesWithClampAndFixedSteps) {

@@ -360,8 +360,9 @@ TEST_F(StoreFileTest, AnUnwritablePathRunsOnMemoryAndCommitsOnceItWorks) {
     dir = root / "blocker" / "data";
     db = dir / SqliteStore::kFileName;
 
+    std::chrono::steady_clock::time_point now{};
     LogCapture log;
-    Prefs::Open(dir);
+    Prefs::Open(dir, [&now] { return now; });
     EXPECT_EQ(StoreLines(log), 1);
     EXPECT_TRUE(log.ContainsPart("cannot open"));
     EXPECT_FALSE(FileStore().IsDurable());
@@ -374,9 +375,18 @@ TEST_F(StoreFileTest, AnUnwritablePathRunsOnMemoryAndCommitsOnceItWorks) {
     EXPECT_EQ(Prefs::GetInt("TotalCash"), 500);
     EXPECT_EQ(Prefs::Current().PendingCount(), 1u);
 
+    // A retry that fails again doubles the wait, and logs nothing new.
+    now += SqliteStore::kFirstBackoff;
+    Frames(1);
+    EXPECT_EQ(FileStore().attempts(), attempts + 1);
+    now += 2 * SqliteStore::kFirstBackoff - std::chrono::milliseconds(1);
+    Frames(1);
+    EXPECT_EQ(FileStore().attempts(), attempts + 1);
+    EXPECT_EQ(StoreLines(log), 1);
+
     // The folder becomes usable: the next try after the back-off commits on its own.
     fs::remove(root / "blocker");
-    std::this_thread::sleep_for(SqliteStore::kFirstBackoff + std::chrono::milliseconds(50));
+    now += std::chrono::milliseconds(1);
     Frames(1);
     EXPECT_TRUE(FileStore().IsDurable());
     EXPECT_EQ(Prefs::Current().PendingCount(), 0u);

@@ -127,9 +127,26 @@ TEST_F(SoundsSettingTest, AMenuRemovedLaterIsNotCalled) {
 }
 
 TEST_F(SoundsSettingTest, AMissingToggleIsSkipped) {
-    Engine::BuildScope scope;
-    Make("Settings")->AddComponent<SoundsSetting>();
-    (void)scope;
+    // Never set up, or set up but gone by the time the screen first shows.
+    for (bool setUpThenGone : {false, true}) {
+        SoundsSetting* s = MakeSettings(false);
+        Toggle* given = music;
+        s->gameObject().SetActive(false);  // hold Start back until the toggle is gone
+        if (setUpThenGone)
+            Destroy(given->gameObject());
+        else
+            s->Music.Reset();
+        Frames(1);
+        s->gameObject().SetActive(true);
+        Frames(1);
+        EXPECT_EQ(s->mainmenuscipt_, menu) << "Start ran and still found the menu";
+        EXPECT_TRUE(menu->calls.empty()) << setUpThenGone;
+        if (!setUpThenGone) {
+            EXPECT_FALSE(given->isOn()) << "a toggle it was not given is left alone";
+        }
+        Destroy(s->gameObject());
+        Frames(1);
+    }
 }
 
 }  // namespace
