@@ -54,7 +54,7 @@ std::unique_ptr<Engine> FreshEngine() {
 }
 
 double LoadCity(Engine& e, city::CityOptions o) {
-    city::RegisterCityScene(std::move(o));
+    city::RegisterCityScene(o);
     const int index = SceneManager::GetSceneByName("Gameplay").buildIndex;
     const auto t0 = Clock::now();
     e.LoadSceneNow(index);

@@ -183,6 +183,8 @@ std::vector<AudioSystem::ActiveVoice> AudioSystem::ActiveVoices() const {
         if (v.state == VoiceState::Stopping) return;
         ActiveVoice a;
         a.clip = v.clip->name();
+        // The voice's tag is the source's address with the one-shot flag in its low bit (see Tag).
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
         a.source = reinterpret_cast<const AudioSource*>(static_cast<uintptr_t>(v.user & ~kOneShotBit));
         a.oneShot = (v.user & kOneShotBit) != 0;
         a.loop = v.loop;

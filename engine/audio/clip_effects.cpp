@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "engine/audio/clip_library.h"
@@ -142,10 +143,12 @@ AudioClipPtr Crash() {
     // Inharmonic partials of bent metal, each struck a little later than the impact.
     std::vector<Bell> metal;
     const float partials[] = {420.f, 1130.f, 1870.f, 2650.f, 3310.f};
+    metal.reserve(std::size(partials));
     for (float p : partials)
         metal.emplace_back(p, 0.01f + 0.03f * jitter.Uniform(), 0.25f + 0.3f * jitter.Uniform(), 1.41f, 2.5f);
     // Glass and debris pings scattered through the first second.
     std::vector<Bell> glass;
+    glass.reserve(14);
     for (int k = 0; k < 14; ++k)
         glass.emplace_back(3000.f + 3500.f * jitter.Uniform(), 0.05f + 0.8f * jitter.Uniform(),
                            0.03f + 0.03f * jitter.Uniform(), 2.76f, 1.2f);
@@ -163,6 +166,7 @@ AudioClipPtr Crash() {
 AudioClipPtr Star() {
     std::vector<Bell> notes;
     const float midi[] = {84, 88, 91, 96};  // C6 E6 G6 C7
+    notes.reserve(std::size(midi));
     for (int k = 0; k < 4; ++k)
         notes.emplace_back(MidiToHz(midi[k]), 0.08f * static_cast<float>(k), 0.25f, 3.5f, 2.f);
     Osc shimmer;
@@ -178,6 +182,7 @@ AudioClipPtr Star() {
 AudioClipPtr Ring() {
     std::vector<Bell> chord;
     const float midi[] = {79, 83, 86};  // G5 B5 D6
+    chord.reserve(std::size(midi));
     for (int k = 0; k < 3; ++k)
         chord.emplace_back(MidiToHz(midi[k]), 0.015f * static_cast<float>(k), 0.3f, 2.f, 1.5f);
     Noise n(61);
@@ -287,6 +292,7 @@ AudioClipPtr LevelComplete() {
     // Rising fanfare G4 C5 E5 G5, then a held C major chord with a cymbal and a timpani hit.
     std::vector<Brass> notes;
     const float run[] = {67, 72, 76, 79};
+    notes.reserve(8);  // the run, then the chord
     for (int k = 0; k < 4; ++k)
         notes.emplace_back(MidiToHz(run[k]), 0.15f * static_cast<float>(k), k == 3 ? 0.25f : 0.12f);
     for (float m : {72.f, 76.f, 79.f, 84.f}) notes.emplace_back(MidiToHz(m), 0.8f, 1.2f, 1.1f);
@@ -310,6 +316,7 @@ AudioClipPtr GameOver() {
     // Four falling "wah" notes G3 F#3 F3 E3; the last is long, with vibrato.
     std::vector<Brass> notes;
     const float fall[] = {55, 54, 53, 52};
+    notes.reserve(std::size(fall));
     for (int k = 0; k < 4; ++k)
         notes.emplace_back(MidiToHz(fall[k]), 0.5f * static_cast<float>(k), k == 3 ? 1.0f : 0.4f, 0.6f);
     Osc drum;

@@ -429,8 +429,8 @@ std::unique_ptr<const Plan> Plan::Make(const NavGeometry& g, const NavMeshSettin
 }
 
 Vector2 Plan::TileMin(int index) const {
-    return {bmin.x + static_cast<float>(index % tilesX) * tileWorld,
-            bmin.z + static_cast<float>(index / tilesX) * tileWorld};
+    const int column = index % tilesX, row = index / tilesX;
+    return {bmin.x + static_cast<float>(column) * tileWorld, bmin.z + static_cast<float>(row) * tileWorld};
 }
 
 Vector2 Plan::TileMax(int index) const { return TileMin(index) + Vector2(tileWorld); }

@@ -58,7 +58,7 @@ void UiEmitter::Quad(Vector2 localMin, Vector2 localMax, Vector2 uvTopLeft, Vect
     const Vector2 mx(m_[0][0] * localMax.x + m_[3][0], screenHeight_ - (m_[1][1] * localMin.y + m_[3][1]));
     if (Culled(mn, mx)) return;
     // Every field given: built in place with no zeroing first (glyph runs make many of these).
-    list_.quads.emplace_back(mn, mx, uvTopLeft, uvBottomRight, c, texture, clipMin_, clipMax_, -1);
+    list_.quads.push_back(UiQuad{mn, mx, uvTopLeft, uvBottomRight, c, texture, clipMin_, clipMax_, -1});
 }
 
 void UiEmitter::Poly(const std::array<Vector2, 4>& local, const std::array<Vector2, 4>& uv,
@@ -74,8 +74,8 @@ void UiEmitter::Poly(const std::array<Vector2, 4>& local, const std::array<Vecto
     }
     if (Culled(mn, mx)) return;
     corners.uv = uv;
-    list_.quads.emplace_back(mn, mx, uv[0], uv[2], c, texture, clipMin_, clipMax_,
-                             static_cast<int32_t>(list_.corners.size()));
+    list_.quads.push_back(UiQuad{mn, mx, uv[0], uv[2], c, texture, clipMin_, clipMax_,
+                                 static_cast<int32_t>(list_.corners.size())});
     list_.corners.push_back(corners);
 }
 

@@ -126,6 +126,8 @@ void VehicleController::StepWheels(float dt) {
     const float throttle = input_.accelFwd, back = input_.accelBack;
     float drive = 0, brake = 0;
     bool coasting = false;
+    // Parked and standing without a pedal both hold the brake, but at opposite ends of the order.
+    // NOLINTNEXTLINE(bugprone-branch-clone)
     if (mode_ == DriveMode::Parked) {
         brake = 1;
     } else if (back > 0 && fwdSpeed > 1.f) {

@@ -232,8 +232,9 @@ CityLayout GenerateCity(const CitySettings& s) {
                        {c.RoadPoint(mx - 1, mz + 1) + Vector3(-pave, ph, pave), 0},
                        {c.RoadPoint(mx, mz - 1) + Vector3(pave, ph, -pave), 0}};
     // Two bike routes: loops of eight junctions, ridden on the right-hand lane.
-    auto route = [&](std::vector<std::pair<int, int>> js) {
+    auto route = [&](const std::vector<std::pair<int, int>>& js) {
         std::vector<Vector3> pts;
+        pts.reserve(js.size());
         for (auto [ix, iz] : js)
             pts.push_back(c.RoadPoint(std::clamp(ix, 0, nx - 1), std::clamp(iz, 0, nz - 1)));
         return pts;

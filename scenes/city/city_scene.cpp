@@ -348,7 +348,7 @@ CityScene& BuildCity(const CityOptions& o) {
     return s;
 }
 
-void RegisterCityScene(CityOptions options) {
+void RegisterCityScene(const CityOptions& options) {
     SceneManager::RegisterScene("Gameplay", [options] { BuildCity(options); });
 }
 

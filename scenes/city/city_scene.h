@@ -116,7 +116,7 @@ struct CityOptions {
 };
 
 // Register "Gameplay" with these options (the app calls it once at start-up; again replaces them).
-void RegisterCityScene(CityOptions options = {});
+void RegisterCityScene(const CityOptions& options = {});
 // Build the city into the running engine's active scene and return what was made.
 CityScene& BuildCity(const CityOptions& options = {});
 

@@ -33,7 +33,7 @@ void LevelControls::BindButtons() {
     Ref<LevelControls> self(this);
     using Act = std::function<void(GameControl&)>;
     auto withControl = [self](Act act) {
-        return [self, act] {
+        return [self, act = std::move(act)] {
             if (LevelControls* c = self.Get())
                 if (GameControl* g = c->control.Get()) act(*g);
         };
