@@ -7,6 +7,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/safe_area.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_factory.h"
@@ -114,10 +115,10 @@ void BuildControls(InGameUI& hud, Transform* panel) {
     MakeSet(hud, controls, ControlSet::OnFoot, "OnFootControls", {
         {HudButton::Jump, kBottomRight, {-100, 100}, big, HudIcon::Jump},
         {HudButton::Punch, kBottomRight, {-262, 80}, mid, HudIcon::Fist},
-        {HudButton::Kick, kBottomRight, {-110, 258}, mid, HudIcon::Boot},
+        {HudButton::Kick, kBottomRight, {-110, 245}, mid, HudIcon::Boot},
         {HudButton::Sword, kBottomRight, {-255, 225}, small, HudIcon::Sword},
         {HudButton::Fly, kBottomRight, {-400, 80}, small, HudIcon::Wings, 0, "FLY"},
-        {HudButton::GetIn, kBottomRight, {-110, 400}, small, HudIcon::DoorIn, 0, "ENTER"},
+        {HudButton::GetIn, kBottomRight, {-110, 372}, small, HudIcon::DoorIn, 0, "ENTER"},
     });
     MakeSet(hud, controls, ControlSet::Boat, "BoatControls", {
         {HudButton::BoatLeft, kBottomLeft, {115, 115}, big, HudIcon::Triangle, 90},
@@ -202,15 +203,18 @@ void BuildStatus(InGameUI& hud, Transform* panel) {
     hud.rampageKillImage = &rampage->gameObject();
     rampage->gameObject().SetActive(false);
 
+    // Below the second row and left of the mini-map even on a 4:3 screen (960 units wide).
     Image* banner = ui::Panel(
-        panel, {.name = "KillCivilians", .size = {440, 54}, .anchor = kTopCentre, .pos = {0, -140}});
+        panel, {.name = "KillCivilians", .size = {400, 54}, .anchor = kTopCentre, .pos = {0, -220}});
     Label(&banner->transform(),
-          {.text = "KILL 7 CIVILIANS!", .fontSize = 28, .color = kColors.redHud, .size = {420, 50}});
+          {.text = "KILL 7 CIVILIANS!", .fontSize = 28, .color = kColors.redHud, .size = {380, 50}});
     hud.killCivilians = &banner->gameObject();
     banner->gameObject().SetActive(false);
 
+    // Under the stats panel's right end, beside the rampage counter: on a narrow screen the top row
+    // has no room left between the stats and the mini-map.
     RectTransform* stars = ui::CreateRect("Stars", panel);
-    ui::Place(*stars, kTopRight, {-350, -52}, {160, 50});
+    ui::Place(*stars, kTopLeft, {530, -150}, {160, 50});
     for (int i = 0; i < 3; ++i) {
         const std::string n = std::to_string(i + 1);
         Image* slot = ui::Image(&stars->transform(), {.name = "StarSlot" + n,
@@ -227,9 +231,10 @@ void BuildStatus(InGameUI& hud, Transform* panel) {
 }
 
 void BuildMiniMap(InGameUI& hud, Transform* panel) {
-    constexpr float size = 236, disc = 216;
+    // Small enough that ENTER fits under it above the kick when a home bar raises the controls.
+    constexpr float size = 220, disc = 200;
     RectTransform* root = ui::CreateRect("MiniMap", panel);
-    ui::Place(*root, kTopRight, {-140, -140}, {size, size});
+    ui::Place(*root, kTopRight, {-130, -130}, {size, size});
     Engine::BuildScope build;
     MiniMap* mm = root->gameObject().AddComponent<MiniMap>();
     // The opaque map covers the frame's middle: the frame is drawn as the ring around it. The hole
@@ -330,6 +335,7 @@ InGameUI* BuildInGameUI(const InGameUIOptions& options, GameObject* canvasObject
     InGameUI* hud = root->AddComponent<InGameUI>();
     hud->canvas = canvas;
     RectTransform& panel = ui::Group("GamePlayPanel", &root->transform());
+    panel.gameObject().AddComponent<SafeArea>();
     hud->gamePlayPanel = &panel.gameObject();
     BuildStatus(*hud, &panel.transform());
     BuildMiniMap(*hud, &panel.transform());

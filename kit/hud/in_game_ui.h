@@ -4,9 +4,12 @@
 //
 //   MainCanvas                      InGameUI, Canvas (matches the screen height: wide phones get
 //                                   more room at the sides, never smaller buttons)
-//     GamePlayPanel                 everything of the HUD below; the level shows and hides it
+//     GamePlayPanel                 everything of the HUD below, kept to the screen's safe area
+//                                   (SafeArea); the level shows and hides it
 //       PauseButton, StatsPanel (HealthText, CashText, KillsText), RampageKillImage (RampageKillText),
-//       KillCivilians, MiniMap, Stars (Star1..Star3 on their dim slots)
+//       Stars (Star1..Star3 on their dim slots, beside the rampage counter), KillCivilians, MiniMap
+//       (its MissionMarkers, CheckpointMarker, PlayerArrow); laid out so nothing overlaps from a
+//       4:3 screen (960 canvas units wide) to 21:9
 //       Controls
 //         JoystickArea              bottom left; the on-screen joystick goes in here
 //         CarControls               set 0: cars and motorbikes

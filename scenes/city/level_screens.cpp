@@ -6,6 +6,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/safe_area.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
@@ -32,18 +33,20 @@ ui::PopupParts Modal(std::string name, Transform* parent, const ScreenText& word
                               .buttons = std::move(buttons)});
 }
 
-// A banner across the top of the screen; `y` below the top edge.
+// A banner in the upper middle; `y` from the top edge to its centre. Narrow enough for the gap
+// between the HUD's stats and its mini-map on a 4:3 screen, so its text may take two lines.
 GameObject* MakeBanner(std::string name, Transform* parent, std::string_view text, float y, Color textColor,
-                       Vector2 size = {680, 66}) {
+                       Vector2 size = {420, 70}) {
     Image* banner = ui::Panel(parent, {.name = std::move(name),
                                        .color = kColors.banner,
                                        .size = size,
                                        .anchor = ui::kTopCentre,
                                        .pos = {0, -y}});
     ui::Label(&banner->transform(), {.text = text,
+                                     .fontSize = 26,
                                      .fontStyle = FontStyle::Bold,
                                      .color = textColor,
-                                     .size = size - Vector2(30, 0),
+                                     .size = size - Vector2(30, 8),
                                      .wrap = true});
     banner->gameObject().SetActive(false);
     return &banner->gameObject();
@@ -51,21 +54,22 @@ GameObject* MakeBanner(std::string name, Transform* parent, std::string_view tex
 
 void BuildHints(LevelScreens& s, Transform* root) {
     const HintTexts& h = Hints();
-    // Below the HUD's rampage banner, clear of the stats and the mini-map.
-    const float y = 232;
+    // Below the HUD's rampage banner, clear of the stats and the mini-map. The civilian warning comes
+    // only in a car mission, never with the rampage banner, so it takes that banner's place.
+    const float y = 293;
     s.pickACar = MakeBanner("PickACar", root, h.pickACar, y, kColors.amber);
     s.leftCar = MakeBanner("LeftCar", root, h.leftCar, y, kColors.amber);
     s.leftBike = MakeBanner("LeftBike", root, h.leftBike, y, kColors.amber);
     s.completeSelectedMission =
         MakeBanner("CompleteSelectedMission", root, h.completeSelectedMission, y, kColors.amber);
-    s.civilianKill =
-        MakeBanner("CivilianKillImage", root, Screens().civilianKilled, 310, kColors.red, {640, 66});
+    s.civilianKill = MakeBanner("CivilianKillImage", root, Screens().civilianKilled, 220, kColors.red);
 }
 
 void BuildGauge(LevelScreens& s, Transform* root) {
-    // Low in the middle, between the thumb controls: the rider and the road ahead stay in view.
+    // In the middle, under the hints and above the thumb controls, which on a 4:3 screen leave too
+    // little room between them at the bottom. Placed from the top: a home bar raises the controls.
     RectTransform* face = ui::CreateRect("MarkerGauge", root);
-    ui::Place(*face, ui::kBottomCentre, {0, 118}, {200, 200});
+    ui::Place(*face, ui::kTopCentre, {0, -447}, {150, 150});
     Transform* f = &face->transform();
     ui::Image(f, {.name = "Backdrop",
                   .sprite = sprites::Circle(),
@@ -89,8 +93,8 @@ void BuildGauge(LevelScreens& s, Transform* root) {
                   .text = Screens().gaugeLabel,
                   .fontSize = 26,
                   .fontStyle = FontStyle::Bold,
-                  .size = {320, 40},
-                  .pos = {0, 100}});
+                  .size = {320, 34},
+                  .pos = {0, 95}});
     s.gaugeFace = &face->gameObject();
     face->gameObject().SetActive(false);
 }
@@ -195,8 +199,11 @@ LevelScreens BuildLevelScreens() {
     canvas->matchWidthOrHeight = 1;  // like the HUD: wide phones get room at the sides
     s.canvas = &canvas->gameObject();
     Transform* root = &canvas->transform();
-    BuildHints(s, root);
-    BuildGauge(s, root);
+    // Hints and the gauge keep to the safe area; the modal screens' covers darken the whole screen.
+    RectTransform& safe = ui::Group("SafeArea", root);
+    safe.gameObject().AddComponent<SafeArea>();
+    BuildHints(s, &safe.transform());
+    BuildGauge(s, &safe.transform());
     // Later siblings draw on top: the modal screens last, loading over everything.
     BuildPause(s, root);
     BuildResults(s, root);

@@ -7,6 +7,7 @@
 #include "engine/ui/text.h"
 #include "hud_fixture.h"
 #include "kit/hud/mini_map.h"
+#include "support/ui_layout.h"
 
 using namespace sky;
 using namespace sky::kit;
@@ -301,6 +302,43 @@ TEST_F(HudLayoutTest, WideScreensKeepTheButtonSize) {
     const Rect r = ScreenRectOf(hud->button(HudButton::Jump));
     EXPECT_NEAR(r.height, 140 * 1.5f, 1.f);
     EXPECT_NEAR(r.xMax(), 2400 - 30 * 1.5f, 1.f) << "still in the corner";
+}
+
+TEST_F(HudLayoutTest, FromFourThreeToTwentyOneNineNothingOverlapsAndAllStaysInTheSafeArea) {
+    // Everything the HUD can show at once: the rampage's counter and banner, lit stars, each control set.
+    hud->rampageKillImage->SetActive(true);
+    hud->killCivilians->SetActive(true);
+    hud->SetViolenceStars(3);
+    Transform& root = hud->transform();
+    for (const test::ScreenCase& c : test::ScreenCases()) {
+        SCOPED_TRACE(test::CaseName(c));
+        Screen::Set(c.width, c.height, 300);
+        Screen::SetSafeAreaInsets(c.insets);
+        for (int set : kSets) {
+            hud->ShowControlSet(set);
+            Frames(1);
+            std::vector<test::Piece> pieces;
+            for (const char* name : {"StatsPanel", "RampageKillImage", "KillCivilians", "Stars", "MiniMap"})
+                pieces.push_back(test::PieceOf(root.FindDeep(name)->gameObject()));
+            for (size_t i = 0; i < kHudButtonCount; ++i) {
+                const int owner = HudButtonControlSet(ButtonAt(i));
+                if (owner == set || ButtonAt(i) == HudButton::Pause)
+                    pieces.push_back(test::PieceOf(hud->buttons[i]->gameObject()));
+            }
+            if (hud->joystickArea->gameObject().activeInHierarchy())
+                pieces.push_back(test::PieceOf(hud->joystickArea->gameObject()));
+            // The helicopter's turn buttons and the joystick take turns by control scheme.
+            EXPECT_TRUE(test::ApartAndInside(pieces, test::SafeAreaRect(),
+                                             [](const auto& a, const auto& b) {
+                                                 return (a == "HeliLeft" || a == "HeliRight") &&
+                                                        b == "JoystickArea";
+                                             }))
+                << "control set " << set;
+        }
+        Text* banner = hud->killCivilians->GetComponentInChildren<Text>();
+        ASSERT_NE(banner, nullptr);
+        EXPECT_TRUE(test::FitsItsBox(*banner));
+    }
 }
 
 }  // namespace
