@@ -9,6 +9,7 @@
 #include "game/ads/dialog_box.h"
 #include "game/ads/prompt_templates.h"
 #include "game/core/prefs_keys.h"
+#include "support/ui_clicks.h"
 
 using namespace sky;
 using sky::test::AdsFixture;
@@ -44,10 +45,11 @@ protected:
     static std::string Caption(const Ref<Button>& b) {
         return b->gameObject().GetComponentInChildren<Text>(true)->text;
     }
-    // Press a button the way a tap does once the prompt has started.
+    // Press a button with a tap at its centre once the prompt has started.
     void Press(const Ref<Button>& b) {
         ASSERT_TRUE(b);
-        b->onClick.Invoke();
+        EXPECT_TRUE(sky::test::Click(*b.Get(), [this](int n) { Frames(n); }))
+            << b->gameObject().name() << " is not the top-most control at its centre";
         Frames(1);
     }
 

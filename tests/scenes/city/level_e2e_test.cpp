@@ -35,6 +35,7 @@
 #include "scenes/city/level_art.h"
 #include "scenes/city/level_setup.h"
 #include "scenes/city/level_texts.h"
+#include "support/ui_clicks.h"
 
 namespace sky {
 namespace {
@@ -64,9 +65,11 @@ protected:
         Input::FeedKey(key, false);
         Frames(1);
     }
-    static void Click(Button* b) {
+    // Click a control where the player sees it, through the event system.
+    void Click(Button* b) {
         ASSERT_NE(b, nullptr);
-        b->onClick.Invoke();
+        EXPECT_TRUE(sky::test::Click(*b, [this](int n) { Frames(n); }))
+            << b->gameObject().name() << " is not the top-most control at its centre";
     }
     kit::InGameUI& Hud() { return *scene->hud; }
     // Return a button of one of the level's screens.
@@ -629,6 +632,20 @@ TEST_F(LevelE2ETest, TimedOffersComeWhileRoamingAndTheirButtonsCloseThem) {
     // Four minutes in, the remove-ads offer; declining closes it for another four.
     ASSERT_TRUE(RunUntil([&] { return level->removeAdsPanel->activeSelf(); }, 125.f));
     EXPECT_GT(Time::time(), 239.f);
+    // The second achievement comes at the same time and sits on top, and closing it brings an
+    // interstitial that can be closed after five seconds: a player gets through both first.
+    Button* no = ScreenButton("RemoveAdsPanel", "NoButton");
+    ASSERT_NE(no, nullptr);
+    ASSERT_TRUE(level->achievementPopupPanel->activeSelf());
+    EXPECT_FALSE(test::Click(*no, [this](int n) { Frames(n); }));
+    EXPECT_TRUE(level->removeAdsPanel->activeSelf()) << "a tap on the covered button reached it";
+    Click(ScreenButton("AchievementPopup", "OkButton"));
+    GameObject* ads = FindGameObject("HouseAds");
+    Transform* close = ads ? ads->transform().FindDeep("Close") : nullptr;
+    ASSERT_NE(close, nullptr);
+    EXPECT_FALSE(test::IsTopMostAt(test::ScreenCentreOf(*no), no->gameObject()));
+    Seconds(5.1f);
+    Click(close->gameObject().GetComponent<Button>());
     Click(ScreenButton("RemoveAdsPanel", "NoButton"));
     Frames(1);
     EXPECT_FALSE(level->removeAdsPanel->activeSelf());
