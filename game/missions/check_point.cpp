@@ -160,7 +160,7 @@ void checkPoint::Update() {
     if (levelno == 1 && Charge()) StartRouteMission(true);
     if (playerTriggered && levelno == 2 && Charge()) StartRouteMission(false);
     // A rider or driver at a rampage marker charges nothing.
-    if (playerTriggered && levelno == 3 && level->playerState == PlayerState::Walk && Charge())
+    if (playerTriggered && IsRampage(levelno) && level->playerState == PlayerState::Walk && Charge())
         StartRampage();
 }
 
@@ -216,7 +216,8 @@ void checkPoint::StartRampage() {
     if (!level) return;
     SetMissionSky(*level);
     OpenObjective();
-    // The icon stays: only the collider goes, until the level re-enables it after the rampage.
+    // The icon stays: only the collider goes. The level switches it back on after a won rampage only
+    // for the markers it knows by name ("Rampage1" for mission 5, "Rampage2" for 6).
     if (BoxCollider* box = startCollider()) box->SetEnabled(false);
     level->levelState = LevelState::RampageStart;
     RemovePolice(*level);

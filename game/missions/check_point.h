@@ -7,7 +7,9 @@
 //
 // Layout: the marker object carries a solid BoxCollider (the one switched off once the mission starts)
 // and a trigger volume around it; a child SpriteRenderer is the icon; the route's LevelPoints is a
-// descendant. Mission numbers: 1 and 2 start a route (1 under the mission sky), 3 the rampage.
+// descendant. Mission numbers: 1 and 2 start a route (1 under the mission sky), 3, 5 and 6 a rampage.
+// A won rampage re-opens its marker only when the marker is named after its number ("Rampage1" for
+// mission 5, "Rampage2" for 6, see LevelManager::LevelComplete); a rampage under 3 is taken once.
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "game/level/level_interfaces.h"
@@ -29,7 +31,7 @@ public:
     Ref<GameObject> target;        // not used
     Ref<Image> SliderImage;        // the gauge; its fill amount is the charge
     bool playerTriggered = false;  // an accepted arrival is charging the gauge
-    int levelno = 0;               // mission number: 1, 2 route missions, 3 the rampage
+    int levelno = 0;               // mission number: 1, 2 route missions, 3, 5, 6 a rampage
     Ref<GameObject> objPanel;      // the objective panel opened when the mission starts
     Ref<GameObject> levelPoints;   // the route's point set, hidden until the mission starts
 
@@ -39,6 +41,9 @@ public:
     void OnTriggerExit(Collider& other) override;
     void OnCollisionEnter(const Collision& collision) override;
     void OnCollisionExit(const Collision& collision) override;
+
+    // Return true when mission `levelno` is a rampage (3, 5 or 6).
+    static bool IsRampage(int levelno) { return levelno == 3 || levelno == 5 || levelno == 6; }
 
     // Delayed, 3 s after a hint: hide every hint panel of the level controller.
     void Deactivator();

@@ -1,5 +1,6 @@
 #include "scenes/city/level_setup.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -68,6 +69,13 @@ struct LevelTable {
     Color finishGlow{1.f, 0.84f, 0.25f, 0.4f};
     // The achievement pop-up first comes two minutes into free roaming.
     float achievementTimer = 120.f;
+    // The city's mission markers in order: the mission each starts and its object name. The rampage is
+    // mission 5 named "Rampage1", the marker the level re-opens when that rampage is won.
+    struct StartPointRow {
+        int levelno;
+        const char* name;
+    };
+    std::array<StartPointRow, 3> startPoints{{{1, "MissionStart1"}, {2, "MissionStart2"}, {5, "Rampage1"}}};
 };
 const LevelTable kTable;
 
@@ -169,7 +177,7 @@ void ShowOnMiniMap(GameObject& marker, checkPoint& point, LevelManager& level, M
 StartPointRig BuildStartPoint(GameObject& marker, int levelno, const CityScene& scene,
                               const LevelScreens& screens, const LevelArt& art, LevelManager& level) {
     StartPointRig rig;
-    const bool rampage = levelno == 3;
+    const bool rampage = checkPoint::IsRampage(levelno);
     const Color glow = rampage ? kTable.rampageGlow : kTable.bikeGlow;
     rig.rideIn = RideInSpot(scene.layout, marker.transform().position());
 
@@ -335,13 +343,16 @@ void SetUpLevel(CityScene& scene) {
     root->AddComponent<MissionSkyFollower>();
     setup.level = level;
 
-    // The start points: 1 and 2 the bike routes (1 under the mission sky), 3 the rampage.
+    // The start points: the two bike routes (the first under the mission sky), then the rampage.
     const LevelArt art = MakeLevelArt();
-    for (size_t i = 0; i < scene.missionStarts.size() && i < 3; ++i) {
+    for (size_t i = 0; i < scene.missionStarts.size() && i < kTable.startPoints.size(); ++i) {
         GameObject* marker = scene.missionStarts[i].Get();
         if (!marker) continue;
-        StartPointRig rig = BuildStartPoint(*marker, static_cast<int>(i + 1), scene, screens, art, *level);
-        if (i < 2 && i < scene.bikeRoutes.size()) BuildRoute(rig, *marker, scene.bikeRoutes[i], art);
+        const LevelTable::StartPointRow& row = kTable.startPoints[i];
+        marker->SetName(row.name);
+        StartPointRig rig = BuildStartPoint(*marker, row.levelno, scene, screens, art, *level);
+        if (!checkPoint::IsRampage(row.levelno) && i < scene.bikeRoutes.size())
+            BuildRoute(rig, *marker, scene.bikeRoutes[i], art);
         setup.startPoints.push_back(std::move(rig));
     }
 

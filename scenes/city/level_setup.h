@@ -1,8 +1,8 @@
 #pragma once
 // The game's level play in the open city: the level controller on the level root with every screen,
 // text, sky, police post and template it is given in the scene; the pick-ups; the driving controls
-// (the HUD's buttons and, on the desktop, the keyboard); the three mission start points with their
-// routes; the sound controller and the ads manager.
+// (the HUD's buttons and, on the desktop, the keyboard); the three mission start points (two bike
+// routes and the rampage "Rampage1") with their routes; the sound controller and the ads manager.
 //
 // SetUpLevel runs as the city's CityOptions::onBuilt, inside the city's build, so every component it
 // adds wakes with its fields in place. GameplayCityOptions() gives the options the app registers
@@ -11,7 +11,7 @@
 // Developer option: the environment variable SKYLINE_DEMO puts the level straight into a moment for
 // screenshots and manual checks: "objective" seats the player on a bike inside start point 1 (the gauge
 // charges and the objective types), "route" starts mission 1, confirms it and parks the bike on the road
-// facing the first route point, "rampage" stands the player on start point 3.
+// facing the first route point, "rampage" stands the player on the rampage marker.
 #include <string_view>
 #include <vector>
 
@@ -51,7 +51,7 @@ struct LevelSetup {
     Ref<AdsManager> ads;
     Ref<GameObject> screens;                 // the canvas of the level's screens, over the HUD
     Ref<Image> gauge;                        // the start points' shared charge gauge
-    std::vector<StartPointRig> startPoints;  // start points 1, 2 and 3
+    std::vector<StartPointRig> startPoints;  // missions 1 and 2 (bike routes), then 5 (the rampage)
 
     // Return the set-up made last (reset with the process state).
     static LevelSetup& Current();

@@ -11,12 +11,13 @@ constexpr std::array<std::string_view, 11> kObjectives = {
     "Dusk run! Ride through every glowing checkpoint before the streetlights come on. The city is watching, hero.",
     // 2: the second bike route
     "West side loop. Hit every checkpoint, keep the wheels down and the throttle open. Nobody rides these streets like you.",
-    // 3: the rampage
-    "RAMPAGE! Take down 7 people before the city wakes up. The cops are busy elsewhere... for now.",
+    // 3: a rampage with no marker in this city
+    "Rampage at the docks! 7 takedowns, no time to waste. Move!",
     // 4: a car mission
     "Take the wheel and cross town. Watch the road: run over three people and the job is off.",
-    // 5, 6: the two other rampages
-    "Rampage at the docks! 7 takedowns, no time to waste. Move!",
+    // 5: the city's rampage, at the marker "Rampage1"
+    "RAMPAGE! Take down 7 people before the city wakes up. The cops are busy elsewhere... for now.",
+    // 6: the rampage of a marker "Rampage2"
     "Downtown rampage! 7 takedowns, one hero, zero excuses.",
     // 7, 8: the flying missions
     "Take to the sky! Fly to the beacon on the rooftops and land right on it. Stay out of the no-fly zone.",

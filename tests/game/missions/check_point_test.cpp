@@ -216,7 +216,8 @@ TEST_F(CheckPointTest, WalkerAgainstAnyMarkerChargesItAndStartsItsMission) {
         LevelState started;
     };
     for (const Case c :
-         {Case{1, LevelState::Start}, Case{2, LevelState::Start}, Case{3, LevelState::RampageStart}}) {
+         {Case{1, LevelState::Start}, Case{2, LevelState::Start}, Case{3, LevelState::RampageStart},
+          Case{5, LevelState::RampageStart}, Case{6, LevelState::RampageStart}}) {
         SCOPED_TRACE(c.levelno);
         SetStates(LevelState::Default, PlayerState::Walk);
         MarkerRig m = MakeMarker(c.levelno, {50.f * static_cast<float>(c.levelno), 0, 0});
@@ -268,13 +269,16 @@ TEST_F(CheckPointTest, RiderAtTheRampageMarkerChargesNothing) {
 }
 
 TEST_F(CheckPointTest, OtherMissionNumbersChargeNothing) {
-    MarkerRig m = MakeMarker(5);
-    Frames(1);
-    SetStates(LevelState::Default, PlayerState::Walk);
-    m.marker->OnCollisionEnter(Touch(Arrival("Player")));
-    Seconds(2.f);
-    EXPECT_EQ(m.gauge->fillAmount, 0.f);
-    EXPECT_EQ(level->levelState, LevelState::Default);
+    for (int levelno : {4, 7}) {
+        SCOPED_TRACE(levelno);
+        MarkerRig m = MakeMarker(levelno, {50.f * static_cast<float>(levelno), 0, 0});
+        Frames(1);
+        SetStates(LevelState::Default, PlayerState::Walk);
+        m.marker->OnCollisionEnter(Touch(Arrival("Player")));
+        Seconds(2.f);
+        EXPECT_EQ(m.gauge->fillAmount, 0.f);
+        EXPECT_EQ(level->levelState, LevelState::Default);
+    }
 }
 
 TEST_F(CheckPointTest, SteppingOffBeforeTheGaugeIsFullResetsIt) {

@@ -354,31 +354,35 @@ TEST_F(LevelE2ETest, BikeRouteFromStartPointOneToItsCompletion) {
     EXPECT_TRUE(first.routePoints[0]->activeSelf());
 }
 
-TEST_F(LevelE2ETest, WalkIntoStartPointThreeAndRampageToTheSeventhKill) {
+TEST_F(LevelE2ETest, WalkIntoTheRampageMarkerRampageToTheSeventhKillAndPlayItAgain) {
     LevelSetup& s = LoadLevel();
     const StartPointRig& rampage = s.startPoints[2];
+    ASSERT_EQ(rampage.point->gameObject().name(), "Rampage1");
     const Vector3 pad = rampage.point->transform().position();
     // Along the pavement, outside the marker's volume, then walk in on the joystick.
-    player->transform().SetPosition(pad + Vector3(7.f, 0.05f, 0));
-    Frames(10);
-    bool hinted = false;
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            if (rampage.point->playerTriggered) return true;
-            hinted |= level->pickACar->activeSelf();
-            WalkTowards(pad);
-            return false;
-        },
-        10.f))
-        << "walking onto the stand did not charge it";
-    StopWalking();
-    EXPECT_TRUE(hinted) << "on foot, the marker's volume first shows the hint";
-    ASSERT_TRUE(RunUntil([&] { return level->levelState == LevelState::RampageStart; }, 2.f))
-        << "the charge stopped: the player left the stand";
-    EXPECT_EQ(level->levelObjNo, 3);
+    auto walkIn = [&] {
+        player->transform().SetPosition(pad + Vector3(7.f, 0.05f, 0));
+        Frames(10);
+        bool hinted = false;
+        const bool charging = RunUntil(
+            [&] {
+                if (rampage.point->playerTriggered) return true;
+                hinted |= level->pickACar->activeSelf();
+                WalkTowards(pad);
+                return false;
+            },
+            10.f);
+        StopWalking();
+        EXPECT_TRUE(charging) << "walking onto the stand did not charge it";
+        EXPECT_TRUE(hinted) << "on foot, the marker's volume first shows the hint";
+        EXPECT_TRUE(RunUntil([&] { return level->levelState == LevelState::RampageStart; }, 2.f))
+            << "the charge stopped: the player left the stand";
+    };
+    walkIn();
+    EXPECT_EQ(level->levelObjNo, 5);
     EXPECT_FALSE(rampage.point->startCollider()->enabled());
     EXPECT_TRUE(rampage.icon->GetComponent<SpriteRenderer>()->enabled()) << "the rampage keeps its icon";
-    ConfirmObjective(3);
+    ConfirmObjective(5);
     Frames(1);
     EXPECT_TRUE(Hud().miniMap->shownMarkers().empty()) << "no marker can be started meanwhile";
     EXPECT_TRUE(Hud().rampageKillImage->activeSelf());
@@ -407,10 +411,17 @@ TEST_F(LevelE2ETest, WalkIntoStartPointThreeAndRampageToTheSeventhKill) {
     EXPECT_FALSE(Hud().killCivilians->activeSelf());
     EXPECT_EQ(Hud().killsText->text, "7");
 
+    EXPECT_TRUE(rampage.point->startCollider()->enabled()) << "the won rampage's marker opens again";
+
     Click(ScreenButton("LevelCompletePanel", "OkButton"));
     Frames(2);
     EXPECT_EQ(level->levelState, LevelState::Default);
     EXPECT_EQ(RenderSettings::skybox, scene->skies().normal);
+
+    // And it can be played again.
+    walkIn();
+    EXPECT_EQ(level->levelObjNo, 5);
+    ConfirmObjective(5);
 }
 
 TEST_F(LevelE2ETest, TwoCiviliansKilledWhileRoamingBringAPolicemanAndTheFirstStar) {
