@@ -45,7 +45,7 @@ skyline_module(game/level      PUBLIC engine/anim engine/core engine/render game
 skyline_module(game/missions   PUBLIC engine/core game/level
                                PRIVATE engine/audio engine/physics engine/render engine/ui game/ads game/audio
                                        game/core kit/hud kit/vehicles
-                               TESTS engine/store kit/ads)
+                               TESTS engine/store kit/ads kit/core)
 skyline_module(game/vehicles   PUBLIC engine/core
                                PRIVATE engine/store game/core game/level kit/cameras kit/core kit/traffic)
 

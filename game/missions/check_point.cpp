@@ -8,6 +8,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/collision.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/image.h"
@@ -39,6 +40,13 @@ bool Matches(PlayerState state, const std::string& tag) {
 }
 
 const std::string& RootTag(Transform& t) { return t.root().gameObject().tag(); }
+
+// The tag of what collided: its rigid body's object when it has one (a vehicle's root, tagged for who
+// rides it, while its chassis colliders are plain "Vehicle" parts), else the collider's own object.
+const std::string& BodyTag(const Collision& c) {
+    if (c.rigidbody) return c.rigidbody->gameObject().tag();
+    return c.gameObject().tag();
+}
 
 }  // namespace
 
@@ -90,7 +98,7 @@ void checkPoint::OnTriggerEnter(Collider& other) {
 void checkPoint::OnCollisionEnter(const Collision& collision) {
     LevelManager* level = LevelManager::_levelManager.Get();
     if (!level) return;
-    const std::string& ownTag = collision.gameObject().tag();
+    const std::string& ownTag = BodyTag(collision);
     const PlayerState ps = level->playerState;
     if (level->levelState == LevelState::Default) {
         if (ps == PlayerState::Walk && ownTag == tags::Player)
@@ -105,7 +113,7 @@ void checkPoint::OnCollisionEnter(const Collision& collision) {
 }
 
 void checkPoint::OnCollisionExit(const Collision& collision) {
-    if (collision.gameObject().CompareTag(tags::Player)) ResetCharge();
+    if (BodyTag(collision) == tags::Player) ResetCharge();
 }
 
 void checkPoint::OnTriggerExit(Collider& other) {

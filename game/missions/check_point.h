@@ -5,6 +5,10 @@
 // shows, the level state changes and chasing policemen are removed. Arriving in the wrong way, or while
 // another mission runs, shows a hint panel of the level controller for 3 s instead.
 //
+// Trigger arrivals go by the root tag of the entering collider. Collision arrivals while roaming go by
+// the tag of the colliding rigid body's object (the collider's own when it has none): a vehicle's
+// chassis colliders are "Vehicle" parts, its root says who rides it.
+//
 // Layout: the marker object carries a solid BoxCollider (the one switched off once the mission starts)
 // and a trigger volume around it; a child SpriteRenderer is the icon; the route's LevelPoints is a
 // descendant. Mission numbers: 1 and 2 start a route (1 under the mission sky), 3, 5 and 6 a rampage.

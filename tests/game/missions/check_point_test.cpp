@@ -6,8 +6,12 @@
 
 #include "engine/core/log.h"
 #include "game/missions/check_point.h"
+#include "kit/core/driving_input.h"
 #include "kit/vehicles/vehicle_controller.h"
+#include "kit/vehicles/vehicle_templates.h"
 #include "mission_fixture.h"
+#include "support/stand_ins.h"
+#include "support/vehicle_builders.h"
 
 using namespace sky;
 using sky::test::MarkerRig;
@@ -38,6 +42,7 @@ struct ArrivalCase {
     const char* rootTag;
     const char* ownTag;  // "" puts the collider on the root
     Result expected;
+    bool body = false;  // the root carries a rigid body, as a vehicle's does
 };
 
 std::string Describe(const ArrivalCase& c) {
@@ -95,13 +100,17 @@ TEST_F(CheckPointTest, TriggerArrivalsGoByRootTagAndPlayerState) {
     }
 }
 
-TEST_F(CheckPointTest, CollisionArrivalsGoByOwnTagWhileRoamingAndRootTagDuringAMission) {
+TEST_F(CheckPointTest, CollisionArrivalsGoByTheBodysTagWhileRoamingAndRootTagDuringAMission) {
     const ArrivalCase cases[] = {
         {LevelState::Default, PlayerState::Walk, "Player", "", Result::Accepted},
         {LevelState::Default, PlayerState::BikeDrive, "Biker", "", Result::LeftBike},
         {LevelState::Default, PlayerState::CarDrive, "Driving", "", Result::LeftCar},
-        // While roaming the colliding object's own tag counts: a car's chassis is a "Vehicle".
-        {LevelState::Default, PlayerState::CarDrive, "Driving", "Vehicle", Result::Nothing},
+        // While roaming the colliding body's tag counts: a vehicle's chassis is a "Vehicle" part, its
+        // body's root says who rides it.
+        {LevelState::Default, PlayerState::CarDrive, "Driving", "Vehicle", Result::LeftCar, true},
+        {LevelState::Default, PlayerState::BikeDrive, "Biker", "Vehicle", Result::LeftBike, true},
+        {LevelState::Default, PlayerState::CarDrive, "Vehicle", "Driving", Result::Nothing, true},
+        {LevelState::Default, PlayerState::Walk, "Player", "Untagged", Result::Accepted, true},
         {LevelState::Default, PlayerState::Walk, "Untagged", "Player", Result::Accepted},
         {LevelState::Default, PlayerState::Walk, "Player", "Untagged", Result::Nothing},
         {LevelState::Default, PlayerState::Fly, "Player", "", Result::Nothing},
@@ -118,7 +127,8 @@ TEST_F(CheckPointTest, CollisionArrivalsGoByOwnTagWhileRoamingAndRootTagDuringAM
         SCOPED_TRACE(Describe(c));
         Reset(m);
         SetStates(c.ls, c.ps);
-        m.marker->OnCollisionEnter(Touch(Arrival(c.rootTag, c.ownTag)));
+        m.marker->OnCollisionEnter(
+            Touch(c.body ? BodyArrival(c.rootTag, c.ownTag) : Arrival(c.rootTag, c.ownTag)));
         Expect(m, c);
     }
 }
@@ -395,6 +405,45 @@ TEST_F(CheckPointTest, AFailedRouteReopensItsOwnMarkerWithItsIconAndTakesItsRout
     EXPECT_EQ(level->levelState, LevelState::Start);
     EXPECT_EQ(level->levelObjNo, 2);
     EXPECT_TRUE(second.routePoints[0]->activeSelf());
+}
+
+TEST_F(CheckPointTest, KitVehiclesDrivenAgainstTheStandShowTheirLeaveHint) {
+    struct Case {
+        const char* what;
+        Template vehicle;
+        int levelno;
+        PlayerState state;
+        const char* tag;
+        const char* hint;
+    };
+    // The bike at the rampage marker, where a rider charges nothing and has to be told to get off.
+    const Case cases[] = {
+        {"car", kit::CarTemplate(kit::CarKind::Sedan), 1, PlayerState::CarDrive, "Driving", "LeftCar"},
+        {"bike", kit::MotorbikeTemplate(), 5, PlayerState::BikeDrive, "Biker", "LeftBike"},
+    };
+    MakeGround(400);
+    kit::DrivingInput drive{.accelFwd = 1, .driving = true};
+    kit::DrivingInputFeed::Get().Bind({.read = [&drive] { return drive; }});
+    float x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MarkerRig m = MakeMarker(c.levelno, {x += 60.f, 0, 0});
+        m.solid->SetSize({2, 2, 2});  // tall enough for a chassis to meet
+        GameObject* v = test::SpawnOnGround(c.vehicle, {x - 14.f, 0, 0}, 90);
+        Steps(25);  // settles on its wheels
+        GameObject* rider = test::MakePlayer({.position = v->transform().position() + Vector3(0, 0, -3)});
+        ASSERT_TRUE(v->GetComponent<kit::VehicleController>()->GetIn(*rider));
+        ASSERT_EQ(v->tag(), c.tag);
+        SetStates(LevelState::Default, c.state);
+        bool hinted = false;
+        for (int i = 0; i < 300 && !hinted; ++i) {
+            Steps(1);
+            for (const std::string& h : HintsShowing()) hinted |= h == c.hint;
+        }
+        EXPECT_TRUE(hinted);
+        EXPECT_EQ(level->levelState, LevelState::Default);
+        m.marker->Deactivator();
+    }
 }
 
 TEST_F(CheckPointTest, RiderThroughRealPhysicsStartsTheRoute) {

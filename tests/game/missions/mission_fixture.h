@@ -139,9 +139,17 @@ protected:
         }
         return holder->AddComponent<BoxCollider>();
     }
+    // The same with a kinematic rigid body on the root, as a vehicle has.
+    Collider* BodyArrival(const std::string& rootTag, const std::string& ownTag) {
+        Collider* c = Arrival(rootTag, ownTag);
+        c->transform().root().gameObject().AddComponent<Rigidbody>()->SetIsKinematic(true);
+        return c;
+    }
+    // A collision with `other`, as the engine reports it (with the collider's rigid body).
     static Collision Touch(Collider* other) {
         Collision c;
         c.collider = other;
+        c.rigidbody = other->attachedRigidbody();
         return c;
     }
     void SetStates(LevelState ls, PlayerState ps) {
