@@ -5,6 +5,7 @@
 #include "engine/core/per_engine.h"
 #include "engine/core/time.h"
 #include "engine/physics/colliders.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
@@ -74,6 +75,11 @@ void BuildCashPickUp(GameObject& root) {
     trigger->SetSize(kCashPickUpTriggerSize);
     trigger->SetCenter({0, kCashPickUpTriggerSize.y * 0.5f, 0});
     trigger->SetIsTrigger(true);
+    // A trigger without a body hears nothing from the ground or from a body at rest; on a kinematic body
+    // it is checked every step, so the pick-up lying there expires as it should.
+    auto* body = root.AddComponent<Rigidbody>();
+    body->SetIsKinematic(true);
+    body->SetUseGravity(false);
     root.AddComponent<PickUp_Script>();
 
     GameObject* note = CreateGameObject("Note", &root.transform());

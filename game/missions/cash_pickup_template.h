@@ -3,9 +3,10 @@
 // "$" on both faces, spinning and bobbing above the ground, a few golden sparkles, and a trigger the
 // player walks or drives through.
 //
-// Layout: root "CashPickUp(Clone)" (trigger BoxCollider, PickUp_Script) with the children "Note"
-// (MeshRenderer, PickUpSpin) and "Sparkle" (ParticleSystem). The root itself never moves, so its trigger
-// stays a cheap static collider; only the note turns.
+// Layout: root "CashPickUp(Clone)" (trigger BoxCollider, kinematic Rigidbody, PickUp_Script) with the
+// children "Note" (MeshRenderer, PickUpSpin) and "Sparkle" (ParticleSystem). The root never moves; its
+// body is there so the trigger also reports the ground and bodies at rest it lies on (the 10 s expiry).
+// Only the note turns.
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 

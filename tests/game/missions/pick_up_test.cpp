@@ -206,6 +206,24 @@ TEST_F(CashPickUpTemplateTest, PlayerWalkingThroughACopyCollectsIt) {
     EXPECT_GE(Constant::GetTotalCash(), 100);
 }
 
+TEST_F(CashPickUpTemplateTest, ACopyOnBareGroundOrOnABodyAtRestExpires) {
+    MakeGround();
+    // A body that has come to rest (asleep) where the civilian died.
+    GameObject* body = MakeBox("DeadCivilian", {10, 0.25f, 0}, {1.6f, 0.5f, 0.6f});
+    body->SetTag("Human");
+    Seconds(4.f);
+    ASSERT_TRUE(body->GetComponent<Rigidbody>()->IsSleeping());
+    Ref<GameObject> onGround = Instantiate(CashPickUpTemplate(), {-10, 0, 0}, kIdentity);
+    // Left on top of the body, clear of the ground.
+    Ref<GameObject> onBody = Instantiate(CashPickUpTemplate(), {10, 0.3f, 0}, kIdentity);
+    Seconds(9.8f);
+    EXPECT_TRUE(Alive(onGround));
+    EXPECT_TRUE(Alive(onBody));
+    Seconds(0.4f);
+    EXPECT_FALSE(onGround);
+    EXPECT_FALSE(onBody);
+}
+
 TEST_F(CashPickUpTemplateTest, CivilianFallingOnACopyStartsTheExpiry) {
     MakeGround();
     Ref<GameObject> pickUp = Instantiate(CashPickUpTemplate(), {0, 0, 0}, kIdentity);
