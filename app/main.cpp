@@ -139,6 +139,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 #endif
+    // A player's terminal gets what a run reports; the per-event developer lines only when asked.
+    sky::SetLogLevel(o.verbose ? sky::LogLevel::Debug : sky::LogLevel::Info);
     if (!o.headless && !HasDisplay()) {
         if (!o.screenshot.empty()) {
             std::fprintf(stderr, "skyline-heroes: --screenshot needs a window, and there is no display\n");

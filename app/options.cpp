@@ -34,6 +34,7 @@ const char* Usage() {
            "  --scene NAME       start in this scene\n"
            "  --screenshot FILE  write a PNG of the last frame (needs a window)\n"
            "  --size WxH         window size, from 320x240 to 7680x4320 (default 1280x720)\n"
+           "  --verbose          also print the developer's debug lines\n"
            "  --help             this text\n";
 }
 
@@ -52,6 +53,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         std::string_view v;
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--frames") {

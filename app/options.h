@@ -9,6 +9,7 @@ namespace app {
 struct Options {
     bool headless = false;
     bool help = false;
+    bool verbose = false;            // the developer's debug lines in the terminal too
     std::optional<long> frames;      // run this many frames, then quit
     std::optional<uint32_t> seed;    // also the house ads' seed
     bool adsTest = false;            // the house ads in test mode

@@ -7,12 +7,15 @@ namespace sky {
 namespace {
 LogCapture* gCapture = nullptr;
 bool gEcho = true;
+LogLevel gEchoLevel = LogLevel::Info;
 }  // namespace
 
 void SetLogEcho(bool on) { gEcho = on; }
+void SetLogLevel(LogLevel lowest) { gEchoLevel = lowest; }
+LogLevel GetLogLevel() { return gEchoLevel; }
 
-void Log(std::string_view line) {
-    bool echo = gEcho;
+void LogAt(LogLevel level, std::string_view line) {
+    bool echo = gEcho && level >= gEchoLevel;
     for (LogCapture* c = gCapture; c; c = c->outer_) {
         c->lines_.emplace_back(line);
         if (!c->echo_) echo = false;

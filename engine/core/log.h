@@ -1,5 +1,8 @@
 #pragma once
-// Plain-text developer log. Lines have no levels; tests capture them with LogCapture.
+// Plain-text developer log. Each line has a level; lines below the echo level (Info unless changed)
+// stay out of the terminal, so a player's run shows only what matters. Captures (LogCapture) see
+// every line whatever its level, so tests read the developer lines too.
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -7,8 +10,15 @@
 
 namespace sky {
 
-// Write one line to the log (stderr, and every active capture).
-void Log(std::string_view line);
+// How much a line matters: Debug for the game's developer traces (one per trigger, kill or pick-up),
+// Info for what a run reports once, Warning for bad data or a failing device.
+enum class LogLevel : uint8_t { Debug, Info, Warning };
+
+// Write one line at `level` to every active capture, and to stderr when `level` is at least the echo
+// level.
+void LogAt(LogLevel level, std::string_view line);
+// Write one Info line.
+inline void Log(std::string_view line) { LogAt(LogLevel::Info, line); }
 
 // Concatenate the arguments the way the game's messages are built ("Cash" + 300 -> "Cash300").
 template <class... Args>
@@ -18,13 +28,20 @@ std::string Concat(const Args&... args) {
     return out.str();
 }
 
-// Write the concatenation of the arguments as one line.
+// Write the concatenation of the arguments as one Info line.
 template <class A, class B, class... Rest>
 void Log(const A& a, const B& b, const Rest&... rest) {
     Log(std::string_view(Concat(a, b, rest...)));
 }
 
-// Collect every line logged while alive. Captures nest; the innermost also sees the outer lines.
+// Write the concatenation of the arguments as one Debug line.
+template <class... Args>
+void LogDebug(const Args&... args) {
+    LogAt(LogLevel::Debug, std::string_view(Concat(args...)));
+}
+
+// Collect every line logged while alive, of every level. Captures nest; the innermost also sees the
+// outer lines.
 class LogCapture {
 public:
     explicit LogCapture(bool echo = false);
@@ -41,13 +58,16 @@ public:
     void Clear() { lines_.clear(); }
 
 private:
-    friend void Log(std::string_view);
+    friend void LogAt(LogLevel, std::string_view);
     std::vector<std::string> lines_;
     bool echo_;
     LogCapture* outer_;
 };
 
-// Silence the stderr echo (benchmarks, bots). Captures still see every line.
+// Silence the stderr echo (benchmarks, bots, tests). Captures still see every line.
 void SetLogEcho(bool on);
+// Set the lowest level echoed to stderr (Info by default; the app's --verbose sets Debug).
+void SetLogLevel(LogLevel lowest);
+LogLevel GetLogLevel();
 
 }  // namespace sky

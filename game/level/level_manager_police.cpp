@@ -22,7 +22,7 @@ void LevelManager::PoliceManSpawner() {
             // Every spawned policeman bears this name; several parts of the game remove them by it.
             man->SetName(std::string(object_names::PoliceClone));
             police = man;
-            Log("Police Activate");
+            LogDebug("Police Activate");
             isDead = false;
             IncreaseViolence();
         }
@@ -32,7 +32,7 @@ void LevelManager::PoliceManSpawner() {
 }
 
 void LevelManager::SpawnPolicarCar() {
-    Log("SpawnPolicarCar");
+    LogDebug("SpawnPolicarCar");
     kit::AISpawner* spawner = kit::AISpawner::Instance.Get();
     if (!spawner) return;
     const Vector3 here = transform().position();
@@ -47,7 +47,7 @@ void LevelManager::SpawnPolicarCar() {
         // The car must come from where the player cannot see it appear (no camera sees nothing).
         if (cam && cam->IsVisible(c->bounds())) continue;
         spawner->CreatePoliceCar(*node, policeCar, Player.Get());
-        Log("InstantiatePoliceCar");
+        LogDebug("InstantiatePoliceCar");
         IncreaseViolence();
         return;
     }
@@ -57,7 +57,7 @@ void LevelManager::IncreaseViolence() {
     for (size_t i = 0; i < policeActiveImg.size(); ++i)
         if (GameObject* star = policeActiveImg[i].Get()) star->SetActive(static_cast<int>(i) == violenceStar);
     if (violenceStar < kMaxViolence) ++violenceStar;
-    Log("violenceStar :", violenceStar);
+    LogDebug("violenceStar :", violenceStar);
 }
 
 void LevelManager::deactivated() {

@@ -16,7 +16,7 @@ void PickUpManager::CashPickUpSpawer(Transform& tr) {
 
 void PickUpManager::SetCash(int cash) {
     const int stored = std::max(Prefs::GetInt(prefs_keys::Cash, 0), 0);
-    Log("Cash", stored);
+    LogDebug("Cash", stored);
     Prefs::SetInt(prefs_keys::Cash, SaturatingAdd(cash, stored));
 }
 

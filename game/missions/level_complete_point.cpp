@@ -53,7 +53,7 @@ void LevelCompletePoint::Finish(LevelManager& level) {
     level.levelState = LevelState::Complete;
     if (level.levelCompleteObj) level.levelCompleteObj->SetActive(true);
     Constant::AddCash(kReward);
-    Log("Level Complete");
+    LogDebug("Level Complete");
     if (SoundController* sound = sC.Get()) {
         if (auto* music = sound->GetComponent<AudioSource>()) music->Stop();
         sound->LevelCompleteSound();

@@ -21,7 +21,7 @@ void PointActivator::OnTriggerEnter(Collider& other) {
         rootTag == tags::Biker)
         Advance();
     const std::string& ownTag = other.gameObject().tag();
-    Log("col.gameObject.tag : ", ownTag);
+    LogDebug("col.gameObject.tag : ", ownTag);
     if (ownTag == tags::Boat || ownTag == tags::Heli) Advance();
 }
 

@@ -25,7 +25,7 @@ void PickUp_Script::OnTriggerEnter(Collider& other) {
         return;
     }
     if (auto* sparkle = gameObject().GetComponentInChildren<ParticleSystem>()) sparkle->Restart();
-    Log("Pick Up Destroy");
+    LogDebug("Pick Up Destroy");
     cash = Random::Range(kMinCash, kMaxCash);
     Constant::AddCash(cash);
     if (Constant::isSoundOn() && sC) sC->PickUpSound();

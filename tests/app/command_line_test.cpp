@@ -146,6 +146,22 @@ TEST_F(CommandLineTest, TheScreenshotCheckLeavesNoFileBehind) {
     EXPECT_EQ(ReadFile(root / "old.png"), "an older picture");
 }
 
+TEST_F(CommandLineTest, DebugLinesOnlyWithVerbose) {
+    // The first route waits on the road while traffic crosses its point: each car that does is a debug
+    // line of the point's trigger.
+    const std::vector<EnvChange> route = {{"SKYLINE_DEMO", "route"}};
+    std::vector<std::string> args = {"--headless", "--scene", "Gameplay",   "--frames",   "600",
+                                     "--seed",     "7",       "--data-dir", data.string()};
+    const Outcome quiet = Run(args, route);
+    args.push_back("--verbose");
+    const Outcome verbose = Run(args, route);
+    EXPECT_EQ(quiet.code, 0) << quiet.err;
+    EXPECT_EQ(verbose.code, 0) << verbose.err;
+    EXPECT_EQ(quiet.err.find("col.gameObject.tag : "), std::string::npos) << quiet.err;
+    EXPECT_NE(verbose.err.find("col.gameObject.tag : "), std::string::npos) << verbose.err;
+    EXPECT_NE(Run({"--help"}).out.find("--verbose"), std::string::npos);
+}
+
 struct DataFolderCase {
     const char* name;
     std::vector<EnvChange> env;

@@ -391,6 +391,27 @@ TEST_F(CoreTest, LogLinesAreCaptured) {
     EXPECT_EQ(cap.Lines().size(), 2u);
 }
 
+TEST_F(CoreTest, LinesBelowTheEchoLevelStayOutOfTheTerminalButAreCaptured) {
+    SetLogEcho(true);
+    struct Case {
+        LogLevel echoLevel;
+        bool debugPrinted;
+    };
+    for (const Case c : {Case{LogLevel::Info, false}, Case{LogLevel::Debug, true}}) {
+        SetLogLevel(c.echoLevel);
+        LogCapture cap(true);
+        testing::internal::CaptureStderr();
+        LogDebug("col.gameObject.tag : ", "Vehicle");
+        Log("Store: saved");
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.find("col.gameObject.tag : Vehicle") != std::string::npos, c.debugPrinted) << err;
+        EXPECT_NE(err.find("Store: saved"), std::string::npos);
+        EXPECT_EQ(cap.Lines(), (std::vector<std::string>{"col.gameObject.tag : Vehicle", "Store: saved"}));
+    }
+    SetLogLevel(LogLevel::Info);
+    SetLogEcho(false);
+}
+
 TEST_F(CoreTest, FindByNameTagAndType) {
     GameObject* a = Make("Player");
     a->SetTag("Player");
