@@ -7,8 +7,10 @@
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
 #include "engine/render/screen.h"
 #include "engine/ui/ui_system.h"
+#include "kit/cameras/camera_collision.h"
 
 namespace sky::kit {
 namespace {
@@ -37,6 +39,8 @@ Vector3 FreeLookCam::TargetPoint(GameObject& t) const {
 }
 
 void FreeLookCam::Start() { Snap(); }
+
+void FreeLookCam::OnDisable() { hider_.Show(); }
 
 void FreeLookCam::OnEnable() {
     dragPointer_ = -1;
@@ -141,18 +145,20 @@ void FreeLookCam::Place(float dt, bool snap) {
     const Quaternion rot = Euler(pitch, yaw, 0);
     const Vector3 back = rot * vec3::back;
 
-    // Pull in in front of whatever stands between the pivot and the camera; the sweep starts inside the
-    // player's own capsule, which it therefore does not see.
-    float allowed = distance;
-    RaycastHit hit;
-    if (Physics::SphereCast(pivot_, collisionRadius, back, hit, distance, collisionMask,
-                            QueryTriggerInteraction::Ignore) &&
-        !(hit.collider && hit.collider->transform().IsChildOf(t->transform())))
-        allowed = std::max(minDistance, hit.distance);
+    // Pull in in front of whatever stands between the pivot and the camera, never past it: a sweep as
+    // wide as the near plane, which looks past the player's own body.
+    float radius = collisionRadius;
+    if (const Camera* cam = GetComponent<Camera>()) radius = std::max(radius, NearPlaneReach(*cam) + 0.01f);
+    const float allowed = ClearDistance(pivot_, back, distance, radius, *t, collisionMask);
     if (snap || allowed < current_)
         current_ = allowed;
     else
         current_ = MoveTowards(current_, allowed, collisionRecoverSpeed * dt);
+    // So close that the view would be the inside of the head: hide the body instead.
+    if (current_ < hideDistance)
+        hider_.Hide(*t);
+    else
+        hider_.Show();
 
     transform().SetPositionAndRotation(pivot_ + back * current_, rot);
     placed_ = true;

@@ -6,11 +6,29 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
 
 namespace sky::kit {
 namespace {
 
 float Follow(float rate, float dt) { return 1.f - std::exp(-rate * dt); }
+
+// Return true when the eye, grown by `margin`, is within the box round the body's renderers (hidden
+// ones too: hiding the body must not make the camera think it is out).
+bool InsideBody(const GameObject& body, const Vector3& eye, float margin) {
+    bool any = false;
+    Bounds box;
+    for (const MeshRenderer* r : body.GetComponentsInChildren<MeshRenderer>()) {
+        if (!r->mesh) continue;
+        if (any)
+            box.Encapsulate(r->bounds());
+        else
+            box = r->bounds();
+        any = true;
+    }
+    box.extents += Vector3(margin);
+    return any && box.Contains(eye);
+}
 
 }  // namespace
 
@@ -18,6 +36,8 @@ void VehicleCamera::NextView() {
     ++Switch;
     if (Switch > viewCount()) Switch = 0;
 }
+
+void VehicleCamera::OnDisable() { hider_.Show(); }
 
 void VehicleCamera::OnEnable() {
     havePrev_ = haveLast_ = false;
@@ -78,6 +98,7 @@ void VehicleCamera::Place(float dt, bool snap) {
     if (cam) cam->fieldOfView = v && v->fieldOfView > 0 ? v->fieldOfView : defaultFov_;
 
     if (v && v->kind == CameraView::Kind::Mounted) {
+        hider_.Show();
         const Vector3 eye = pos + rot * v->offset;
         const Vector3 look = pos + rot * v->lookOffset;
         transform().SetPositionAndRotation(eye, LookRotation(look - eye, rot * vec3::up));
@@ -102,16 +123,27 @@ void VehicleCamera::Place(float dt, bool snap) {
     Vector3 eye = pos + (Euler(0, yaw_, 0) * vec3::back) * d;
     eye.y = camHeight_;
 
-    // 4. Nothing between the target and the camera: pull in in front of walls.
+    // 4. Nothing between the target and the camera: pull in at once in front of walls (never past
+    // them, looking past the vehicle's own parts), ease back out when the view clears.
     const Vector3 pivot = pos + vec3::up * lookHeight;
     const Vector3 toEye = eye - pivot;
     const float len = glm::length(toEye);
-    RaycastHit hit;
-    if (len > 0.01f &&
-        Physics::SphereCast(pivot, collisionRadius, toEye / len, hit, len, collisionMask,
-                            QueryTriggerInteraction::Ignore) &&
-        !(hit.collider && hit.collider->transform().IsChildOf(tt)))
-        eye = pivot + toEye / len * std::max(hit.distance, 0.5f);
+    if (len > 0.01f) {
+        float radius = collisionRadius;
+        if (cam) radius = std::max(radius, NearPlaneReach(*cam) + 0.01f);
+        const Vector3 dir = toEye / len;
+        const float allowed = ClearDistance(pivot, dir, len, radius, *t, collisionMask);
+        if (snap || allowed < pull_)
+            pull_ = allowed;
+        else
+            pull_ = std::min(MoveTowards(pull_, allowed, collisionRecoverSpeed * dt), len);
+        eye = pivot + dir * pull_;
+    }
+    // Pulled in into the vehicle's own shape (reversing into a wall, after a crash): hide it.
+    if (len > 0.01f && pull_ < len - 0.01f && InsideBody(*t, eye, collisionRadius))
+        hider_.Hide(*t);
+    else
+        hider_.Show();
 
     Vector3 ahead = Flat(velocity_);
     ahead *= lookAhead;

@@ -8,15 +8,19 @@
 // a camera mounted on the target (the bonnet view). `Switch` picks the view; the game's camera button
 // cycles it 0, 1, ..., count, 0 (NextView does the same).
 //
-// Chase views pull in in front of walls between the target and the camera. The camera follows the
-// target's physics pose between the last two steps, so it stays smooth at any frame rate. It is a
-// component to enable and disable (CameraDirector does it); enabling it places it behind the target.
+// Chase views pull in at once in front of walls between the target and the camera, never past them (a
+// sweep at least as wide as the near plane, looking past the target's own colliders), and ease back
+// out at `collisionRecoverSpeed`; pulled into the target's own shape, they hide its renderers until
+// out again. The camera follows the target's physics pose between the last two steps, so it stays
+// smooth at any frame rate. It is a component to enable and disable (CameraDirector does it); enabling
+// it places it behind the target.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/core/object.h"
 #include "engine/physics/physics.h"
+#include "kit/cameras/camera_collision.h"
 
 namespace sky::kit {
 
@@ -37,14 +41,15 @@ class VehicleCamera : public Behaviour {
 public:
     // What to chase: the vehicle's root.
     Ref<GameObject> target;
-    float height = 2.4f;          // metres above the target's origin (view 0)
-    float distance = 6.5f;        // metres behind it (view 0)
-    float heightDamping = 3.f;    // 1/s
-    float rotationDamping = 3.f;  // 1/s
-    float lookHeight = 1.f;       // metres above the target's origin looked at
-    float lookAhead = 0.3f;       // seconds of the target's travel looked ahead
-    float maxLookAhead = 8.f;     // metres
-    float collisionRadius = 0.3f;
+    float height = 2.4f;                // metres above the target's origin (view 0)
+    float distance = 6.5f;              // metres behind it (view 0)
+    float heightDamping = 3.f;          // 1/s
+    float rotationDamping = 3.f;        // 1/s
+    float lookHeight = 1.f;             // metres above the target's origin looked at
+    float lookAhead = 0.3f;             // seconds of the target's travel looked ahead
+    float maxLookAhead = 8.f;           // metres
+    float collisionRadius = 0.3f;       // metres; widened to the near plane's reach when that is more
+    float collisionRecoverSpeed = 4.f;  // m/s the camera eases back out
     uint32_t collisionMask = Physics::kDefaultRaycastLayers;
     // The view index: 0 is the chase above, i >= 1 is switchViews[i - 1]. Out of range reads as 0.
     int Switch = 0;
@@ -66,6 +71,7 @@ public:
     void Snap();
 
     void OnEnable() override;
+    void OnDisable() override;
     void FixedUpdate() override;
     void LateUpdate() override;
 
@@ -83,6 +89,8 @@ private:
     bool haveLast_ = false;
     Vector3 velocity_{0, 0, 0};
     float defaultFov_ = -1;
+    float pull_ = 0;  // metres from the pivot towards the eye in use after the walls
+    BodyHider hider_;
 };
 
 }  // namespace sky::kit

@@ -56,6 +56,15 @@ private:
     }
 };
 
+// Return true when a solid collider outside `own`'s hierarchy (none when null) reaches within `radius`
+// of `at`: what a camera's near plane would cut into.
+inline bool SolidWithin(const Vector3& at, float radius, const GameObject* own = nullptr) {
+    for (Collider* c :
+         Physics::OverlapSphere(at, radius, Physics::kDefaultRaycastLayers, QueryTriggerInteraction::Ignore))
+        if (!own || !c->transform().IsChildOf(own->transform())) return true;
+    return false;
+}
+
 class PhysicsFixture : public EngineFixture {
 protected:
     void SetUp() override {

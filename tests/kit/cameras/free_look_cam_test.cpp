@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "camera_test_support.h"
+#include "engine/render/mesh_builder.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/ui_factory.h"
 
 using namespace sky;
 using namespace sky::kit;
 using sky::test::CameraFixture;
 using sky::test::Mover;
+using sky::test::SolidWithin;
 
 namespace {
 
@@ -71,7 +74,6 @@ TEST_F(FreeLookCamTest, AWallBetweenPlayerAndCameraPullsItInAndItEasesBackOut) {
     Frames(1);
     EXPECT_LT(foot->currentDistance(), 2.1f) << "pulled in at once";
     EXPECT_GT(camPos().z, -1.8f + foot->collisionRadius * 0.5f) << "in front of the wall";
-    EXPECT_GE(foot->currentDistance(), foot->minDistance);
     Destroy(wall);
     Frames(1);
     Seconds(0.3f);
@@ -79,6 +81,27 @@ TEST_F(FreeLookCamTest, AWallBetweenPlayerAndCameraPullsItInAndItEasesBackOut) {
     EXPECT_LT(foot->currentDistance(), foot->distance - 0.5f) << "eases out, no jump";
     Seconds(2.f);
     EXPECT_NEAR(foot->currentDistance(), foot->distance, 0.01f);
+}
+
+TEST_F(FreeLookCamTest, AWallRightBehindThePlayerKeepsTheCameraOnThisSideAndHidesThePlayer) {
+    GameObject* p = MakePlayer();
+    auto* body = Make("Body", &p->transform())
+                     ->AddComponent<MeshRenderer>(MeshBuilder::Box({0.5f, 1.8f, 0.3f}),
+                                                  Material::Create(Color::White()));
+    MakeRig();
+    Frames(5);
+    ASSERT_TRUE(body->enabled());
+    // The player backs up to a wall: its face is 5 cm behind the capsule.
+    GameObject* wall = MakeStaticBox("Wall", {0, 2, -0.55f}, {8, 4, 0.4f});
+    Frames(1);
+    const float nearPlane = rig->GetComponent<Camera>()->nearClipPlane;
+    EXPECT_GT(camPos().z, -0.35f) << "not in or behind the wall";
+    EXPECT_FALSE(SolidWithin(camPos(), nearPlane, p)) << "the near plane stays out of the wall";
+    EXPECT_FALSE(body->enabled()) << "too close to see past the player";
+    Destroy(wall);
+    Seconds(2.f);
+    EXPECT_NEAR(foot->currentDistance(), foot->distance, 0.01f);
+    EXPECT_TRUE(body->enabled());
 }
 
 TEST_F(FreeLookCamTest, AMouseDragOrbitsButADragFromAControlDoesNot) {

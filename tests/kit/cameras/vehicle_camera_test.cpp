@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "camera_test_support.h"
+#include "engine/render/mesh_renderer.h"
 #include "kit/vehicles/vehicle_events.h"
+#include "support/vehicle_builders.h"
 
 using namespace sky;
 using namespace sky::kit;
 using sky::test::CameraFixture;
 using sky::test::Mover;
+using sky::test::SolidWithin;
 
 namespace {
 
@@ -99,6 +103,54 @@ TEST_F(VehicleCameraTest, AWallBehindTheCarPullsTheChaseCameraIn) {
     Frames(2);
     EXPECT_GT(camPos().z, -2.8f);
     EXPECT_LT(camPos().z, 0.f);
+}
+
+TEST_F(VehicleCameraTest, ReversedUpToAWallTheKitsVehiclesKeepTheCameraOutOfItAndOutOfThemselves) {
+    struct Case {
+        const char* what;
+        GameObject* (*make)();
+    };
+    const Case cases[] = {
+        {"bike", [] { return test::MakeBike(); }},
+        {"car", [] { return test::MakeCar(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        car = c.make();
+        MakeRig();
+        chase->target = car;
+        chase->SetEnabled(true);
+        foot->SetEnabled(false);
+        Seconds(0.5f);
+        const float full = Distance(camPos(), carPos());
+        // A wall 20 cm behind the vehicle's tail (its own parts stand between the pivot and the wall).
+        float tail = 0;
+        for (const MeshRenderer* r : car->GetComponentsInChildren<MeshRenderer>())
+            tail = std::min(tail, r->bounds().min().z);
+        GameObject* wall = MakeStaticBox("Wall", {0, 4, tail - 0.4f}, {10, 8, 0.4f});
+        const float nearPlane = rig->GetComponent<Camera>()->nearClipPlane;
+        for (int i = 0; i < 10; ++i) {
+            Frames(1);
+            ASSERT_GT(camPos().z, tail - 0.2f) << "on this side of the wall";
+            ASSERT_FALSE(SolidWithin(camPos(), nearPlane, car)) << "the near plane stays out of the wall";
+        }
+        const std::vector<MeshRenderer*> parts = car->GetComponentsInChildren<MeshRenderer>(true);
+        ASSERT_FALSE(parts.empty());
+
+        EXPECT_TRUE(std::none_of(parts.begin(), parts.end(), [](MeshRenderer* r) { return r->enabled(); }))
+            << "the camera is inside the vehicle's shape: it is hidden";
+
+        // The wall gone: it eases back out and the vehicle shows again.
+        Destroy(wall);
+        Frames(2);
+        EXPECT_LT(Distance(camPos(), carPos()), full - 1.f) << "no jump back";
+        Seconds(3.f);
+        EXPECT_NEAR(Distance(camPos(), carPos()), full, 0.1f);
+        EXPECT_TRUE(std::all_of(parts.begin(), parts.end(), [](MeshRenderer* r) { return r->enabled(); }));
+        Destroy(rig);
+        Destroy(car);
+        Frames(2);
+    }
 }
 
 TEST_F(VehicleCameraTest, TheDirectorSwitchesCamerasWithThePlayerModeKeepingThePreviousListener) {

@@ -7,10 +7,13 @@
 #include "city_fixture.h"
 #include "engine/input/input.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
 #include "kit/cameras/camera_director.h"
 #include "kit/hud/in_game_ui.h"
 #include "kit/vehicles/vehicle_controller.h"
 #include "scenes/city/desktop_driving_input.h"
+#include "support/physics_fixture.h"
 
 namespace sky {
 namespace {
@@ -101,6 +104,84 @@ TEST_F(CityDriveTest, GetInDriveAHundredMetresUpTheStreetAndGetOut) {
     const Vector3 out = player->transform().position();
     EXPECT_LT(Distance(out * Vector3(1, 0, 1), car->transform().position() * Vector3(1, 0, 1)), 4.f);
     EXPECT_NEAR(out.y, 0.f, 0.25f) << "standing on the road beside the car";
+}
+
+TEST_F(CityDriveTest, TheChaseCameraStaysOutOfTheWallsReversingUpToTheHousesAndDrivingAlongThem) {
+    for (const bool bike : {false, true}) {
+        SCOPED_TRACE(bike ? "bike" : "car");
+        city::CityScene& s = LoadQuiet();
+        const Camera* cam = s.mainCamera->GetComponent<Camera>();
+        ASSERT_NE(cam, nullptr);
+
+        // The east-west street whose houses on its south side stand closest together; they face it 5 m
+        // in from the kerb.
+        const city::CityLayout& c = s.layout;
+        const float front = c.roadWidth * 0.5f + c.pavementWidth + 1.f;
+        float roadZ = 0, x0 = 0, best = -1;
+        for (size_t iz = 2; iz + 2 < c.roadZ.size(); ++iz)
+            for (size_t ix = 2; ix + 2 < c.roadX.size(); ++ix) {
+                const float z = c.roadZ[iz], x = c.roadX[ix] + c.roadWidth * 0.5f;
+                float cover = 0;
+                for (const city::Building& b : c.buildings)
+                    if (std::abs(b.box.center.z + b.box.size.z * 0.5f - z + front) < 0.3f)
+                        cover += std::max(0.f, std::min(b.box.center.x + b.box.size.x * 0.5f - x, 40.f) -
+                                                   std::max(b.box.center.x - b.box.size.x * 0.5f - x, 15.f));
+                if (cover > best) best = cover, roadZ = z, x0 = x;
+            }
+        ASSERT_GT(best, 20.f) << "a house front along the street";
+
+        // Get on the nearest one, then set it down on the forecourt with its tail to a house front.
+        GameObject* v = nullptr;
+        const Vector3 at = s.player->transform().position();
+        for (const Ref<GameObject>& p : bike ? s.parkedBikes : s.parkedCars)
+            if (p &&
+                (!v || Distance(p->transform().position(), at) < Distance(v->transform().position(), at)))
+                v = p.Get();
+        ASSERT_NE(v, nullptr);
+        auto* vc = v->GetComponent<kit::VehicleController>();
+        Frames(25);
+        const Vector3 door = vc->DoorPoint();
+        s.player->transform().SetPosition({door.x, door.y + 0.02f, door.z});
+        Frames(5);
+        Tap(KeyCode::F);
+        Frames(3);
+        ASSERT_EQ(vc->driver(), s.player.Get());
+        float tail = 0;
+        for (const MeshRenderer* r : v->GetComponentsInChildren<MeshRenderer>())
+            tail = std::max(tail, v->transform().position().z - r->bounds().min().z);
+        // Facing north-east, its tail 1.5 m from the wall, between two street lamps.
+        Rigidbody* body = v->GetComponent<Rigidbody>();
+        const float wall = roadZ - front;
+        v->transform().SetPositionAndRotation({x0 + 40.f, c.pavementHeight + 0.1f, wall + tail + 1.5f},
+                                              Euler(0, 45, 0));
+        body->SetVelocity(vec3::zero);
+        body->SetAngularVelocity(vec3::zero);
+        Frames(25);
+
+        // Back up into the wall, then drive east along the house fronts, a metre or two out from them.
+        const auto cameraClear = [&] {
+            return !test::SolidWithin(s.mainCamera->transform().position(), cam->nearClipPlane, v);
+        };
+        Input::FeedKey(KeyCode::S, true);
+        for (int i = 0; i < 100; ++i) {
+            Frames(1);
+            ASSERT_TRUE(cameraClear()) << "reversing, frame " << i;
+        }
+        Input::FeedKey(KeyCode::S, false);
+        for (int i = 0; i < 600 && v->transform().position().x < x0 + 75.f; ++i) {
+            const Vector3 p = v->transform().position();
+            const Vector3 aim{p.x + 9.f, p.y, wall + 1.5f + (bike ? 0.5f : 1.f)};
+            const float off = DeltaAngle(YawOf(v->transform().forward()), YawOf(aim - p));
+            Input::FeedKey(KeyCode::D, off > 2.f);
+            Input::FeedKey(KeyCode::A, off < -2.f);
+            Input::FeedKey(KeyCode::W, vc->forwardSpeed() < 8.f);
+            Frames(1);
+            ASSERT_TRUE(cameraClear()) << "driving along, frame " << i;
+        }
+        for (KeyCode k : {KeyCode::W, KeyCode::A, KeyCode::D}) Input::FeedKey(k, false);
+        EXPECT_GT(v->transform().position().x, x0 + 70.f) << "drove along the houses";
+        EXPECT_LT(v->transform().position().z, wall + 4.f) << "close to them";
+    }
 }
 
 TEST_F(CityDriveTest, AnotherPressWithinTheLockoutIsIgnored) {
