@@ -27,6 +27,9 @@
 #include "game/missions/check_point.h"
 #include "game/missions/level_points.h"
 #include "game/vehicles/game_control.h"
+#include "kit/ads/ad_sdk_host.h"
+#include "kit/ads/house_ad_ui_presenter.h"
+#include "kit/ads/house_ads_network.h"
 #include "kit/hud/in_game_ui.h"
 #include "kit/hud/mini_map.h"
 #include "kit/pedestrians/pedestrian_control.h"
@@ -661,6 +664,92 @@ TEST_F(LevelE2ETest, TimedOffersComeWhileRoamingAndTheirButtonsCloseThem) {
     Frames(1);
     EXPECT_FALSE(level->removeAdsPanel->activeSelf());
     EXPECT_NEAR(level->adsTimer, 240.f, 0.1f);
+}
+
+// ---- house ads over the level ----
+
+// The level over a house-ads network in test mode whose clock runs ahead of the engine's real time by
+// `adsClockAhead`, so a level end can come three minutes into the run without playing them through.
+class LevelAdsE2ETest : public LevelE2ETest {
+protected:
+    void SetUp() override {
+        LevelE2ETest::SetUp();
+        Prefs::SetString(prefs_keys::RemoveAds, "false");
+        ads = &InstallHouseAds(HouseAdsConfig::TestMode(21, 0.5f));
+        ads->SetClock([this] { return Engine::Get().time().realtime + adsClockAhead; });
+    }
+    // Load the level; its ads manager starts the network in the first frame.
+    void LoadLevelWithAds() {
+        LoadLevel();
+        adsStartedAt = Engine::Get().time().realtime;
+    }
+    // Walk onto the rampage stand on the joystick, take the objective and let seven people die, with the
+    // ads clock moved on so that the level ends `endsAt` seconds into the run.
+    void EndTheRampageAt(double endsAt) {
+        const StartPointRig& rampage = setup->startPoints[2];
+        const Vector3 pad = rampage.point->transform().position();
+        player->transform().SetPosition(pad + Vector3(7.f, 0.05f, 0));
+        Frames(10);
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                WalkTowards(pad);
+                return rampage.point->playerTriggered;
+            },
+            10.f));
+        StopWalking();
+        ASSERT_TRUE(RunUntil([&] { return level->levelState == LevelState::RampageStart; }, 2.f));
+        ConfirmObjective(level->levelObjNo);
+        // Seven people across the street, out of the player's reach.
+        std::vector<kit::PedestrianControl*> people;
+        for (int i = 0; i < 7; ++i)
+            people.push_back(Pedestrian(pad + Vector3(-25.f - 3.f * static_cast<float>(i), 0.05f, -14.f), i));
+        Frames(5);
+        // The rampage completes 3 s after the seventh kill.
+        const double runNow = Engine::Get().time().realtime + adsClockAhead - adsStartedAt;
+        ASSERT_LE(runNow, endsAt - 3.0) << "the ads clock only moves on";
+        adsClockAhead += endsAt - 3.0 - runNow;
+        for (kit::PedestrianControl* p : people) p->PedestrianDeath();
+        ASSERT_TRUE(RunUntil([&] { return level->levelState == LevelState::Complete; }, 3.5f));
+        ASSERT_TRUE(ads->IsInterstitialLoaded() || ads->IsShowing(HouseAdSlot::Interstitial))
+            << "an interstitial was at hand";
+    }
+
+    HouseAdsNetwork* ads = nullptr;
+    double adsClockAhead = 0, adsStartedAt = 0;
+};
+
+TEST_F(LevelAdsE2ETest, ALevelEndInsideTheFirstThreeMinutesShowsNoInterstitial) {
+    LoadLevelWithAds();
+    EndTheRampageAt(175);
+    Frames(2);
+    EXPECT_FALSE(ads->IsShowing(HouseAdSlot::Interstitial));
+    Click(ScreenButton("LevelCompletePanel", "OkButton"));
+    Frames(2);
+    EXPECT_EQ(level->levelState, LevelState::Default);
+    EXPECT_EQ(ads->stats().interstitialImpressions, 0) << "the panel's OK asks for one too";
+}
+
+TEST_F(LevelAdsE2ETest, ALevelEndAfterThreeMinutesShowsOneOverTheHeldLevel) {
+    LoadLevelWithAds();
+    EndTheRampageAt(185);
+    ASSERT_TRUE(ads->IsShowing(HouseAdSlot::Interstitial));
+    Frames(1);
+    const float held = Time::time();
+    Seconds(5.5f);
+    EXPECT_EQ(Time::time(), held) << "the level waits under the ad";
+    auto* ui = dynamic_cast<UiHouseAdPresenter*>(ads->presenter());
+    ASSERT_NE(ui, nullptr);
+    Click(ui->closeButton(HouseAdSlot::Interstitial));
+    Frames(2);
+    EXPECT_FALSE(ads->IsShowing(HouseAdSlot::Interstitial));
+    EXPECT_EQ(Time::timeScale(), 1.f);
+    EXPECT_GT(Time::time(), held);
+
+    // The panel's OK asks for two more; the next may only come three minutes after this one.
+    Click(ScreenButton("LevelCompletePanel", "OkButton"));
+    Frames(2);
+    EXPECT_EQ(level->levelState, LevelState::Default);
+    EXPECT_EQ(ads->stats().interstitialImpressions, 1);
 }
 
 }  // namespace
