@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <system_error>
 #include <thread>
 
 #include "engine/core/log.h"
@@ -109,6 +110,12 @@ bool Application::launchExternal() { return State().launch; }
 void Application::SetUrlHandler(std::function<bool(const std::string&)> handler) {
     State().handler = std::move(handler);
 }
+std::filesystem::path Application::BaseDir() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : exe.parent_path();
+}
+
 void Application::Quit() { State().quit = true; }
 bool Application::isQuitRequested() { return State().quit; }
 

@@ -5,6 +5,7 @@
 // OpenURL accepts only allow-listed schemes (https: and market:) and never goes through a shell. The
 // platform handler does the opening; on desktop it starts xdg-open directly (posix_spawn). Launching is
 // off until the app turns it on, so tests and headless runs only record what would have opened.
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,10 @@ public:
     // Replace the platform handler (Android's intent launcher); an empty function restores the desktop
     // one. The handler gets allow-listed URLs only and returns whether the launch started.
     static void SetUrlHandler(std::function<bool(const std::string&)> handler);
+
+    // Return the folder of the running executable, where the data the game ships sits (Linux and
+    // Android: /proc/self/exe); empty when the platform does not tell.
+    static std::filesystem::path BaseDir();
 
     // Ask the application to quit at the end of the frame loop.
     static void Quit();

@@ -1,8 +1,10 @@
 #include "engine/ui/font.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
+#include "engine/core/application.h"
 #include "engine/core/log.h"
 
 // Private copies of the stb implementations: nothing outside this file sees their symbols.
@@ -13,10 +15,6 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 
-#ifndef SKYLINE_FONT_DIR
-#define SKYLINE_FONT_DIR "/usr/share/fonts/truetype/dejavu"
-#endif
-
 namespace sky {
 
 struct Font::Impl {
@@ -25,6 +23,25 @@ struct Font::Impl {
 };
 
 Font::~Font() = default;
+
+std::vector<std::filesystem::path> Font::SearchDirs() {
+    std::vector<std::filesystem::path> dirs;
+    if (const std::filesystem::path base = Application::BaseDir(); !base.empty())
+        dirs.push_back(base / "data" / "fonts");
+    if (const char* env = std::getenv("SKYLINE_FONT_DIR"); env && *env) dirs.emplace_back(env);
+    // Debian's fonts-dejavu-core: the last resort on a desktop that has it.
+    dirs.emplace_back("/usr/share/fonts/truetype/dejavu");
+    return dirs;
+}
+
+std::filesystem::path Font::Locate(std::string_view file, const std::vector<std::filesystem::path>& dirs) {
+    for (const std::filesystem::path& d : dirs) {
+        std::error_code ec;
+        std::filesystem::path p = d / file;
+        if (std::filesystem::is_regular_file(p, ec)) return p;
+    }
+    return {};
+}
 
 Font* Font::Get(FontStyle style) {
     // Fonts never change once loaded, so one copy serves every engine of the process.
@@ -37,11 +54,17 @@ Font* Font::Get(FontStyle style) {
     if (!tried[i]) {
         tried[i] = true;
         std::unique_ptr<Font> f(new Font());
-        const std::string path = std::string(SKYLINE_FONT_DIR) + "/" + kFiles[i];
-        if (f->Load(path))
+        const std::vector<std::filesystem::path> dirs = SearchDirs();
+        const std::filesystem::path path = Locate(kFiles[i], dirs);
+        if (path.empty()) {
+            std::string where;
+            for (const auto& d : dirs) where += (where.empty() ? "" : ", ") + d.string();
+            Log("Font: ", kFiles[i], " not found in ", where, "; texts in this style are not drawn");
+        } else if (f->Load(path.string())) {
             fonts[i] = std::move(f);
-        else
-            Log("Font: cannot load ", path, "; texts in this style are not drawn");
+        } else {
+            Log("Font: cannot load ", path.string(), "; texts in this style are not drawn");
+        }
     }
     return fonts[i].get();
 }

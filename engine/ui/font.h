@@ -6,10 +6,16 @@
 // sizes (12 to 96) with stb_truetype into white RGBA textures of the TextureRegistry; a text draws
 // from the smallest atlas at least as large as its size on screen. Covered: printable ASCII,
 // Latin-1 and a few symbols (… € • ★ ✓ – — ‘ ’ “ ” ← ↑ → ↓); anything else draws as '?'.
+//
+// The font files ship with the game's data (data/fonts beside the executable; the build copies them
+// there). Failing that they are looked for in the folder named by $SKYLINE_FONT_DIR, then in the
+// system's DejaVu folder. A style whose file is nowhere logs one line and its texts are not drawn.
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/render/ui_draw_list.h"
@@ -36,6 +42,13 @@ public:
     // Return the font of a style, loading it on first use; nullptr when the font file is missing
     // (logged once per style).
     static Font* Get(FontStyle style);
+
+    // Return the folders searched for font files, in order: data/fonts beside the executable,
+    // $SKYLINE_FONT_DIR when set, the system's DejaVu folder.
+    static std::vector<std::filesystem::path> SearchDirs();
+    // Return the first `dir / file` that is a regular file, or an empty path.
+    static std::filesystem::path Locate(std::string_view file,
+                                        const std::vector<std::filesystem::path>& dirs);
 
     // Return the slot of a code point, or the slot of '?' when the font does not cover it.
     int SlotOf(char32_t cp) const {
