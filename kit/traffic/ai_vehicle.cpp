@@ -326,12 +326,7 @@ RoadNode* AIVehicle::ChooseNext(const RoadNode& at, const RoadNode* from, const 
     return ways.back();
 }
 
-float AIVehicle::Lock(float v) const {
-    const VehicleController* vc = controller_.Get();
-    const VehicleTuning& t = vc->tuning;
-    const float frac = Clamp01(std::abs(v) / (0.75f * std::max(1.f, t.topSpeed)));
-    return std::max(1.f, Lerp(t.steerAngle, t.highSpeedSteerAngle, frac));
-}
+float AIVehicle::Lock(float v) const { return std::max(1.f, controller_->SteerLock(v)); }
 
 void AIVehicle::Sense(const Path& p, const Vector3& pos, const Vector3& dir, float v) {
     VehicleController* vc = controller_.Get();

@@ -25,7 +25,9 @@
 
 namespace sky {
 class AudioSource;
+class Collider;
 class Rigidbody;
+struct Collision;
 struct RaycastHit;
 }  // namespace sky
 
@@ -100,6 +102,10 @@ public:
     float revs() const { return revs_; }
     // Return the steering angle of the front wheels in degrees, positive to the right.
     float steerAngle() const { return steerAngle_; }
+    // Return the full lock in degrees at forward speed `v` (m/s): it narrows with speed, asks no more
+    // of the tyres than they hold, and keeps the turn within the tuning's steering table. AI drivers
+    // scale their requests by it.
+    float SteerLock(float v) const;
     // Return how many wheels touched the ground in the last step.
     int groundedWheels() const { return grounded_; }
     Rigidbody* body() const { return rb_.Get(); }
@@ -140,6 +146,8 @@ public:
     void FixedUpdate() override;
     void Update() override;
     void OnDisable() override;
+    void OnCollisionEnter(const Collision& c) override;
+    void OnCollisionExit(const Collision& c) override;
 
 protected:
     // Extra per-step work of a kind (the bike keeps itself upright); `dt` is the fixed step.
@@ -155,6 +163,7 @@ private:
     float DriveForce(float fwdSpeed, float throttle) const;
     void StepWheels(float dt);
     void StepRighting(float dt);
+    void SoftenKnocks(float dt);
     void RightNow();
     void UpdateWheelVisuals();
     void FindAxles();
@@ -171,6 +180,12 @@ private:
     std::vector<float> lastCompression_;
     std::vector<float> rayLift_;  // per wheel: metres above its mount its ray starts, inside our own chassis
     std::vector<std::pair<int, int>> axles_;  // left, right wheel indices
+    struct Knock {
+        Ref<Collider> other;
+        bool heavy;
+    };
+    std::vector<Knock> knocks_;  // what the body touches now
+    float knockCalm_ = 0;        // seconds the knock filter stays on
     float steerAngle_ = 0;
     float wheelBase_ = 0;
     float revs_ = 0;

@@ -6,6 +6,7 @@
 
 #include "engine/core/time.h"
 #include "engine/physics/colliders.h"
+#include "engine/physics/collision.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 
@@ -14,6 +15,7 @@ namespace sky::kit {
 namespace {
 
 constexpr auto kNoTriggers = QueryTriggerInteraction::Ignore;
+constexpr float kKnockCalmTime = 0.4f;  // s the knock filter stays on after the last light contact
 
 VehicleInput Sanitised(VehicleInput in) {
     in.accelFwd = Clamp01(std::isfinite(in.accelFwd) ? in.accelFwd : 0.f);
@@ -35,6 +37,7 @@ void VehicleController::FixedUpdate() {
         if (resting) return;  // nothing asks it to move: let it sleep
         rb_->WakeUp();
     }
+    SoftenKnocks(dt);
     StepWheels(dt);
     StepExtra(dt);
     StepRighting(dt);
@@ -48,6 +51,78 @@ void VehicleController::FixedUpdate() {
         rb_->Sleep();
         calmTime_ = 0;
     }
+}
+
+float VehicleController::SteerLock(float v) const {
+    const float speed = std::abs(v);
+    const float speedFrac = Clamp01(speed / (0.75f * std::max(1.f, tuning.topSpeed)));
+    float lock = Lerp(tuning.steerAngle, tuning.highSpeedSteerAngle, speedFrac);
+    if (speed < 0.5f || wheelBase_ <= 0) return lock;
+    // Never ask for more turn than the tyres can hold at this speed (tan(lock) = wheel base * a / v^2),
+    // so a full lock at speed runs wide instead of spinning.
+    if (speed > 1.f) {
+        const float a = tuning.grip * 9.81f * tuning.steerGripMargin;
+        lock = std::min(lock, std::atan(wheelBase_ * a / (speed * speed)) * kRadToDeg);
+    }
+    // Nor a quicker turn than the steering table gives at this speed (yaw rate = v * tan(lock) / base).
+    const SteerTable& table = tuning.steerRates;
+    float rate = table.back().turnRate;
+    if (speed <= table.front().speed) {
+        rate = table.front().turnRate;
+    } else {
+        for (size_t i = 1; i < table.size(); ++i) {
+            if (speed > table[i].speed) continue;
+            const SteerRate &lo = table[i - 1], &hi = table[i];
+            rate = Lerp(lo.turnRate, hi.turnRate, (speed - lo.speed) / std::max(0.01f, hi.speed - lo.speed));
+            break;
+        }
+    }
+    return std::min(lock, std::atan(wheelBase_ * rate * kDegToRad / speed) * kRadToDeg);
+}
+
+// ---- knocks ----
+
+void VehicleController::OnCollisionEnter(const Collision& c) {
+    // Only moving things count (traffic, people): walls and kerbs turn the body as they turn it.
+    if (!c.collider || !c.rigidbody) return;
+    // The closing speed says how hard it was: a nudge in traffic, or a crash. Sliding along each other
+    // does not count, only the speed into the contact.
+    float closing = c.contacts.empty() ? Magnitude(c.relativeVelocity) : 0.f;
+    for (const ContactPoint& p : c.contacts)
+        closing = std::max(closing, std::abs(glm::dot(c.relativeVelocity, p.normal)));
+    const bool heavy = closing >= tuning.heavyKnockSpeed;
+    for (Knock& k : knocks_)
+        if (k.other.Get() == c.collider) {
+            k.heavy = k.heavy || heavy;
+            return;
+        }
+    knocks_.push_back({c.collider, heavy});
+}
+
+void VehicleController::OnCollisionExit(const Collision& c) {
+    std::erase_if(knocks_, [&](const Knock& k) { return k.other.Get() == c.collider; });
+}
+
+void VehicleController::SoftenKnocks(float dt) {
+    std::erase_if(knocks_, [](const Knock& k) { return !k.other || !k.other->isInWorld(); });
+    bool heavy = false;
+    for (const Knock& k : knocks_) heavy = heavy || k.heavy;
+    if (heavy) {
+        knockCalm_ = 0;  // a crash spins it as hard as it spins it
+        return;
+    }
+    // The spin goes on for a moment after the contact ends, while the tyres catch the sideways push.
+    knockCalm_ = knocks_.empty() ? std::max(0.f, knockCalm_ - dt) : kKnockCalmTime;
+    if (knockCalm_ <= 0 || grounded_ == 0 || input_.brake || wheelBase_ <= 0) return;
+    // A nudge from traffic pushes the body aside but does not turn it off its line: the turn beyond the
+    // one the steering makes is held to a slow drift and dies out (a hand-brake slide is left alone).
+    const Vector3 up = rb_->rotation() * vec3::up;
+    const Vector3 w = rb_->angularVelocity();
+    const float steered = forwardSpeed() * std::tan(steerAngle_ * kDegToRad) / wheelBase_;
+    const float extra = glm::dot(w, up) - steered;
+    const float limit = tuning.knockTurnRate * kDegToRad;
+    const float left = Clamp(extra * std::exp(-tuning.knockYawDamping * dt), -limit, limit);
+    rb_->SetAngularVelocity(w + up * (left - extra));
 }
 
 float VehicleController::DriveForce(float v, float throttle) const {
@@ -111,16 +186,8 @@ void VehicleController::StepWheels(float dt) {
     const int n = static_cast<int>(wheels.size());
     if (static_cast<int>(lastCompression_.size()) != n) lastCompression_.assign(wheels.size(), 0.f);
 
-    // 1. Steering: the lock narrows with speed and the wheels turn towards it at a steady rate.
-    const float speedFrac = Clamp01(std::abs(fwdSpeed) / (0.75f * std::max(1.f, tuning.topSpeed)));
-    float lock = Lerp(tuning.steerAngle, tuning.highSpeedSteerAngle, speedFrac);
-    // Never ask for more turn than the tyres can hold at this speed (tan(lock) = wheel base * a / v^2),
-    // so a full lock at speed runs wide instead of spinning.
-    if (std::abs(fwdSpeed) > 1.f && wheelBase_ > 0) {
-        const float a = tuning.grip * 9.81f * tuning.steerGripMargin;
-        lock = std::min(lock, std::atan(wheelBase_ * a / (fwdSpeed * fwdSpeed)) * kRadToDeg);
-    }
-    steerAngle_ = MoveTowards(steerAngle_, input_.steerAmount * lock, tuning.steerSpeed * dt);
+    // 1. Steering: the wheels turn at a steady rate towards the lock this speed allows.
+    steerAngle_ = MoveTowards(steerAngle_, input_.steerAmount * SteerLock(fwdSpeed), tuning.steerSpeed * dt);
 
     // 2. What the pedals ask: drive force for the driven wheels, or a braking share for every wheel.
     const float throttle = input_.accelFwd, back = input_.accelBack;

@@ -1,7 +1,18 @@
 #pragma once
 // The numbers that make a vehicle feel like itself. Defaults are a 1300 kg sedan; the templates hold
 // the other kinds. Units: metres, seconds, kilograms, newtons, degrees.
+#include <array>
+
 namespace sky::kit {
+
+// One row of a steering table: at `speed` (m/s, forward or back) a full lock turns the vehicle at most
+// `turnRate` degrees per second. Rows go up in speed; between rows the rate is interpolated, past the
+// last row it stays at the last rate.
+struct SteerRate {
+    float speed;
+    float turnRate;
+};
+using SteerTable = std::array<SteerRate, 6>;
 
 struct VehicleTuning {
     // Body.
@@ -28,6 +39,9 @@ struct VehicleTuning {
     float highSpeedSteerAngle = 8;
     float steerSpeed = 170;        // degrees per second the wheels turn towards the asked angle
     float steerGripMargin = 1.1f;  // the lock at speed asks for this fraction of the tyres' grip
+    // The turn a full lock may make, falling with speed (a car's tightest circle is about 5 m across
+    // the kerbs at a walking pace; at speed a flick of the wheel is a lane change, not a spin).
+    SteerTable steerRates{{{0, 75}, {6, 64}, {10, 50}, {16, 36}, {24, 26}, {35, 18}}};
 
     // Suspension, per wheel; stiffness follows the wheel's share of the mass so any mass rides the same.
     float suspensionTravel = 0.3f;     // m from full compression to full extension
@@ -43,6 +57,13 @@ struct VehicleTuning {
     // Air.
     float downforce = 2.5f;  // N per (m/s)^2, pressing a grounded vehicle down
     float airDrag = 0.9f;    // N per (m/s)^2
+
+    // Knocks from other bodies: a contact closing slower than `heavyKnockSpeed` (m/s) is a light knock,
+    // whose turn beyond the steering's is held to `knockTurnRate` (degrees per second) and dies out at
+    // `knockYawDamping` (1/s); faster ones are crashes and spin the body in full.
+    float heavyKnockSpeed = 6;
+    float knockTurnRate = 5;
+    float knockYawDamping = 12;
 
     // Self-righting: a vehicle lying more than uprightLimit degrees off upright, nearly still, for this
     // long is set back on its wheels.

@@ -72,6 +72,9 @@ constexpr VehicleTuning kMotorbike{
     .highSpeedSteerAngle = 6,
     .steerSpeed = 190,
     .steerGripMargin = 0.9f,
+    // Quicker than a car at every speed, but never a pirouette: 0.9 s of full lock at town pace stays
+    // well short of a right angle.
+    .steerRates = {{{0, 88}, {5, 86}, {8, 70}, {12, 52}, {18, 38}, {28, 24}}},
     .suspensionTravel = 0.22f,
     .suspensionFrequency = 1.9f,
     .dampingRatio = 0.55f,
