@@ -24,6 +24,15 @@ inline constexpr NavArea kNavAreaNotWalkable = 0;
 inline constexpr NavArea kNavAreaWalkable = 1;
 inline constexpr int kNavAreaCount = 64;
 
+// A set of areas an agent may walk on: bit i for area i below 15, bit 15 for every area from 15 up
+// (the navmesh's polygons carry 16 flag bits).
+using NavAreaMask = uint16_t;
+inline constexpr NavAreaMask kNavAllAreas = 0xffff;
+// Return the mask bit of an area (0 for the unwalkable area 0).
+constexpr NavAreaMask NavAreaBit(NavArea area) {
+    return area == kNavAreaNotWalkable ? 0 : static_cast<NavAreaMask>(1u << (area < 15 ? area : 15));
+}
+
 // An oriented solid box.
 struct NavBox {
     Vector3 center;

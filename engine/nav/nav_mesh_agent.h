@@ -24,6 +24,9 @@ public:
     bool updatePosition = true;  // move the transform to the simulated position
     bool updateRotation = true;  // turn the transform towards the velocity
     ObstacleAvoidance obstacleAvoidance = ObstacleAvoidance::High;
+    // The areas its paths may cross (NavAreaBit of each). Placed off them (pushed onto a road it may not
+    // cross), it steps back onto the nearest within about two radii, else waits there until moved.
+    NavAreaMask areaMask = kNavAllAreas;
 
     // Head for the mesh point nearest `target`. Returns false when the agent is not on a navmesh (or not
     // enabled) or nothing of the mesh lies near the target.
@@ -68,6 +71,7 @@ private:
         float maxSpeed = -1, acceleration = -1, radius = -1, height = -1;
         int avoidance = -1;
         unsigned char flags = 0;
+        NavAreaMask areaMask = kNavAllAreas;
     };
 
     int crowdIndex_ = -1;

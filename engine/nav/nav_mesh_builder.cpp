@@ -25,7 +25,7 @@ namespace sky {
 namespace {
 
 // Bump when the build's output changes for the same input, so old cache files stop matching.
-constexpr uint32_t kBuildFormat = 1;
+constexpr uint32_t kBuildFormat = 2;          // 2: polygon flags are area mask bits
 constexpr uint32_t kCacheMagic = 0x434E4B53;  // "SKNC"
 constexpr int kMaxGridCells = 1 << 16;        // cells along a side; beyond this the input is nonsense
 constexpr int kMaxTileBits = 14;              // leaves 8 bits of polygon index per tile at worst
@@ -249,7 +249,8 @@ void Plan::Build(int index, TileResult& out) const {
         out.error = "too many polygons (" + std::to_string(pmesh->npolys) + ")";
         return;
     }
-    for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = pmesh->areas[i] != RC_NULL_AREA ? 1 : 0;
+    // The flags carry the area's mask bit, so an agent's query filter can leave areas out.
+    for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = NavAreaBit(pmesh->areas[i]);
 
     // 5. Detour's tile.
     dtNavMeshCreateParams params{};

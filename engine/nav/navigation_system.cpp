@@ -67,6 +67,13 @@ void SetAvoidance(dtCrowd& crowd) {
     }
 }
 
+// The mesh's filter (its area costs) narrowed to the areas of `mask`.
+dtQueryFilter FilterFor(const NavMesh& mesh, NavAreaMask mask) {
+    dtQueryFilter f = mesh.filter();
+    f.setIncludeFlags(mask);
+    return f;
+}
+
 }  // namespace
 
 void NavigationSystem::CrowdDeleter::operator()(dtCrowd* c) const { dtFreeCrowd(c); }
@@ -321,8 +328,10 @@ bool NavigationSystem::RequestMove(NavMeshAgent& a) {
     if (!crowd_ || a.crowdIndex_ < 0) return false;
     Vector3 goal;
     dtPolyRef ref = 0;
-    mesh_->detourQuery()->findNearestPoly(F(a.destination_), F(mesh_->queryExtents), &mesh_->filter(), &ref,
-                                          &goal.x);
+    // The goal on a polygon the agent may walk on: a walker sent onto a road it may not cross stops at
+    // the nearest pavement.
+    const dtQueryFilter filter = FilterFor(*mesh_, a.areaMask);
+    mesh_->detourQuery()->findNearestPoly(F(a.destination_), F(mesh_->queryExtents), &filter, &ref, &goal.x);
     if (!ref) return false;
     a.destination_ = goal;
     a.arrived_ = false;
@@ -333,7 +342,7 @@ bool NavigationSystem::RequestMove(NavMeshAgent& a) {
     if (ag->targetState == DT_CROWDAGENT_TARGET_VALID && !ag->partial && ag->corridor.getPathCount() > 0 &&
         moved < kRetargetDistance) {
         if (moved < 1e-4f) return true;
-        if (ag->corridor.moveTargetPosition(F(goal), mesh_->detourQuery(), &mesh_->filter()) &&
+        if (ag->corridor.moveTargetPosition(F(goal), mesh_->detourQuery(), &filter) &&
             glm::distance(V(ag->corridor.getTarget()), goal) < 0.05f) {
             dtVcopy(ag->targetPos, ag->corridor.getTarget());
             ag->targetRef = ag->corridor.getLastPoly();
@@ -354,13 +363,17 @@ void NavigationSystem::PushParams(NavMeshAgent& a, bool force) {
     // Sampling velocities around a zero top speed is wasted work.
     if (a.obstacleAvoidance != ObstacleAvoidance::None && maxSpeed > 0.01f)
         flags |= DT_CROWD_OBSTACLE_AVOIDANCE;
-    NavMeshAgent::Pushed now{
-        maxSpeed, std::max(a.acceleration, 0.f), std::max(a.radius, 0.01f), std::max(a.height, 0.01f), avoid,
-        flags};
+    NavMeshAgent::Pushed now{maxSpeed,
+                             std::max(a.acceleration, 0.f),
+                             std::max(a.radius, 0.01f),
+                             std::max(a.height, 0.01f),
+                             avoid,
+                             flags,
+                             a.areaMask};
     const NavMeshAgent::Pushed& was = a.pushed_;
     if (!force && now.maxSpeed == was.maxSpeed && now.acceleration == was.acceleration &&
         now.radius == was.radius && now.height == was.height && now.avoidance == was.avoidance &&
-        now.flags == was.flags)
+        now.flags == was.flags && now.areaMask == was.areaMask)
         return;
     dtCrowdAgentParams p = crowd_->getAgent(a.crowdIndex_)->params;
     p.radius = now.radius;
@@ -374,10 +387,25 @@ void NavigationSystem::PushParams(NavMeshAgent& a, bool force) {
     p.pathOptimizationRange = std::max(now.radius * 30.f, fast * 3.f);
     p.updateFlags = flags;
     p.obstacleAvoidanceType = static_cast<unsigned char>(avoid);
-    p.queryFilterType = 0;
+    p.queryFilterType = static_cast<unsigned char>(FilterType(a.areaMask));
     p.userData = &a;
     crowd_->updateAgentParameters(a.crowdIndex_, &p);
     a.pushed_ = now;
+}
+
+int NavigationSystem::FilterType(NavAreaMask mask) {
+    for (size_t i = 0; i < filterMasks_.size(); ++i)
+        if (filterMasks_[i] == mask) return static_cast<int>(i);
+    if (filterMasks_.size() >= DT_CROWD_MAX_QUERY_FILTER_TYPE) {
+        if (!filtersFullLogged_) Log("NavigationSystem: more than 16 area masks; the rest walk every area");
+        filtersFullLogged_ = true;
+        return 0;
+    }
+    filterMasks_.push_back(mask);
+    // Set now as well: an agent added this frame plans with it before the next step refreshes them.
+    if (crowd_ && mesh_)
+        *crowd_->getEditableFilter(static_cast<int>(filterMasks_.size() - 1)) = FilterFor(*mesh_, mask);
+    return static_cast<int>(filterMasks_.size() - 1);
 }
 
 void NavigationSystem::AfterUpdate() { Step(Time::deltaTime()); }
@@ -405,7 +433,8 @@ void NavigationSystem::Step(float dt) {
     if (!EnsureCrowd(placed_, radius)) return;
 
     // 3. Destinations that moved while a search ran; then speeds, brakes and sizes.
-    *crowd_->getEditableFilter(0) = mesh_->filter();
+    for (size_t i = 0; i < filterMasks_.size(); ++i)
+        *crowd_->getEditableFilter(static_cast<int>(i)) = FilterFor(*mesh_, filterMasks_[i]);
     for (NavMeshAgent* a : agents_) {
         if (a->crowdIndex_ < 0) continue;
         const dtCrowdAgent* ag = crowd_->getAgent(a->crowdIndex_);

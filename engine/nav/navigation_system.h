@@ -99,6 +99,8 @@ private:
     // Make sure the crowd holds `agents` agents of up to `radius`; rebuilds it (keeping agents) if not.
     bool EnsureCrowd(int agents, float radius);
     void PushParams(NavMeshAgent& a, bool force);
+    // Return the crowd's query filter type for an area mask (0, all areas, once the crowd's 16 are used).
+    int FilterType(NavAreaMask mask);
     void ReadBack(NavMeshAgent& a, float dt);
 
     std::shared_ptr<NavMesh> mesh_;
@@ -109,8 +111,10 @@ private:
     std::vector<NavMeshAgent*> agents_;  // enabled agents; each removes itself in OnDisable
     NavBuildReport lastBuild_;
     std::unique_ptr<NavMeshStreamer> stream_;
-    NavBakeProgress lastProgress_;  // of the last bake once it is over
-    std::vector<Bounds> landed_;    // tiles added this frame
+    NavBakeProgress lastProgress_;                        // of the last bake once it is over
+    std::vector<Bounds> landed_;                          // tiles added this frame
+    std::vector<NavAreaMask> filterMasks_{kNavAllAreas};  // the area mask of each crowd filter type
+    bool filtersFullLogged_ = false;
 };
 
 }  // namespace sky

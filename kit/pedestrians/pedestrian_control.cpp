@@ -44,6 +44,7 @@ void PedestrianControl::Awake() {
         // The body moves itself after the agent; the agent only plans and steers.
         a->updatePosition = false;
         a->updateRotation = false;
+        a->areaMask = walkAreas;
     }
     anim_ = gameObject().GetComponentInChildren<Animator>(true);
     rb_ = GetComponent<Rigidbody>();

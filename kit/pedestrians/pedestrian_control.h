@@ -51,6 +51,9 @@ public:
     float runOverSpeed = 10.f;  // m/s a vehicle must exceed to kill
     float limpDelay = 4.f;      // s after death until the body turns non-colliding and kinematic
     float removeDelay = 10.f;   // s after death until the body is removed
+    // The navmesh areas its ways may cross (a NavAreaMask: bit i for area i), given to its agent at
+    // Awake; the scene leaves the roads out so people cross only at the crossings.
+    uint16_t walkAreas = 0xffff;
     // Played one at random on death; the built-in "death" clip when left empty at Awake.
     std::vector<AudioClipPtr> deathSounds;
 

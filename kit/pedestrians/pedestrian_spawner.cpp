@@ -59,7 +59,10 @@ PedestrianControl* PedestrianSpawner::SpawnOne(bool allowInView) {
         Engine::BuildScope scope;
         go = Instantiate(t, p, Euler(0, Random::Range(0.f, 360.f), 0));
         if (!go) return nullptr;
-        if (auto* c = go->GetComponent<PedestrianControl>()) c->pavements = pavements;
+        if (auto* c = go->GetComponent<PedestrianControl>()) {
+            c->pavements = pavements;
+            c->walkAreas = walkAreas;
+        }
     }
     auto* control = go->GetComponent<PedestrianControl>();
     if (!control) {

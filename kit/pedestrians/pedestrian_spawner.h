@@ -27,6 +27,8 @@ public:
     std::vector<Template> pedestrianTemplates;
     // Where they walk; shared with every pedestrian made.
     std::shared_ptr<const PavementMap> pavements;
+    // The navmesh areas their ways may cross (PedestrianControl::walkAreas); all when left as is.
+    uint16_t walkAreas = 0xffff;
     int maxPedestrians = 60;
     float minSpawnDistance = 30;
     float maxSpawnDistance = 110;

@@ -84,7 +84,7 @@ struct CityTable {
     // Baked during the load around the starts: people appear up to 110 m away and walk 45 m further.
     float navNearRadius = 160.f;
     float navPostRadius = 20.f;  // and around the police posts, where policemen appear
-    float roadCost = 6.f;        // pedestrians cross the road only where they must
+    float roadCost = 6.f;        // policemen on foot keep to the pavements where they can
     float crossingCost = 1.2f;
     float parkCost = 1.3f;
     float parkedDrop = 0.05f;  // m above the road parked vehicles are placed at
@@ -146,7 +146,9 @@ void BuildNavMesh(const CityLayout& layout, const CityOptions& o) {
     ns.cellSize = kTable.navCellSize;
     ns.agentRadius = kTable.navAgentRadius;
     ns.maxSimplificationError = kTable.navEdgeError;
-    ns.partition = NavPartition::Layers;
+    // Layered regions merge roads, crossings and pavements into one area here, so every road read as
+    // pavement and people crossed anywhere; monotone regions keep the areas apart and bake as fast.
+    ns.partition = NavPartition::Monotone;
     ns.filterLedges = false;  // the radius keeps people off the quay's and piers' edges all the same
     std::filesystem::path folder;
     if (o.useNavCache) folder = o.navCacheFolder.empty() ? DefaultNavCacheFolder() : o.navCacheFolder;
@@ -303,6 +305,9 @@ void BuildSpawners(CityScene& s, const CityOptions& o) {
     s.pavements = pavements;
     auto* people = CreateGameObject("PedestrianSpawner")->AddComponent<kit::PedestrianSpawner>();
     people->pavements = pavements;
+    // Off the roads except at the zebra crossings.
+    people->walkAreas = NavAreaBit(CityNavArea::kPavement) | NavAreaBit(CityNavArea::kPark) |
+                        NavAreaBit(CityNavArea::kCrossing);
     people->maxPedestrians = o.pedestrians;
     people->player = s.player;
     people->viewCamera = view;

@@ -88,8 +88,8 @@ private:
     SkyKind sky_ = SkyKind::Normal;
 };
 
-// Area ids of the city's navmesh; walking on a road costs more, so pedestrians keep to pavements and
-// cross at the zebra crossings.
+// Area ids of the city's navmesh. Pedestrians may not walk the roads, so they cross at the zebra
+// crossings; for policemen chasing the player a road costs more than a pavement.
 struct CityNavArea {
     static constexpr uint8_t kPavement = 1;
     static constexpr uint8_t kPark = 2;

@@ -425,4 +425,52 @@ TEST_F(NavAgentTest, DebugLinesShowTheMeshAndThePaths) {
     EXPECT_NEAR(path.corners.back().x, 10, 0.01f);
 }
 
+// Two fields with a road between them; only its east end is a crossing.
+class NavAreaMaskTest : public NavAgentTest {
+protected:
+    static constexpr NavArea kField = 1, kRoad = 3, kCrossing = 4;
+    void SetUp() override {
+        EngineFixture::SetUp();
+        nav = &NavigationSystem::Get();
+        NavGeometry g;
+        g.AddQuad({0, 0, -11.5f}, {40, 17}, kField);
+        g.AddQuad({0, 0, 11.5f}, {40, 17}, kField);
+        g.AddQuad({-3, 0, 0}, {34, 6}, kRoad);
+        g.AddQuad({17, 0, 0}, {6, 6}, kCrossing);
+        ASSERT_TRUE(nav->BuildFrom(g));
+    }
+};
+
+TEST_F(NavAreaMaskTest, AnAgentKeepsToItsAreasAndCrossesWhereItMay) {
+    struct Case {
+        NavAreaMask mask;
+        bool viaCrossing;
+    };
+    const Case cases[] = {{kNavAllAreas, false},
+                          {static_cast<NavAreaMask>(NavAreaBit(kField) | NavAreaBit(kCrossing)), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        NavMeshAgent* a = Agent({-10, 0, -10}, [&](NavMeshAgent& x) { x.areaMask = c.mask; });
+        ASSERT_TRUE(a->SetDestination({-10, 0, 10}));
+        float westmostOnRoad = 1e30f;
+        const float took = RunUntil([&] { return a->hasArrived(); }, 30.f,
+                                    [&] {
+                                        const Vector3 p = a->transform().position();
+                                        if (std::abs(p.z) < 2.5f)
+                                            westmostOnRoad = std::min(westmostOnRoad, p.x);
+                                    });
+        ASSERT_GT(took, 0);
+        if (c.viaCrossing)
+            EXPECT_GT(westmostOnRoad, 13.5f) << "stepped onto the road outside the crossing";
+        else
+            EXPECT_LT(westmostOnRoad, -8.f) << "free to walk straight across";
+        Destroy(a->gameObject());
+        Frames(1);
+    }
+    // Sent onto the road by its edge, it heads for the nearest point of the field instead.
+    NavMeshAgent* a = Agent({-10, 0, -10}, [](NavMeshAgent& x) { x.areaMask = NavAreaBit(kField); });
+    ASSERT_TRUE(a->SetDestination({-10, 0, -2}));
+    EXPECT_LT(a->destination().z, -2.9f);
+}
+
 }  // namespace

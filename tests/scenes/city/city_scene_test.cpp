@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "city_fixture.h"
+#include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/navigation_system.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
@@ -24,6 +25,7 @@
 #include "kit/traffic/ai_vehicle.h"
 #include "kit/traffic/road_node.h"
 #include "kit/traffic/traffic_manager.h"
+#include "scenes/city/city_plan.h"
 
 namespace sky {
 namespace {
@@ -303,6 +305,47 @@ TEST_F(CityTest, TrafficAndPedestriansFillTheStreetsAroundThePlayer) {
         EXPECT_GT(p.y, -0.3f);
         EXPECT_FALSE(InBuilding(s.layout, p)) << p.x << "," << p.z;
     }
+}
+
+TEST_F(CityTest, PedestriansCrossTheRoadsOnlyAtTheZebraCrossings) {
+    city::CityOptions o;
+    o.trafficCars = 0;  // no car bumps anyone off a crossing: the ways they choose are what is checked
+    CityScene& s = Load(o);
+    NavigationSystem::Get().FinishBake();
+    const CityLayout& c = s.layout;
+    // The crossings on the ground, a body's width wider all round: a walker's centre keeps inside.
+    constexpr float kBody = 0.6f;
+    std::vector<city::Rect> crossings;
+    for (const city::Box& x : city::MakeCityPlan(c).crossings) {
+        const bool alongX = static_cast<int>(x.yaw) % 180 != 0;
+        const float hx = 0.5f * (alongX ? x.size.z : x.size.x) + kBody,
+                    hz = 0.5f * (alongX ? x.size.x : x.size.z) + kBody;
+        crossings.push_back({x.center.x - hx, x.center.z - hz, x.center.x + hx, x.center.z + hz});
+    }
+    auto onCrossing = [&](const Vector3& p) {
+        return std::any_of(crossings.begin(), crossings.end(),
+                           [&](const city::Rect& r) { return r.Contains(p.x, p.z); });
+    };
+    // Three minutes of the city, every pedestrian looked at in every frame.
+    int crossingFrames = 0, strayFrames = 0;
+    std::string strays;
+    for (int frame = 0; frame < static_cast<int>(180.f / frameTime); ++frame) {
+        Frames(1);
+        for (const Ref<kit::PedestrianControl>& man : s.pedestrians->pedestrians()) {
+            if (!man || man->isDead()) continue;
+            const Vector3 p = man->transform().position();
+            // On the carriageway itself, clear of the kerb a body brushes when it walks the pavement.
+            if (!OnRoad(c, p, -kBody)) continue;
+            if (onCrossing(p)) {
+                ++crossingFrames;
+            } else if (++strayFrames <= 5) {
+                strays +=
+                    " " + std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.z));
+            }
+        }
+    }
+    EXPECT_EQ(strayFrames, 0) << "mid-block at" << strays;
+    EXPECT_GT(crossingFrames * frameTime, 60.f) << "seconds spent on crossings: people do cross the roads";
 }
 
 TEST_F(CityTest, SkiesSwitchBetweenTheDayAndTheMissionDusk) {
