@@ -93,6 +93,53 @@ void MakeSet(InGameUI& hud, Transform* controls, int index, const char* name,
 
 // ---- the parts of the screen ----
 
+// Over the steering buttons, beside the shift: the left thumb's corner, clear of the pedals on any
+// screen from 4:3 up.
+void BuildSpeedometer(InGameUI& hud, Transform* vehicleSet) {
+    Image* face = ui::Panel(
+        vehicleSet, {.name = "Speedometer", .size = {150, 96}, .anchor = kBottomLeft, .pos = {285, 275}});
+    Transform* f = &face->transform();
+    hud.speedText =
+        Label(f, {.name = "SpeedText", .text = "0", .fontSize = 46, .size = {140, 56}, .pos = {0, 12}});
+    Label(f, {.name = "SpeedUnit",
+              .text = "km/h",
+              .fontSize = 20,
+              .color = kColors.textSoft,
+              .size = {140, 26},
+              .pos = {0, -30}});
+}
+
+// Beside the ENTER button: the key that does the same on a keyboard.
+void BuildEntryPrompt(InGameUI& hud, Transform* panel) {
+    Image* prompt = ui::Panel(
+        panel, {.name = "EntryPrompt", .size = {200, 64}, .anchor = kBottomRight, .pos = {-280, 372}});
+    Transform* p = &prompt->transform();
+    Image* key = ui::Image(p, {.name = "Key",
+                               .sprite = sprites::RoundedRect(),
+                               .color = kColors.amber,
+                               .size = {46, 46},
+                               .anchor = kLeftMiddle,
+                               .pos = {34, 0}});
+    Label(&key->transform(),
+          {.name = "KeyText", .text = "F", .fontSize = 30, .color = kColors.ink, .size = {46, 46}});
+    Label(p, {.name = "PromptText",
+              .text = "ENTER",
+              .fontSize = 26,
+              .color = kColors.amber,
+              .align = TextAnchor::MiddleLeft,
+              .size = {120, 40},
+              .anchor = kLeftMiddle,
+              .pos = {68, 0},
+              .pivot = kLeftMiddle});
+    hud.entryPrompt = &prompt->gameObject();
+    prompt->gameObject().SetActive(false);
+    if (Button* enter = hud.button(HudButton::GetIn)) {
+        Transform& t = enter->transform();
+        if (Transform* rim = t.Find("Rim")) hud.enterRim = rim->gameObject().GetComponent<Image>();
+        if (Transform* icon = t.Find("Icon")) hud.enterIcon = icon->gameObject().GetComponent<Image>();
+    }
+}
+
 void BuildControls(InGameUI& hud, Transform* panel) {
     Transform* controls = &ui::Group("Controls", panel).transform();
     // The joystick's place: bottom left, where the left thumb rests.
@@ -111,6 +158,7 @@ void BuildControls(InGameUI& hud, Transform* panel) {
         {HudButton::HandBrake, kBottomRight, {-265, 245}, small, HudIcon::HandBrake, 0, {}, kColors.amber},
         {HudButton::GetOut, kBottomRight, {-95, 310}, small, HudIcon::DoorOut, 0, "EXIT"},
         {HudButton::Camera, kBottomRight, {-420, 100}, small, HudIcon::Camera},
+        {HudButton::Shift, kBottomLeft, {115, 275}, small, HudIcon::DoubleChevron, 0, "SHIFT", kColors.amber},
     });
     MakeSet(hud, controls, ControlSet::OnFoot, "OnFootControls", {
         {HudButton::Jump, kBottomRight, {-100, 100}, big, HudIcon::Jump},
@@ -138,6 +186,8 @@ void BuildControls(InGameUI& hud, Transform* panel) {
         {HudButton::HeliGetOut, kBottomRight, {-425, 95}, small, HudIcon::DoorOut, 0, "EXIT"},
     });
     // clang-format on
+    BuildSpeedometer(hud, &hud.controlSets[ControlSet::Vehicle]->transform());
+    BuildEntryPrompt(hud, panel);
 }
 
 // One icon and value of the stats panel; returns the value text.

@@ -1,8 +1,14 @@
 #include "kit/hud/in_game_ui.h"
 
+#include <cmath>
+#include <string>
+
 #include "engine/core/log.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "engine/ui/theme.h"
 #include "kit/hud/mini_map.h"
 
 namespace sky::kit {
@@ -14,33 +20,20 @@ struct ButtonInfo {
 };
 
 constexpr ButtonInfo kButtons[kHudButtonCount] = {
-    {"AccelButton", ControlSet::Vehicle},
-    {"BrakeButton", ControlSet::Vehicle},
-    {"LeftButton", ControlSet::Vehicle},
-    {"RightButton", ControlSet::Vehicle},
-    {"HandBrakeButton", ControlSet::Vehicle},
-    {"GetOutButton", ControlSet::Vehicle},
-    {"CameraButton", ControlSet::Vehicle},
-    {"GetInButton", ControlSet::OnFoot},
-    {"JumpButton", ControlSet::OnFoot},
-    {"PunchButton", ControlSet::OnFoot},
-    {"KickButton", ControlSet::OnFoot},
-    {"SwordButton", ControlSet::OnFoot},
-    {"FlyButton", ControlSet::OnFoot},
-    {"BoatForward", ControlSet::Boat},
-    {"BoatBack", ControlSet::Boat},
-    {"BoatLeft", ControlSet::Boat},
-    {"BoatRight", ControlSet::Boat},
-    {"BoatGetOutButton", ControlSet::Boat},
-    {"HeliUp", ControlSet::Helicopter},
-    {"HeliDown", ControlSet::Helicopter},
-    {"HeliForward", ControlSet::Helicopter},
-    {"HeliBack", ControlSet::Helicopter},
-    {"HeliLeft", ControlSet::Helicopter},
-    {"HeliRight", ControlSet::Helicopter},
-    {"HeliGetOutButton", ControlSet::Helicopter},
-    {"PauseButton", ControlSet::None},
-    {"OkButton", ControlSet::None},
+    {"AccelButton", ControlSet::Vehicle},     {"BrakeButton", ControlSet::Vehicle},
+    {"LeftButton", ControlSet::Vehicle},      {"RightButton", ControlSet::Vehicle},
+    {"HandBrakeButton", ControlSet::Vehicle}, {"GetOutButton", ControlSet::Vehicle},
+    {"CameraButton", ControlSet::Vehicle},    {"ShiftButton", ControlSet::Vehicle},
+    {"GetInButton", ControlSet::OnFoot},      {"JumpButton", ControlSet::OnFoot},
+    {"PunchButton", ControlSet::OnFoot},      {"KickButton", ControlSet::OnFoot},
+    {"SwordButton", ControlSet::OnFoot},      {"FlyButton", ControlSet::OnFoot},
+    {"BoatForward", ControlSet::Boat},        {"BoatBack", ControlSet::Boat},
+    {"BoatLeft", ControlSet::Boat},           {"BoatRight", ControlSet::Boat},
+    {"BoatGetOutButton", ControlSet::Boat},   {"HeliUp", ControlSet::Helicopter},
+    {"HeliDown", ControlSet::Helicopter},     {"HeliForward", ControlSet::Helicopter},
+    {"HeliBack", ControlSet::Helicopter},     {"HeliLeft", ControlSet::Helicopter},
+    {"HeliRight", ControlSet::Helicopter},    {"HeliGetOutButton", ControlSet::Helicopter},
+    {"PauseButton", ControlSet::None},        {"OkButton", ControlSet::None},
 };
 
 }  // namespace
@@ -103,5 +96,23 @@ void InGameUI::SetViolenceStars(int count) {
     for (size_t i = 0; i < stars.size(); ++i)
         if (GameObject* s = stars[i].Get()) s->SetActive(static_cast<int>(i) < count);
 }
+
+void InGameUI::SetSpeed(float kmh) {
+    const long shown = std::isfinite(kmh) ? std::lround(std::abs(kmh)) : 0;
+    if (shown == shownSpeed_ || !speedText) return;  // a new text only when the figure changes
+    shownSpeed_ = shown;
+    speedText->text = std::to_string(shown);
+}
+
+void InGameUI::ShowEntryPrompt(bool doorInReach) {
+    if (GameObject* p = entryPrompt.Get(); p && p->activeSelf() != doorInReach) p->SetActive(doorInReach);
+    if (doorInReach == enterLit_) return;
+    enterLit_ = doorInReach;
+    const ui::Palette& c = ui::kTheme.palette;
+    if (Image* r = enterRim.Get()) r->color = doorInReach ? c.amber : c.rim;
+    if (Image* i = enterIcon.Get()) i->color = doorInReach ? c.amber : c.text;
+}
+
+bool InGameUI::entryPromptShown() const { return entryPrompt && entryPrompt->activeInHierarchy(); }
 
 }  // namespace sky::kit

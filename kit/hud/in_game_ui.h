@@ -10,9 +10,10 @@
 //       Stars (Star1..Star3 on their dim slots, beside the rampage counter), KillCivilians, MiniMap
 //       (its MissionMarkers, CheckpointMarker, PlayerArrow); laid out so nothing overlaps from a
 //       4:3 screen (960 canvas units wide) to 21:9
+//       EntryPrompt                 the get-in key ("F") beside the ENTER button, while a door is in reach
 //       Controls
 //         JoystickArea              bottom left; the on-screen joystick goes in here
-//         CarControls               set 0: cars and motorbikes
+//         CarControls               set 0: cars and motorbikes, with the Speedometer (km/h)
 //         OnFootControls            set 1
 //         BoatControls              set 2
 //         HeliControls              set 3
@@ -32,6 +33,7 @@
 namespace sky {
 class Button;
 class Canvas;
+class Image;
 class RectTransform;
 class Text;
 }  // namespace sky
@@ -61,6 +63,7 @@ enum class HudButton : uint8_t {
     HandBrake,
     GetOut,
     Camera,
+    Shift,
     // On foot.
     GetIn,
     Jump,
@@ -116,6 +119,9 @@ public:
     Ref<RectTransform> joystickArea;
     std::array<Ref<GameObject>, ControlSet::Count> controlSets;
     std::array<Ref<Button>, kHudButtonCount> buttons;
+    Ref<Text> speedText;             // the speedometer's figure; shows with the vehicle set
+    Ref<GameObject> entryPrompt;     // the get-in key, shown while a door is in reach
+    Ref<Image> enterRim, enterIcon;  // the ENTER button's pictures, lit while a door is in reach
 
     // Show control set `index` (ControlSet) and hide the others; ControlSet::None hides them all.
     // Another index logs and changes nothing.
@@ -137,12 +143,21 @@ public:
     // Light the first `count` violence stars (0..3) and hide the rest.
     void SetViolenceStars(int count);
 
+    // Show the speed of the vehicle driven, km/h, as a whole number without sign.
+    void SetSpeed(float kmh);
+    // Light the ENTER button and show the get-in key while a door is in reach (the scene calls this
+    // every frame); put both back when none is.
+    void ShowEntryPrompt(bool doorInReach);
+    bool entryPromptShown() const;
+
     void Awake() override;
     void OnDestroy() override;
 
 private:
     static inline InstanceRef<InGameUI> instance_;  // the last one woken takes it
     int current_ = ControlSet::None;
+    long shownSpeed_ = -1;
+    bool enterLit_ = false;
 };
 
 struct InGameUIOptions {

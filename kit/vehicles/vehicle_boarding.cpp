@@ -27,6 +27,7 @@ void VehicleController::PollDriver() {
     if (seated_ && !driver_) {
         // The seated player was destroyed in its seat: stand the vehicle down.
         seated_ = false;
+        entryDoor_ = nullptr;
         gameObject().SetTag(restTag_);
         Park();
         return;
@@ -34,9 +35,10 @@ void VehicleController::PollDriver() {
     if (driver_ && !DrivingInputFeed::Get().Input().driving) GetOut();
 }
 
-bool VehicleController::GetIn(GameObject& player) {
+bool VehicleController::GetIn(GameObject& player, GameObject* door) {
     if (driver_ || player.isDestroying() || gameObject().isDestroying()) return false;
     if (aiDriver) ThrowOutAIDriver();
+    entryDoor_ = door;
     gameObject().SetTag(drivingTag());
     auto* entry = player.GetComponent<VehicleEntry>();
     if (!entry) entry = player.AddComponent<VehicleEntry>();
@@ -64,6 +66,7 @@ void VehicleController::GetOut() {
         p->transform().SetParent(nullptr, true);
         p->transform().SetPositionAndRotation(ExitPoint(), ExitRotation());
     }
+    entryDoor_ = nullptr;
     p->SetTag("Player");
     gameObject().SetTag(restTag_);
     Park();
@@ -140,7 +143,9 @@ Vector3 VehicleController::DoorPoint() const {
 }
 
 Vector3 VehicleController::ExitPoint() const {
-    const Vector3 door = transform().InverseTransformPoint(DoorPoint());
+    const GameObject* entry = entryDoor_.Get();
+    const Vector3 door =
+        transform().InverseTransformPoint(entry ? entry->transform().position() : DoorPoint());
     const float side = door.x >= 0 ? 1.f : -1.f;
     auto standAt = [&](float s) {
         // A step out from the door (or from its mirror on the other side), down on the ground.

@@ -113,7 +113,9 @@ public:
     // ---- the player ----
     // Seat the player: throws out an AI driver, moves the player into the hierarchy (VehicleEntry),
     // re-tags the root, drives by the player and reports the new mode. False when someone already drives.
-    bool GetIn(GameObject& player);
+    // `door` is the door the player came in by (one of ours), which they leave by again; the driver's
+    // door when empty.
+    bool GetIn(GameObject& player, GameObject* door = nullptr);
     // Put the player back on the ground by the door, restore the tags, park and report Walk.
     void GetOut();
     // Return the seated player, or nullptr.
@@ -133,8 +135,8 @@ public:
     // reported through VehicleEvents::aiDriverThrownOut. Nothing happens without a driver.
     void ThrowOutAIDriver(float lifetime = 6.f);
 
-    // Return where someone leaving the vehicle stands: on the ground beside the driver's door, or beside
-    // the other side's when something stands in the way.
+    // Return where someone leaving the vehicle stands: on the ground beside the door the player came in
+    // by (the driver's for anyone else), or beside the other side's when something stands in the way.
     Vector3 ExitPoint() const;
     // Return the facing of someone standing at the exit point (the vehicle's heading, upright).
     Quaternion ExitRotation() const;
@@ -176,6 +178,7 @@ private:
     VehicleInput aiInput_;
     std::function<VehicleInput()> source_;
     Ref<GameObject> driver_;
+    Ref<GameObject> entryDoor_;        // the door the seated player came in by
     std::string restTag_ = "Vehicle";  // the root's tag while nobody drives
     std::vector<float> lastCompression_;
     std::vector<float> rayLift_;  // per wheel: metres above its mount its ray starts, inside our own chassis

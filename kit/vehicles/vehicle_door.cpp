@@ -2,11 +2,39 @@
 
 #include <algorithm>
 
+#include "engine/core/per_engine.h"
 #include "engine/physics/collider.h"
 #include "kit/core/driving_input.h"
 #include "kit/vehicles/vehicle_controller.h"
 
 namespace sky::kit {
+
+namespace {
+
+// The doors the player walked into lately; dropped once the player is no longer there.
+struct DoorsVisited {
+    std::vector<Ref<VehicleDoor>> doors;
+};
+
+}  // namespace
+
+VehicleDoor* NearestDoorInReach(const GameObject& player) {
+    auto& doors = PerEngine<DoorsVisited>::Get().doors;
+    VehicleDoor* best = nullptr;
+    float bestDistance = 0;
+    const Vector3 at = player.transform().position();
+    std::erase_if(doors, [&](const Ref<VehicleDoor>& r) {
+        VehicleDoor* d = r.Get();
+        if (!d || !d->InReach(player)) return true;
+        const float distance = Magnitude(d->transform().position() - at);
+        if (!best || distance < bestDistance) {
+            best = d;
+            bestDistance = distance;
+        }
+        return false;
+    });
+    return best;
+}
 
 GameObject* PlayerOwning(const Collider& c) {
     for (Transform* t = &c.transform(); t; t = t->parent())
@@ -19,6 +47,13 @@ void VehicleDoor::Awake() {
 }
 
 GameObject* VehicleDoor::playerAtDoor() const { return inside_.empty() ? nullptr : player_.Get(); }
+
+bool VehicleDoor::InReach(const GameObject& player) {
+    if (!isActiveAndEnabled()) return false;
+    Prune();
+    const VehicleController* v = vehicle.Get();
+    return v && !v->driver() && playerAtDoor() == &player;
+}
 
 void VehicleDoor::ForgetPlayer() {
     inside_.clear();
@@ -43,7 +78,10 @@ void VehicleDoor::OnTriggerEnter(Collider& other) {
     player_ = p;
     if (std::find(inside_.begin(), inside_.end(), &other) == inside_.end()) inside_.emplace_back(&other);
     VehicleController* v = vehicle.Get();
-    if (arrived && v) VehicleEvents::Get().vehicleAtHand.Invoke(v->gameObject());
+    if (!arrived) return;
+    auto& visited = PerEngine<DoorsVisited>::Get().doors;
+    if (std::find(visited.begin(), visited.end(), this) == visited.end()) visited.emplace_back(this);
+    if (v) VehicleEvents::Get().vehicleAtHand.Invoke(v->gameObject());
 }
 
 void VehicleDoor::OnTriggerExit(Collider& other) {
@@ -66,7 +104,9 @@ void VehicleDoor::Update() {
     if (auto* parent = p->transform().parent();
         parent && parent->gameObject().GetComponentInParent<VehicleController>())
         return;
-    v->GetIn(*p);
+    // Standing where two doors reach (two vehicles side by side), the nearer one takes the player.
+    if (NearestDoorInReach(*p) != this) return;
+    v->GetIn(*p, &gameObject());
 }
 
 }  // namespace sky::kit

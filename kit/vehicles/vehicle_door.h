@@ -1,9 +1,10 @@
 #pragma once
-// The driver's door: a trigger child of a vehicle, tagged "HandleTrigger". When the player (the object
-// tagged "Player", or a child of it) steps into it, the vehicle is reported as the one at hand
-// (VehicleEvents::vehicleAtHand). While the player stands there and the shared input's `driving` is true, the
-// player gets in; while the player drives, `driving` turning false gets them out (the controller does
-// that too, and the door only stands in while the controller is disabled).
+// A door: a trigger child of a vehicle, tagged "HandleTrigger" (the kit's vehicles have one on each
+// side). When the player (the object tagged "Player", or a child of it) steps into it, the vehicle is
+// reported as the one at hand (VehicleEvents::vehicleAtHand). While the player stands there and the
+// shared input's `driving` is true, the player gets in, through the nearest door in reach when there are
+// several; while the player drives, `driving` turning false gets them out (the controller does that
+// too, and the door only stands in while the controller is disabled).
 #include <vector>
 
 #include "engine/core/object.h"
@@ -23,6 +24,8 @@ public:
 
     // Return the player standing in the door trigger, or nullptr.
     GameObject* playerAtDoor() const;
+    // Return true when `player` stands here, its colliders still in the world, at a vehicle nobody drives.
+    bool InReach(const GameObject& player);
     // Drop the player standing here (the player got in: its colliders left without an exit event).
     void ForgetPlayer();
 
@@ -40,5 +43,8 @@ private:
 
 // Return the object tagged "Player" that `c` belongs to (its own object or an ancestor), or nullptr.
 GameObject* PlayerOwning(const Collider& c);
+// Return the door of a vehicle nobody drives that `player` stands in, the nearest when there are
+// several, or nullptr. Cheap enough for every frame: only doors the player walked into are looked at.
+VehicleDoor* NearestDoorInReach(const GameObject& player);
 
 }  // namespace sky::kit

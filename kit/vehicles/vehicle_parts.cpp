@@ -92,16 +92,22 @@ GameObject* AddWheel(GameObject& parent, const char* name, const Vector3& mount,
     return w;
 }
 
-// The door box starts a little above the ground, so it does not sit in contact with the road all day.
+// The door boxes start a little above the ground, so they do not sit in contact with the road all day.
 GameObject* AddDoor(GameObject& root, const Vector3& at, const Vector3& size) {
-    GameObject* door = CreateGameObject("HandleTrigger", &root.transform());
-    door->SetTag("HandleTrigger");
-    door->transform().SetLocalPosition(at);
-    auto* box = door->AddComponent<BoxCollider>();
-    box->SetSize(size);
-    box->SetIsTrigger(true);
-    door->AddComponent<VehicleDoor>();
-    return door;
+    auto door = [&](const char* name, const Vector3& local) {
+        GameObject* d = CreateGameObject(name, &root.transform());
+        d->SetTag("HandleTrigger");
+        d->transform().SetLocalPosition(local);
+        auto* box = d->AddComponent<BoxCollider>();
+        box->SetSize(size);
+        box->SetIsTrigger(true);
+        d->AddComponent<VehicleDoor>();
+        return d;
+    };
+    // The driver's side first: the controller takes the first door it finds as the driver's.
+    GameObject* driver = door("HandleTrigger", at);
+    door("HandleTriggerRight", {-at.x, at.y, at.z});
+    return driver;
 }
 
 GameObject* AddSeat(GameObject& parent, const Vector3& at) {

@@ -63,7 +63,8 @@ void FitController(VehicleController& c, const VehicleTuning& t, std::vector<Veh
 GameObject* AddWheel(GameObject& parent, const char* name, const Vector3& mount, float radius, float width,
                      const VehicleTuning& t, std::vector<VehicleWheel>& wheels, bool steers, bool driven,
                      bool handBrake);
-// Add the driver's door trigger "HandleTrigger" (a box of `size` centred at `at`, with a VehicleDoor).
+// Add the driver's door trigger "HandleTrigger" (a box of `size` centred at `at`, with a VehicleDoor)
+// and its mirror on the other side, "HandleTriggerRight"; return the driver's.
 GameObject* AddDoor(GameObject& root, const Vector3& at, const Vector3& size);
 // Add the "Seat" marker under `parent` at `at`.
 GameObject* AddSeat(GameObject& parent, const Vector3& at);

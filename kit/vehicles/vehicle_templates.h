@@ -7,8 +7,9 @@
 // "Vehicle") with the chassis collider and the paint renderer (its material is the paint, the garage
 // swaps it; on the bike the paint is "Lean/Frame", which leans); "Trim" (glass, lights, bumpers); wheel
 // models "Wheel_FL", "Wheel_FR", "Wheel_RL", "Wheel_RR"
-// ("Wheel_F", "Wheel_R" on the bike, under its "Lean" part); "Seat"; and the driver's door
-// "HandleTrigger" (tag "HandleTrigger", trigger box, VehicleDoor) on the left.
+// ("Wheel_F", "Wheel_R" on the bike, under its "Lean" part); "Seat"; the driver's door
+// "HandleTrigger" (tag "HandleTrigger", trigger box, VehicleDoor) on the left, and the same door on the
+// right, "HandleTriggerRight", so the player gets in from either side.
 //
 // Each kind is built in its own source file from the shared parts (vehicle_parts.h); its numbers sit in
 // the tuning table (vehicle_tuning_table.cpp). A new kind adds a file and a row there.

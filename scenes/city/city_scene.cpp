@@ -23,6 +23,8 @@
 #include "kit/traffic/road_node.h"
 #include "kit/traffic/traffic_manager.h"
 #include "kit/traffic/traffic_templates.h"
+#include "kit/vehicles/vehicle_controller.h"
+#include "kit/vehicles/vehicle_door.h"
 #include "kit/vehicles/vehicle_events.h"
 #include "kit/vehicles/vehicle_templates.h"
 #include "scenes/city/city_plan.h"
@@ -100,10 +102,23 @@ struct CityInUse {
 };
 std::unique_ptr<CityScene>& CurrentScene() { return PerEngine<CityInUse>::Get().scene; }
 
-// Shows the HUD's control set for the way the player moves.
+// Shows the HUD's control set for the way the player moves, the get-in prompt while a door is in reach
+// and the speed of the vehicle driven.
 class HudModeFollower : public Behaviour {
 public:
     Ref<kit::InGameUI> hud;
+    Ref<GameObject> player;
+
+    void LateUpdate() override {
+        kit::InGameUI* ui = hud.Get();
+        const GameObject* p = player.Get();
+        if (!ui || !p) return;
+        ui->ShowEntryPrompt(kit::NearestDoorInReach(*p) != nullptr);
+        if (!p->transform().parent()) return;
+        if (const auto* v =
+                p->transform().parent()->gameObject().GetComponentInParent<kit::VehicleController>())
+            ui->SetSpeed(v->speed());
+    }
 
     void Awake() override {
         kit::VehicleEvents::Get().playerModeChanged.Subscribe(*this, [this](kit::PlayerMode m) {
@@ -282,7 +297,9 @@ void BuildHud(CityScene& s) {
     s.canvas = &hud->gameObject();
     if (hud->joystickArea)
         kit::CreateJoystick(&hud->joystickArea->transform(), {0, 0}, kTable.joystickSize, {0.5f, 0.5f});
-    hud->gameObject().AddComponent<HudModeFollower>()->hud = hud;
+    auto* follower = hud->gameObject().AddComponent<HudModeFollower>();
+    follower->hud = hud;
+    follower->player = s.player;
 }
 
 void BuildSpawners(CityScene& s, const CityOptions& o) {

@@ -65,6 +65,9 @@ void LevelControls::BindButtons() {
         HudButton::HandBrake, [](GameControl& g) { g.VehicleHandBrake(true); },
         [](GameControl& g) { g.VehicleHandBrake(false); });
     hold(
+        HudButton::Shift, [](GameControl& g) { g.VehicleShift(true); },
+        [](GameControl& g) { g.VehicleShift(false); });
+    hold(
         HudButton::BoatForward, [](GameControl& g) { g.BoatAccelForward(true); },
         [](GameControl& g) { g.BoatAccelForward(false); });
     hold(

@@ -150,13 +150,13 @@ TEST_F(ControlSetTest, NoneHidesAllAndABadIndexChangesNothing) {
 }
 
 TEST_F(HudButtonsTest, EveryButtonHasItsNameAndAccessor) {
-    const char* expected[] = {"AccelButton",      "BrakeButton",      "LeftButton",   "RightButton",
-                              "HandBrakeButton",  "GetOutButton",     "CameraButton", "GetInButton",
-                              "JumpButton",       "PunchButton",      "KickButton",   "SwordButton",
-                              "FlyButton",        "BoatForward",      "BoatBack",     "BoatLeft",
-                              "BoatRight",        "BoatGetOutButton", "HeliUp",       "HeliDown",
-                              "HeliForward",      "HeliBack",         "HeliLeft",     "HeliRight",
-                              "HeliGetOutButton", "PauseButton",      "OkButton"};
+    const char* expected[] = {"AccelButton",     "BrakeButton",      "LeftButton",       "RightButton",
+                              "HandBrakeButton", "GetOutButton",     "CameraButton",     "ShiftButton",
+                              "GetInButton",     "JumpButton",       "PunchButton",      "KickButton",
+                              "SwordButton",     "FlyButton",        "BoatForward",      "BoatBack",
+                              "BoatLeft",        "BoatRight",        "BoatGetOutButton", "HeliUp",
+                              "HeliDown",        "HeliForward",      "HeliBack",         "HeliLeft",
+                              "HeliRight",       "HeliGetOutButton", "PauseButton",      "OkButton"};
     static_assert(std::size(expected) == kHudButtonCount);
     for (size_t i = 0; i < kHudButtonCount; ++i) {
         const HudButton id = ButtonAt(i);
@@ -316,6 +316,7 @@ TEST_F(HudLayoutTest, FromFourThreeToTwentyOneNineNothingOverlapsAndAllStaysInTh
         Screen::SetSafeAreaInsets(c.insets);
         for (int set : kSets) {
             hud->ShowControlSet(set);
+            hud->ShowEntryPrompt(set == ControlSet::OnFoot);
             Frames(1);
             std::vector<test::Piece> pieces;
             for (const char* name : {"StatsPanel", "RampageKillImage", "KillCivilians", "Stars", "MiniMap"})
@@ -327,6 +328,10 @@ TEST_F(HudLayoutTest, FromFourThreeToTwentyOneNineNothingOverlapsAndAllStaysInTh
             }
             if (hud->joystickArea->gameObject().activeInHierarchy())
                 pieces.push_back(test::PieceOf(hud->joystickArea->gameObject()));
+            // The speedometer shows with the vehicle set, the get-in key on foot.
+            if (set == ControlSet::Vehicle)
+                pieces.push_back(test::PieceOf(root.FindDeep("Speedometer")->gameObject()));
+            if (hud->entryPromptShown()) pieces.push_back(test::PieceOf(*hud->entryPrompt));
             // The helicopter's turn buttons and the joystick take turns by control scheme.
             EXPECT_TRUE(test::ApartAndInside(pieces, test::SafeAreaRect(),
                                              [](const auto& a, const auto& b) {

@@ -123,6 +123,69 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{"Atv", &AtvTemplate, "Driving", PlayerMode::CarDrive, false}),
     sky::test::CaseName());
 
+// Either door lets the player in, and the player leaves by the side they came in by.
+struct SideCase {
+    const char* name;
+    Template (*make)();
+    float side;  // -1 the driver's door (left), +1 the right-hand one
+};
+class EitherDoor : public EntryTest, public ::testing::WithParamInterface<SideCase> {};
+
+TEST_P(EitherDoor, GetsInThroughTheDoorReachedAndOutOnThatSide) {
+    const SideCase& c = GetParam();
+    VehicleController* v = Controller(Spawn(c.make(), {0, 0, 0}, -40));
+    const Vector3 door = v->transform().TransformPoint(
+        {c.side * std::abs(v->transform().InverseTransformPoint(v->DoorPoint()).x), 0, 0});
+    GameObject* player = MakePlayer(door + Vector3(0, 0, -20));
+    Steps(10);
+    player->transform().SetPosition(door);
+    Steps(2);
+    ASSERT_EQ(log.atHand, std::vector<GameObject*>{&v->gameObject()});
+    ASSERT_NE(NearestDoorInReach(*player), nullptr) << "a door is in reach";
+    drive.driving = true;
+    Frames(1);
+    ASSERT_EQ(v->driver(), player);
+    EXPECT_EQ(NearestDoorInReach(*player), nullptr) << "seated, no door is in reach";
+    drive.driving = false;
+    Frames(1);
+    ASSERT_EQ(v->driver(), nullptr);
+    const Vector3 local = v->transform().InverseTransformPoint(player->transform().position());
+    EXPECT_GT(local.x * c.side, 0.6f) << "out on the side the player got in";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, EitherDoor,
+                         ::testing::Values(SideCase{"CarRight", &Sedan, 1}, SideCase{"CarLeft", &Sedan, -1},
+                                           SideCase{"BikeRight", &MotorbikeTemplate, 1},
+                                           SideCase{"BikeLeft", &MotorbikeTemplate, -1}),
+                         sky::test::CaseName());
+
+// Two bikes side by side, 1.6 m apart: between them both doors reach, and the nearer one wins.
+struct BetweenCase {
+    const char* name;
+    float x;       // where the player stands, metres right of the first bike
+    int expected;  // the bike the player ends up on
+};
+class BetweenTwoBikes : public EntryTest, public ::testing::WithParamInterface<BetweenCase> {};
+
+TEST_P(BetweenTwoBikes, TheNearerDoorTakesThePlayer) {
+    VehicleController* bikes[2] = {Controller(Spawn(MotorbikeTemplate(), {0, 0, 0})),
+                                   Controller(Spawn(MotorbikeTemplate(), {1.6f, 0, 0}))};
+    GameObject* player = MakePlayer({GetParam().x, 0, -20});
+    Steps(10);
+    player->transform().SetPosition({GetParam().x, 0, 0});
+    Steps(2);
+    ASSERT_EQ(log.atHand.size(), 2u) << "both doors reach";
+    drive.driving = true;
+    Frames(2);
+    EXPECT_EQ(bikes[GetParam().expected]->driver(), player);
+    EXPECT_EQ(bikes[1 - GetParam().expected]->driver(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spots, BetweenTwoBikes,
+                         ::testing::Values(BetweenCase{"NearerTheFirst", 0.7f, 0},
+                                           BetweenCase{"NearerTheSecond", 0.9f, 1}),
+                         sky::test::CaseName());
+
 TEST_F(EntryTest, WalkingIntoTheDoorReportsTheVehicleOnceEvenWithSeveralColliders) {
     VehicleController* v = Controller(Spawn(CarTemplate(CarKind::Taxi)));
     GameObject* player = MakePlayer({-6, 0, 0});

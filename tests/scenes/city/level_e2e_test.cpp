@@ -19,6 +19,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "game/core/prefs_keys.h"
@@ -30,6 +31,7 @@
 #include "kit/ads/ad_sdk_host.h"
 #include "kit/ads/house_ad_ui_presenter.h"
 #include "kit/ads/house_ads_network.h"
+#include "kit/core/driving_input.h"
 #include "kit/hud/in_game_ui.h"
 #include "kit/hud/mini_map.h"
 #include "kit/pedestrians/pedestrian_control.h"
@@ -626,6 +628,102 @@ TEST_F(LevelE2ETest, GetInAwayFromAnyDoorLapsesAndGivesTheLockoutBack) {
     Click(Hud().button(kit::HudButton::GetOut));
     Frames(5);
     EXPECT_EQ(level->playerState, PlayerState::Walk);
+}
+
+// A driving button held under a finger and what it sets in the shared input the vehicles read.
+struct HeldButtonCase {
+    const char* name;
+    kit::HudButton button;
+    std::function<bool(const kit::DrivingInput&)> held;
+};
+
+TEST_F(LevelE2ETest, EachDrivingButtonHoldsItsInputUnderAFingerOnTheBike) {
+    LoadLevel();
+    kit::VehicleController* bike = PlayersBike();
+    GetInWithKeyboard(*bike);
+    ASSERT_EQ(level->playerState, PlayerState::BikeDrive);
+    ASSERT_EQ(Hud().controlSet(), kit::ControlSet::Vehicle);
+    using B = kit::HudButton;
+    const HeldButtonCase cases[] = {
+        {"gas", B::Accel, [](const kit::DrivingInput& d) { return d.accelFwd == 1.f; }},
+        {"brake", B::Brake, [](const kit::DrivingInput& d) { return d.accelBack == 1.f; }},
+        {"left", B::Left, [](const kit::DrivingInput& d) { return d.steerAmount == -1.f; }},
+        {"right", B::Right, [](const kit::DrivingInput& d) { return d.steerAmount == 1.f; }},
+        {"hand brake", B::HandBrake, [](const kit::DrivingInput& d) { return d.brake; }},
+        {"shift", B::Shift, [](const kit::DrivingInput& d) { return d.shift; }},
+    };
+    for (const HeldButtonCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Button* b = Hud().button(c.button);
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(b->isActiveAndEnabled());
+        const Vector2 at = RectTransform::Of(b->gameObject()).ScreenCenter();
+        Input::FeedTouch(5, TouchAction::Down, at);
+        Frames(2);
+        EXPECT_TRUE(c.held(kit::DrivingInputFeed::Get().Input()));
+        Input::FeedTouch(5, TouchAction::Up, at);
+        Frames(2);
+        EXPECT_FALSE(c.held(kit::DrivingInputFeed::Get().Input()));
+    }
+}
+
+TEST_F(LevelE2ETest, TheSpeedometerReadsTheBikesSpeedInKilometresAnHour) {
+    LoadLevel();
+    kit::VehicleController* bike = PlayersBike();
+    Transform* speedometer = Hud().transform().FindDeep("Speedometer");
+    ASSERT_NE(speedometer, nullptr);
+    EXPECT_FALSE(speedometer->gameObject().activeInHierarchy()) << "not on foot";
+    // On the open road up to the first start point.
+    const StartPointRig& rig = setup->startPoints[0];
+    const Vector3 heading = Euler(0, rig.rideIn.yaw, 0) * vec3::forward;
+    Place(*bike, rig.rideIn.position - heading * 60.f, heading);
+    Frames(2);
+    GetInWithKeyboard(*bike);
+    ASSERT_EQ(level->playerState, PlayerState::BikeDrive);
+    EXPECT_TRUE(speedometer->gameObject().activeInHierarchy());
+    Input::FeedKey(KeyCode::W, true);
+    Seconds(2.5f);
+    Frames(1);
+    const float kmh = bike->speed();
+    ASSERT_GT(kmh, 30.f);
+    EXPECT_EQ(Hud().speedText->text, std::to_string(std::lround(kmh)));
+    Input::FeedKey(KeyCode::W, false);
+}
+
+TEST_F(LevelE2ETest, TheEnterButtonLightsAndTheKeyShowsOnlyWhileADoorIsInReach) {
+    LoadLevel();
+    kit::VehicleController* bike = PlayersBike();
+    auto* rim =
+        Hud().button(kit::HudButton::GetIn)->transform().Find("Rim")->gameObject().GetComponent<Image>();
+    const Color unlit = rim->color;
+    const Vector3 right = bike->transform().right();
+    const Vector3 base = bike->transform().position();
+    struct Spot {
+        const char* name;
+        Vector3 at;
+        bool inReach;
+    };
+    const Spot spots[] = {
+        {"far off", base + right * 8.f, false},
+        {"at the right-hand side", base + right * 0.8f, true},
+        {"stepped away", base + right * 3.f, false},
+        {"at the left-hand side", base - right * 0.8f, true},
+    };
+    for (const Spot& spot : spots) {
+        SCOPED_TRACE(spot.name);
+        player->transform().SetPosition({spot.at.x, base.y + 0.02f, spot.at.z});
+        Frames(3);
+        EXPECT_EQ(Hud().entryPromptShown(), spot.inReach);
+        EXPECT_EQ(rim->color != unlit, spot.inReach) << "the ENTER button lit";
+    }
+    // From the right-hand side, F gets the player on; seated, nothing is in reach.
+    player->transform().SetPosition({base.x + right.x * 0.8f, base.y + 0.02f, base.z + right.z * 0.8f});
+    Frames(3);
+    Tap(KeyCode::F);
+    Frames(2);
+    EXPECT_EQ(level->playerState, PlayerState::BikeDrive);
+    EXPECT_FALSE(Hud().entryPromptShown());
+    EXPECT_EQ(rim->color, unlit);
 }
 
 TEST_F(LevelE2ETest, TimedOffersComeWhileRoamingAndTheirButtonsCloseThem) {
