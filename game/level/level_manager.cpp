@@ -230,19 +230,9 @@ void LevelManager::Done() {
 
 void LevelManager::LevelFailed() {
     ShowInterstitial();
-    // The mission that failed can be taken again at its own start point, icon and all.
-    MissionStartPointBase* start = StartPointOf(levelObjNo);
-    if (start) start->Reopen();
+    const LevelPointsBase* route = ReopenStartPoint(levelObjNo);
     FreezeVehicle();
-    if (LevelPointsBase* route = start ? start->routeSet() : nullptr) {
-        const std::vector<Ref<GameObject>>& points = route->routePoints();
-        if (!points.empty()) {
-            StopMusic();
-            for (const Ref<GameObject>& p : points)
-                if (GameObject* go = p.Get(); go && go->activeSelf()) go->SetActive(false);
-        }
-        route->gameObject().SetActive(false);
-    }
+    if (route && !route->routePoints().empty()) StopMusic();
     Show(gameOverObj, true);
     if (SoundController* s = sC.Get()) s->GameOverSound();
 }
@@ -251,6 +241,19 @@ MissionStartPointBase* LevelManager::StartPointOf(int mission) const {
     for (MissionStartPointBase* p : gameObject().GetComponentsInChildren<MissionStartPointBase>(true))
         if (p->missionNumber() == mission) return p;
     return nullptr;
+}
+
+LevelPointsBase* LevelManager::ReopenStartPoint(int mission) {
+    // The mission can be taken again at its own start point, icon and all.
+    MissionStartPointBase* start = StartPointOf(mission);
+    if (!start) return nullptr;
+    start->Reopen();
+    LevelPointsBase* route = start->routeSet();
+    if (!route) return nullptr;
+    for (const Ref<GameObject>& p : route->routePoints())
+        if (GameObject* go = p.Get(); go && go->activeSelf()) go->SetActive(false);
+    route->gameObject().SetActive(false);
+    return route;
 }
 
 void LevelManager::LevelFailed1() {
@@ -274,6 +277,8 @@ void LevelManager::PlayerGameOverOkButton() {
     SetHealth(100);
     UnfreezeVehicle();
     civilianCounter = 0;
+    // A death ends the mission that ran: its marker can be started again and its route goes.
+    ReopenStartPoint(levelObjNo);
     if (PlayerHealth* h = playerdmg.Get()) {
         if (Animator* anim = h->playerAnimator()) anim->SetInteger("Player", 0);
         h->isDied = false;

@@ -135,7 +135,8 @@ public:
     void LevelFailed1();
     // Game-over OK: back to free roaming with full health.
     void GameOverOKButton();
-    // Player-killed OK: revive the player and return to free roaming; `replay` 1 s later.
+    // Player-killed OK: revive the player and return to free roaming, the start point of mission
+    // `levelObjNo` re-opened and its route taken down as after a failure; `replay` 1 s later.
     void PlayerGameOverOkButton();
     // Hide the player-killed screen.
     void replay();
@@ -193,6 +194,9 @@ public:
 private:
     // Return the start point among the descendants that starts `mission`, or nullptr.
     MissionStartPointBase* StartPointOf(int mission) const;
+    // Re-open the start point of `mission` (collider and icon, so its beacon too) and take its route
+    // down: every point that shows hidden, then the set. Return that route, or nullptr without one.
+    LevelPointsBase* ReopenStartPoint(int mission);
     Routine TypeStory();
     void SetSky(size_t index);
     void SetHealth(float hp);

@@ -481,6 +481,20 @@ TEST_F(LevelManagerTest, PlayerKilledOkRevivesThePlayerAndHidesTheScreenOneSecon
     EXPECT_FALSE(Active(level->playerKilledObj));
 }
 
+TEST_F(LevelManagerTest, PlayerKilledOkReopensTheRunningMissionsStartPointAndTakesItsRouteDown) {
+    TestStartPoint* first = MakeUsedStartPoint(1);
+    TestStartPoint* second = MakeUsedStartPoint(2);
+    level->levelObjNo = 1;
+    level->levelState = LevelState::Failed;  // the player died during mission 1
+    level->PlayerGameOverOkButton();
+    EXPECT_TRUE(first->box->enabled());
+    for (const auto& p : first->route->points) EXPECT_FALSE(p->activeSelf());
+    EXPECT_FALSE(first->route->gameObject().activeSelf());
+    EXPECT_FALSE(second->box->enabled()) << "only the mission that ran";
+    EXPECT_TRUE(second->route->points[0]->activeSelf());
+    EXPECT_TRUE(sound->GetComponent<AudioSource>()->isPlaying()) << "back to roaming, the music plays on";
+}
+
 TEST_F(LevelManagerTest, FlyingHeroFailureShowsTheSecondScreenWithoutChangingTheState) {
     level->levelState = LevelState::FlyingMission;
     level->levelObjNo = 11;

@@ -176,6 +176,15 @@ protected:
         Frames(1);
         ASSERT_TRUE(started);
     }
+    // Get on the parked bike, ride it into route start point `index` and confirm the objective.
+    void StartRouteOnBike(size_t index) {
+        kit::VehicleController* bike = PlayersBike();
+        ASSERT_NE(bike, nullptr);
+        GetInWithKeyboard(*bike);
+        RideIntoStartPoint(*bike, index);
+        ConfirmObjective(setup->startPoints[index].point->levelno);
+        ASSERT_EQ(level->levelState, LevelState::Start);
+    }
     // Wait for the objective to be typed out, then press the HUD's OK button.
     void ConfirmObjective(int mission) {
         ASSERT_TRUE(RunUntil([&] { return level->okbutton->activeSelf(); }, 10.f))
@@ -468,11 +477,8 @@ TEST_F(LevelE2ETest, TwoCiviliansKilledWhileRoamingBringAPolicemanAndTheFirstSta
 TEST_F(LevelE2ETest, ACarMissionFailsAtTheThirdCivilianRunOverAndItsMarkerStartsItAgain) {
     LevelSetup& s = LoadLevel();
     kit::VehicleController* bike = PlayersBike();
-    GetInWithKeyboard(*bike);
     const StartPointRig& second = s.startPoints[1];
-    RideIntoStartPoint(*bike, 1);
-    ConfirmObjective(2);
-    ASSERT_EQ(level->levelState, LevelState::Start);
+    StartRouteOnBike(1);
 
     // Off the bike and into a car: the route now runs as a car mission.
     Seconds(3.1f);  // past the get-in lockout
@@ -550,6 +556,31 @@ TEST_F(LevelE2ETest, ACarMissionFailsAtTheThirdCivilianRunOverAndItsMarkerStarts
     EXPECT_FALSE(level->okbutton->activeSelf()) << "OK waits for the text";
     ConfirmObjective(2);
     EXPECT_TRUE(second.routePoints[0]->activeSelf());
+}
+
+TEST_F(LevelE2ETest, DyingDuringMissionOneGivesItsMarkerBackOnceTheKilledScreenIsClosed) {
+    LevelSetup& s = LoadLevel();
+    const StartPointRig& first = s.startPoints[0];
+    StartRouteOnBike(0);
+    ASSERT_EQ(ActivePoints(first), 1);
+
+    // The player dies as his health reports it: the level fails and the killed screen comes up.
+    level->levelState = LevelState::Failed;
+    level->playerKilledObj->SetActive(true);
+    Frames(1);
+    Click(ScreenButton("PlayerKilledPanel", "OkButton"));
+    Seconds(1.1f);
+    EXPECT_EQ(level->levelState, LevelState::Default);
+    EXPECT_FALSE(level->playerKilledObj->activeSelf());
+    EXPECT_TRUE(first.point->startCollider()->enabled()) << "the mission can be taken again";
+    EXPECT_TRUE(first.icon->GetComponent<SpriteRenderer>()->enabled()) << "and its marker shows again";
+    EXPECT_EQ(ActivePoints(first), 0) << "its route is gone";
+    EXPECT_EQ(Hud().miniMap->shownMarkers().size(), s.startPoints.size());
+
+    RideIntoStartPoint(*PlayersBike(), 0);
+    EXPECT_EQ(level->levelState, LevelState::Start);
+    EXPECT_EQ(level->levelObjNo, 1);
+    EXPECT_TRUE(first.routePoints[0]->activeSelf());
 }
 
 // The keys of the desktop and what they set in the shared driving input.
