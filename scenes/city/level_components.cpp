@@ -17,6 +17,7 @@
 #include "game/level/level_manager.h"
 #include "game/missions/check_point.h"
 #include "game/vehicles/game_control.h"
+#include "kit/cameras/free_look_cam.h"
 #include "kit/cameras/vehicle_camera.h"
 #include "kit/hud/in_game_ui.h"
 #include "kit/vehicles/vehicle_controller.h"
@@ -228,6 +229,20 @@ Routine LevelDemoDriver::Run() {
     if (demo == LevelDemo::Rampage) {
         const Vector3 pad = setup.startPoints[2].point->transform().position();
         player->transform().SetPosition(pad + Vector3(0, 0.3f, 0));
+        co_return;
+    }
+    if (demo == LevelDemo::Door) {
+        // Beside the parked bike's right-hand door, facing it, so the camera behind sees the bike.
+        GameObject* parked = city.parkedBikes.empty() ? nullptr : city.parkedBikes.back().Get();
+        if (!parked) co_return;
+        const Transform& b = parked->transform();
+        const Vector3 at = b.position() + b.right() * 0.85f;
+        player->transform().SetPositionAndRotation({at.x, b.position().y + 0.02f, at.z},
+                                                   LookRotation(-b.right()));
+        if (auto* cam = city.mainCamera ? city.mainCamera->GetComponent<kit::FreeLookCam>() : nullptr) {
+            cam->Snap();
+            cam->yaw -= 35.f;  // a little from the side: the bike and the rider both in view
+        }
         co_return;
     }
 

@@ -304,6 +304,7 @@ LevelDemo ParseLevelDemo(std::string_view value) {
     if (value == "objective") return LevelDemo::Objective;
     if (value == "route") return LevelDemo::Route;
     if (value == "rampage") return LevelDemo::Rampage;
+    if (value == "door") return LevelDemo::Door;
     return LevelDemo::None;
 }
 
