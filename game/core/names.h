@@ -12,6 +12,7 @@ inline constexpr std::string_view Biker = "Biker";      // a motorbike's root wh
 inline constexpr std::string_view Boat = "Boat";        // the boat of the boat route
 inline constexpr std::string_view Heli = "Heli";        // the helicopter of the helicopter route
 inline constexpr std::string_view Human = "Human";      // every pedestrian and policeman
+inline constexpr std::string_view Vehicle = "Vehicle";  // any vehicle body: its chassis parts always
 
 }  // namespace sky::tags
 

@@ -11,9 +11,11 @@
 //
 // Layout: the marker object carries a solid BoxCollider (the one switched off once the mission starts)
 // and a trigger volume around it; a child SpriteRenderer is the icon; the route's LevelPoints is a
-// descendant. Mission numbers: 1 and 2 start a route (1 under the mission sky), 3, 5 and 6 a rampage.
-// A won rampage re-opens its marker only when the marker is named after its number ("Rampage1" for
-// mission 5, "Rampage2" for 6, see LevelManager::LevelComplete); a rampage under 3 is taken once.
+// descendant. A child MarkerStand over the stand hands vehicles' contacts to OnCollisionEnter, since
+// a chassis rides above a stand that people can walk onto. Mission numbers: 1 and 2 start a route (1 under
+// the mission sky), 3, 5 and 6 a rampage. A won rampage re-opens its marker only when the marker is named
+// after its number ("Rampage1" for mission 5, "Rampage2" for 6, see LevelManager::LevelComplete); a rampage
+// under 3 is taken once.
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "game/level/level_interfaces.h"

@@ -27,6 +27,7 @@
 #include "game/missions/check_point.h"
 #include "game/missions/level_complete_point.h"
 #include "game/missions/level_points.h"
+#include "game/missions/marker_stand.h"
 #include "game/missions/objective_mission.h"
 #include "game/vehicles/game_control.h"
 #include "kit/character/character_templates.h"
@@ -52,6 +53,9 @@ struct LevelTable {
     // Start points: the solid stand the walking player steps on, and the volume a rider enters. The
     // volume reaches over the kerb into the nearest lane, so a bike riding past the corner counts.
     Vector3 triggerSize{11, 4, 11};
+    // How high the stand reaches for vehicles, m: every chassis starts below it (a car's from 0.24 m
+    // up, the bike's at 0.45 m).
+    float vehicleStandHeight = 1.5f;
     float iconHeight = 3.0f;
     float iconSize = 2.2f;
     float markerRingRadius = 2.3f;
@@ -215,6 +219,13 @@ StartPointRig BuildStartPoint(GameObject& marker, int levelno, const CityScene& 
     point->SliderImage = screens.gauge;
     if (kit::InGameUI* hud = scene.hud.Get()) point->objPanel = hud->objectivePanel;
     rig.point = point;
+    // A vehicle's chassis rides above the stand; this volume is where it meets it.
+    GameObject* reach = CreateGameObject("VehicleStand", &marker.transform());
+    auto* reachVolume = reach->AddComponent<BoxCollider>();
+    reachVolume->SetSize({kPadRadius * 1.8f, kTable.vehicleStandHeight, kPadRadius * 1.8f});
+    reachVolume->SetCenter({0, kTable.vehicleStandHeight * 0.5f, 0});
+    reachVolume->SetIsTrigger(true);
+    reach->AddComponent<MarkerStand>()->point = point;
     ShowOnMiniMap(marker, *point, level, emblem);
     return rig;
 }

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "game/missions/check_point.h"
+#include "game/missions/marker_stand.h"
 #include "kit/core/driving_input.h"
 #include "kit/vehicles/vehicle_controller.h"
 #include "kit/vehicles/vehicle_templates.h"
@@ -443,6 +444,37 @@ TEST_F(CheckPointTest, KitVehiclesDrivenAgainstTheStandShowTheirLeaveHint) {
         EXPECT_TRUE(hinted);
         EXPECT_EQ(level->levelState, LevelState::Default);
         m.marker->Deactivator();
+    }
+}
+
+TEST_F(CheckPointTest, TheStandsVehicleReachCountsOnlyVehiclePartsWhileTheStandIsOn) {
+    struct Case {
+        const char* what;
+        PlayerState ps;
+        const char* rootTag;
+        const char* ownTag;
+        bool standOn;
+        std::vector<std::string> hints;
+        bool accepted = false;
+    };
+    const Case cases[] = {
+        {"car", PlayerState::CarDrive, "Driving", "Vehicle", true, {"LeftCar"}},
+        {"bike", PlayerState::BikeDrive, "Biker", "Vehicle", true, {"LeftBike"}},
+        {"used marker", PlayerState::CarDrive, "Driving", "Vehicle", false, {}},
+        // On foot only the stand itself counts: walking through its vehicle reach charges nothing.
+        {"walker", PlayerState::Walk, "Player", "Player", true, {}},
+    };
+    MarkerRig m = MakeMarker(5);
+    auto* reach = Make("VehicleStand", &m.go->transform())->AddComponent<MarkerStand>();
+    reach->point = m.marker;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetStates(LevelState::Default, c.ps);
+        m.solid->SetEnabled(c.standOn);
+        reach->OnTriggerEnter(*BodyArrival(c.rootTag, c.ownTag));
+        EXPECT_EQ(HintsShowing(), c.hints);
+        EXPECT_EQ(m.marker->playerTriggered, c.accepted);
+        Reset(m);
     }
 }
 

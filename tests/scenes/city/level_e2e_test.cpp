@@ -40,6 +40,7 @@
 #include "scenes/city/level_art.h"
 #include "scenes/city/level_setup.h"
 #include "scenes/city/level_texts.h"
+#include "support/case_name.h"
 #include "support/ui_clicks.h"
 
 namespace sky {
@@ -437,6 +438,48 @@ TEST_F(LevelE2ETest, WalkIntoTheRampageMarkerRampageToTheSeventhKillAndPlayItAga
     EXPECT_EQ(level->levelObjNo, 5);
     ConfirmObjective(5);
 }
+
+// Ridden or driven from the road into the rampage marker's stand, the vehicle meets it and the marker
+// tells the player to get out: only on foot does the rampage start.
+struct IntoMarkerCase {
+    const char* name;
+    bool car;
+    PlayerState state;
+    const char* hint;
+};
+
+class VehicleIntoMarker : public LevelE2ETest, public ::testing::WithParamInterface<IntoMarkerCase> {};
+
+TEST_P(VehicleIntoMarker, ShowsTheGetOffHint) {
+    LevelSetup& s = LoadLevel();
+    const IntoMarkerCase& c = GetParam();
+    GameObject* go = nullptr;
+    for (const Ref<GameObject>& v : c.car ? scene->parkedCars : scene->parkedBikes)
+        if (v && (!c.car || v->GetComponent<kit::CarController>())) go = v.Get();
+    ASSERT_NE(go, nullptr);
+    auto* vehicle = go->GetComponent<kit::VehicleController>();
+    const StartPointRig& rampage = s.startPoints[2];
+    const Vector3 pad = rampage.point->transform().position();
+    // Out in the road beyond the marker's lane, facing the stand.
+    Vector3 away = Flat(rampage.rideIn.position - pad);
+    away = Normalized(away);
+    Place(*vehicle, rampage.rideIn.position + away * 8.f, -away);
+    Frames(20);
+    GetInWithKeyboard(*vehicle);
+    ASSERT_EQ(level->playerState, c.state);
+
+    const Ref<GameObject>& hint = c.car ? level->leftCar : level->leftBike;
+    EXPECT_TRUE(RideAt(
+        *vehicle, pad, 5.f, [&] { return hint->activeSelf(); }, 10.f))
+        << "the " << c.name << " never met the marker's stand";
+    EXPECT_EQ(level->levelState, LevelState::Default);
+    EXPECT_EQ(hint->name(), c.hint);
+}
+
+INSTANTIATE_TEST_SUITE_P(Vehicles, VehicleIntoMarker,
+                         ::testing::Values(IntoMarkerCase{"car", true, PlayerState::CarDrive, "LeftCar"},
+                                           IntoMarkerCase{"bike", false, PlayerState::BikeDrive, "LeftBike"}),
+                         test::CaseName());
 
 TEST_F(LevelE2ETest, TwoCiviliansKilledWhileRoamingBringAPolicemanAndTheFirstStar) {
     LoadLevel();
