@@ -1,0 +1,389 @@
+#pragma once
+// Scripted pilots for end-to-end tests: they move the player through the real scene with the player's
+// own input, one frame at a time, at the next point of a course. A walking pilot pushes the on-screen
+// joystick's axes (or holds the movement keys) relative to the camera; a vehicle pilot holds the driving
+// controls: the HUD's pedals and steering buttons with a finger each, or the keys.
+//
+//   test::TouchDriving pedals(*hud.button(Accel), *hud.button(Brake), *hud.button(Left), ...);
+//   test::VehiclePilot pilot(*bike, test::Course::FirstActive(routePoints), pedals, {.speed = 14});
+//   ASSERT_TRUE(pilot.Run(frames));  // on timeout: where it was, where it headed, how long it stood
+//
+// Header-only: the runners that include it link input, UI and render, which the support library does not.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "support/ui_clicks.h"
+
+namespace sky::test {
+
+// ---- courses ----
+
+// Where a pilot heads, point by point.
+class Course {
+public:
+    // Return the point to head for from `at`, first passing the points reached within `radius` metres
+    // (on the ground plane); nothing once the course is done.
+    using Next = std::function<std::optional<Vector3>(const Vector3& at, float radius)>;
+
+    explicit Course(Next next) : next_(std::move(next)) {}
+
+    // One point, reached within the pilot's arrival radius.
+    static Course To(const Vector3& point) { return Through({point}); }
+    // The points in order, each reached within the arrival radius.
+    static Course Through(std::vector<Vector3> points) {
+        return Course([points = std::move(points), i = size_t{0}](
+                          const Vector3& at, float radius) mutable -> std::optional<Vector3> {
+            while (i < points.size() && Distance(Flat(at), Flat(points[i])) < radius) ++i;
+            if (i == points.size()) return std::nullopt;
+            return points[i];
+        });
+    }
+    // The first active object of `points`: a mission's route, whose next "CheckPoint" is the only one
+    // shown. The game says when a point is reached by turning it off; done when none is active.
+    static Course FirstActive(std::vector<Ref<GameObject>> points) {
+        return Course([points = std::move(points)](const Vector3&, float) -> std::optional<Vector3> {
+            for (const Ref<GameObject>& p : points)
+                if (p && p->activeSelf()) return p->transform().position();
+            return std::nullopt;
+        });
+    }
+    // Whatever `aim` says each frame (a point ahead of a moving car, say); never done by itself.
+    static Course Follow(std::function<Vector3()> aim) {
+        return Course(
+            [aim = std::move(aim)](const Vector3&, float) -> std::optional<Vector3> { return aim(); });
+    }
+
+    std::optional<Vector3> NextFrom(const Vector3& at, float radius) { return next_(at, radius); }
+
+private:
+    Next next_;
+};
+
+// ---- the player's controls ----
+
+// Keys held through Input's feed; each change is fed once, so a key held by the test is left alone.
+class HeldKeys {
+public:
+    void Hold(KeyCode key, bool down) {
+        auto it = std::find(held_.begin(), held_.end(), key);
+        if (down == (it != held_.end())) return;
+        Input::FeedKey(key, down);
+        if (down)
+            held_.push_back(key);
+        else
+            held_.erase(it);
+    }
+    void ReleaseAll() {
+        for (KeyCode k : held_) Input::FeedKey(k, false);
+        held_.clear();
+    }
+
+private:
+    std::vector<KeyCode> held_;
+};
+
+// What a vehicle pilot asks of the driving controls for the next frame.
+struct DriveCommand {
+    int steer = 0;  // -1 left, 0 straight, 1 right
+    bool gas = false;
+    bool brake = false;  // brakes while rolling forward, reverses once stopped
+};
+
+// The driving controls a player holds.
+class DrivingControls {
+public:
+    virtual ~DrivingControls() = default;
+    // Hold what `c` asks for and let go of the rest.
+    virtual void Hold(const DriveCommand& c) = 0;
+    void Release() { Hold({}); }
+    // Return a note for a timeout report (a control that could not be pressed), or nothing.
+    virtual std::string Trouble() const { return {}; }
+};
+
+// W / S for gas and brake, A / D to steer: the desktop keys.
+class KeyboardDriving final : public DrivingControls {
+public:
+    void Hold(const DriveCommand& c) override {
+        keys_.Hold(KeyCode::W, c.gas);
+        keys_.Hold(KeyCode::S, c.brake);
+        keys_.Hold(KeyCode::A, c.steer < 0);
+        keys_.Hold(KeyCode::D, c.steer > 0);
+    }
+
+private:
+    HeldKeys keys_;
+};
+
+// A finger held on each on-screen pedal and steering button, through the UI's hit test: a hidden or
+// covered button is not pressed, as on a phone.
+class TouchDriving final : public DrivingControls {
+public:
+    TouchDriving(Component& gas, Component& brake, Component& left, Component& right)
+        : controls_{Ref<Component>(&gas), Ref<Component>(&brake), Ref<Component>(&left),
+                    Ref<Component>(&right)} {}
+    ~TouchDriving() override { Release(); }
+
+    void Hold(const DriveCommand& c) override {
+        const std::array<bool, 4> want{c.gas, c.brake, c.steer<0, c.steer> 0};
+        for (size_t i = 0; i < want.size(); ++i) {
+            if (want[i] == down_[i]) continue;
+            Component* control = controls_[i].Get();
+            if (!control) continue;
+            const Vector2 at = ScreenCentreOf(*control);
+            if (want[i] && !IsTopMostAt(at, control->gameObject()))
+                trouble_ = control->gameObject().name() + " was not the top-most control when pressed";
+            // A finger of its own per control, far from the ids other test helpers use.
+            Input::FeedTouch(7100 + static_cast<int64_t>(i), want[i] ? TouchAction::Down : TouchAction::Up,
+                             at);
+            down_[i] = want[i];
+        }
+    }
+    std::string Trouble() const override { return trouble_; }
+
+private:
+    std::array<Ref<Component>, 4> controls_;
+    std::array<bool, 4> down_{};
+    std::string trouble_;
+};
+
+// ---- pilots ----
+
+struct PilotLimits {
+    float timeout = 30.f;      // seconds (real time) one Run may take
+    float arriveRadius = 2.f;  // metres on the ground at which a point of the course counts as reached
+    float stuckAfter = 1.5f;   // seconds without a metre of headway that count as stuck
+};
+
+// A pilot's frame loop, its clock, and the report of where it got stuck. Call Step before every frame,
+// or let Run do it.
+class Pilot {
+public:
+    virtual ~Pilot() = default;
+    Pilot(const Pilot&) = delete;
+    Pilot& operator=(const Pilot&) = delete;
+
+    // Work the controls for the coming frame towards the course's next point; let go once it is done.
+    void Step() {
+        GameObject* b = body_.Get();
+        if (!b || arrived_) {
+            Release();
+            return;
+        }
+        // A frame of no length (the very first) still counts, so a run always ends.
+        const float dt = std::max(Time::unscaledDeltaTime(), 1e-3f);
+        const Vector3 at = b->transform().position();
+        if (primed_) {
+            elapsed_ += dt;
+            // Smoothed over about a tenth of a second: a frame may hold no physics step.
+            const float now = glm::dot(at - last_, b->transform().forward()) / dt;
+            speed_ += (now - speed_) * std::min(1.f, dt / 0.1f);
+        }
+        if (!primed_ || Distance(at, anchor_) > 1.f) anchor_ = at, anchorTime_ = elapsed_;
+        last_ = at;
+        primed_ = true;
+        const std::optional<Vector3> next = course_.NextFrom(at, limits_.arriveRadius);
+        if (!next) {
+            arrived_ = true;
+            Release();
+            return;
+        }
+        // Headway: a metre closer than ever to this point, or a new point.
+        const float away = Distance(Flat(at), Flat(*next));
+        if (Distance(*next, target_) > 0.5f || away < closest_ - 1.f)
+            closest_ = away, closestTime_ = elapsed_;
+        target_ = *next;
+        Head(*next);
+    }
+    // Return true once the course is done.
+    bool Arrived() const { return arrived_; }
+    // Let go of every control.
+    virtual void Release() = 0;
+
+    // Step and run frames until the course is done or `done` holds; fail after the timeout with
+    // Report(). The controls are let go either way.
+    ::testing::AssertionResult Run(const FrameStep& frames, const std::function<bool()>& done = nullptr) {
+        // Whatever came before (a vehicle set down elsewhere) is not this run's headway.
+        runStart_ = closestTime_ = elapsed_;
+        closest_ = 1e9f;
+        primed_ = false;
+        const auto finished = [&] { return arrived_ || (done && done()); };
+        while (!finished() && body_ && elapsed_ - runStart_ < limits_.timeout) {
+            Step();
+            frames(1);
+        }
+        Release();
+        if (finished()) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << Report();
+    }
+
+    // Return where the pilot is, where it heads and how long it has made no headway.
+    std::string Report() const {
+        std::ostringstream s;
+        s.precision(1);
+        s << std::fixed << name_;
+        const GameObject* b = body_.Get();
+        if (!b) return s.str() + ": its object is gone";
+        const Vector3 at = b->transform().position();
+        s << " timed out after " << elapsed_ - runStart_ << " s at " << Text(at) << ", "
+          << Distance(Flat(at), Flat(target_)) << " m short of " << Text(target_) << ", at " << speed_
+          << " m/s";
+        if (const float idle = elapsed_ - closestTime_; idle >= limits_.stuckAfter)
+            s << "; no closer for the last " << idle << " s";
+        if (stuckFor() >= limits_.stuckAfter) s << "; stuck there for " << stuckFor() << " s";
+        if (std::string t = Trouble(); !t.empty()) s << "; " << t;
+        return s.str();
+    }
+    // Return the forward speed in m/s, measured from the body's movement.
+    float speed() const { return speed_; }
+    // Return the point headed for in the last Step.
+    const Vector3& target() const { return target_; }
+
+protected:
+    Pilot(GameObject& body, Course course, PilotLimits limits, std::string name)
+        : body_(&body), course_(std::move(course)), limits_(limits), name_(std::move(name)) {}
+
+    // Work the controls towards `target` for the coming frame.
+    virtual void Head(const Vector3& target) = 0;
+    virtual std::string Trouble() const { return {}; }
+
+    Transform& transform() const { return body_->transform(); }
+    // Return the seconds since the body last moved a metre.
+    float stuckFor() const { return elapsed_ - anchorTime_; }
+    // Return the seconds the pilot has flown, over all its runs.
+    float elapsed() const { return elapsed_; }
+    const PilotLimits& limits() const { return limits_; }
+
+private:
+    static std::string Text(const Vector3& p) {
+        std::ostringstream s;
+        s.precision(1);
+        s << std::fixed << "(" << p.x << ", " << p.y << ", " << p.z << ")";
+        return s.str();
+    }
+
+    Ref<GameObject> body_;
+    Course course_;
+    PilotLimits limits_;
+    std::string name_;
+    Vector3 target_{0, 0, 0}, last_{0, 0, 0}, anchor_{0, 0, 0};
+    float elapsed_ = 0, anchorTime_ = 0, speed_ = 0, closest_ = 1e9f, closestTime_ = 0, runStart_ = 0;
+    bool primed_ = false, arrived_ = false;
+};
+
+enum class WalkInput : uint8_t { Joystick, Keys };
+
+struct WalkOptions {
+    WalkInput input = WalkInput::Joystick;
+    float stick = 0.6f;  // joystick travel 0..1: below the run threshold it walks
+};
+
+// Walks the player on foot. The movement is camera-relative, as the player sees it: up on the stick (or
+// W) walks away from the main camera; without a camera the axes are the world's.
+class WalkingPilot final : public Pilot {
+public:
+    WalkingPilot(GameObject& walker, Course course, WalkOptions o = {}, PilotLimits l = {})
+        : Pilot(walker, std::move(course), l, "walking pilot"), options_(o) {}
+    ~WalkingPilot() override { Release(); }
+
+    void Release() override {
+        if (options_.input == WalkInput::Joystick) {
+            Input::SetAxisValue("HorizontalJoystick", 0);
+            Input::SetAxisValue("VerticalJoystick", 0);
+        }
+        keys_.ReleaseAll();
+    }
+
+protected:
+    void Head(const Vector3& target) override {
+        Vector3 f = vec3::forward;
+        if (Camera* cam = Camera::main()) {
+            if (const Vector3 v = Flat(cam->transform().forward()); glm::length(v) > 1e-3f) f = Normalized(v);
+        }
+        const Vector3 r{f.z, 0, -f.x};
+        const Vector3 d = Normalized(Flat(target - transform().position()));
+        const float h = glm::dot(d, r), v = glm::dot(d, f);
+        if (options_.input == WalkInput::Joystick) {
+            Input::SetAxisValue("HorizontalJoystick", h * options_.stick);
+            Input::SetAxisValue("VerticalJoystick", v * options_.stick);
+            return;
+        }
+        // Eight directions: a key per axis whose share of the way is more than sin 22.5 degrees.
+        constexpr float kEighth = 0.383f;
+        keys_.Hold(KeyCode::D, h > kEighth);
+        keys_.Hold(KeyCode::A, h < -kEighth);
+        keys_.Hold(KeyCode::W, v > kEighth);
+        keys_.Hold(KeyCode::S, v < -kEighth);
+    }
+
+private:
+    WalkOptions options_;
+    HeldKeys keys_;
+};
+
+struct DriveOptions {
+    float speed = 12.f;           // m/s it keeps below
+    float turnSpeed = 6.f;        // m/s it keeps below while the target is more than 45 degrees off
+    float slack = 3.f;            // m/s over the limit before it brakes rather than coasts
+    float fullSteerAngle = 20.f;  // degrees off the target at which it holds the steering all the time
+    bool backUpWhenStuck = true;  // reverse with the wheel turned the other way when stuck
+    float backUpSeconds = 1.2f;
+};
+
+// Drives a car or motorbike the player sits in. The steering buttons only know full lock, so a small
+// correction holds them for a share of the frames (the off-angle over `fullSteerAngle`), as a thumb would.
+class VehiclePilot final : public Pilot {
+public:
+    VehiclePilot(GameObject& vehicle, Course course, DrivingControls& controls, DriveOptions o = {},
+                 PilotLimits l = {})
+        : Pilot(vehicle, std::move(course), l, "vehicle pilot"), controls_(controls), options_(o) {}
+    ~VehiclePilot() override { Release(); }
+
+    void Release() override { controls_.Release(); }
+
+protected:
+    void Head(const Vector3& target) override {
+        const Vector3 local = transform().InverseTransformPoint(target);
+        const float off = std::atan2(local.x, local.z) * kRadToDeg;
+        // Stuck against something: back off with the wheel the other way, so the nose swings towards the
+        // target, then try again; once more only after as long again forwards.
+        const float now = elapsed();
+        if (options_.backUpWhenStuck && stuckFor() > limits().stuckAfter && now > nextBackUp_) {
+            backUpUntil_ = now + options_.backUpSeconds;
+            nextBackUp_ = backUpUntil_ + limits().stuckAfter;
+        }
+        if (now < backUpUntil_) {
+            controls_.Hold({.steer = off > 0 ? -1 : 1, .brake = true});
+            return;
+        }
+        // Sigma-delta: the held share of frames follows the wanted amount of steering.
+        steerDebt_ += std::clamp(off / options_.fullSteerAngle, -1.f, 1.f);
+        const int steer = steerDebt_ >= 0.5f ? 1 : steerDebt_ <= -0.5f ? -1 : 0;
+        steerDebt_ -= static_cast<float>(steer);
+        const float limit =
+            std::abs(off) > 45.f ? std::min(options_.speed, options_.turnSpeed) : options_.speed;
+        controls_.Hold({.steer = steer, .gas = speed() < limit, .brake = speed() > limit + options_.slack});
+    }
+    std::string Trouble() const override { return controls_.Trouble(); }
+
+private:
+    DrivingControls& controls_;
+    DriveOptions options_;
+    float steerDebt_ = 0, backUpUntil_ = -1, nextBackUp_ = -1;
+};
+
+}  // namespace sky::test
