@@ -166,7 +166,7 @@ private:
 struct PilotLimits {
     float timeout = 30.f;      // seconds (real time) one Run may take
     float arriveRadius = 2.f;  // metres on the ground at which a point of the course counts as reached
-    float stuckAfter = 1.5f;   // seconds without a metre of headway that count as stuck
+    float stuckAfter = 1.5f;   // seconds without moving a metre that count as stuck (and end a report)
 };
 
 // A pilot's frame loop, its clock, and the report of where it got stuck. Call Step before every frame,
@@ -214,14 +214,14 @@ public:
     // Let go of every control.
     virtual void Release() = 0;
 
-    // Step and run frames until the course is done or `done` holds; fail after the timeout with
-    // Report(). The controls are let go either way.
+    // Step and run frames until `done` holds (without one, until the course is done); fail after the
+    // timeout with Report(). A pilot at the end of its course waits there for `done`, controls let go.
     ::testing::AssertionResult Run(const FrameStep& frames, const std::function<bool()>& done = nullptr) {
         // Whatever came before (a vehicle set down elsewhere) is not this run's headway.
         runStart_ = closestTime_ = elapsed_;
         closest_ = 1e9f;
-        primed_ = false;
-        const auto finished = [&] { return arrived_ || (done && done()); };
+        primed_ = arrived_ = false;
+        const auto finished = [&] { return done ? done() : arrived_; };
         while (!finished() && body_ && elapsed_ - runStart_ < limits_.timeout) {
             Step();
             frames(1);
@@ -239,6 +239,9 @@ public:
         const GameObject* b = body_.Get();
         if (!b) return s.str() + ": its object is gone";
         const Vector3 at = b->transform().position();
+        if (arrived_)
+            return s.str() + " reached the end of its course at " + Text(at) + " but what it waited for " +
+                   "did not happen in time";
         s << " timed out after " << elapsed_ - runStart_ << " s at " << Text(at) << ", "
           << Distance(Flat(at), Flat(target_)) << " m short of " << Text(target_) << ", at " << speed_
           << " m/s";
@@ -250,6 +253,8 @@ public:
     }
     // Return the forward speed in m/s, measured from the body's movement.
     float speed() const { return speed_; }
+    // Return the seconds the pilot has flown, over all its runs.
+    float elapsed() const { return elapsed_; }
     // Return the point headed for in the last Step.
     const Vector3& target() const { return target_; }
 
@@ -264,8 +269,6 @@ protected:
     Transform& transform() const { return body_->transform(); }
     // Return the seconds since the body last moved a metre.
     float stuckFor() const { return elapsed_ - anchorTime_; }
-    // Return the seconds the pilot has flown, over all its runs.
-    float elapsed() const { return elapsed_; }
     const PilotLimits& limits() const { return limits_; }
 
 private:

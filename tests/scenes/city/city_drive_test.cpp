@@ -14,6 +14,7 @@
 #include "kit/vehicles/vehicle_controller.h"
 #include "scenes/city/desktop_driving_input.h"
 #include "support/physics_fixture.h"
+#include "support/pilots.h"
 
 namespace sky {
 namespace {
@@ -63,21 +64,24 @@ TEST_F(CityDriveTest, GetInDriveAHundredMetresUpTheStreetAndGetOut) {
     EXPECT_EQ(director->mode(), kit::PlayerMode::CarDrive);
     EXPECT_EQ(s.hud->controlSet(), kit::ControlSet::Vehicle);
 
-    // Full throttle up the street (north); the car keeps to the road all the way.
+    // Full throttle up the street (north) on the keys; the car keeps to the road all the way.
     const Vector3 start = car->transform().position();
     const float roadX = s.layout.roadX[5];
     ASSERT_LT(std::abs(start.x - roadX), s.layout.roadWidth * 0.5f);
-    Input::FeedKey(KeyCode::W, true);
+    test::KeyboardDriving keys;
+    test::VehiclePilot pilot(*car, test::Course::To(start + Vector3(0, 0, 150)), keys, {.speed = 100},
+                             {.timeout = 20});
     int frames = 0;
     float lowest = start.y, widest = 0;
-    while (car->transform().position().z - start.z < 100.f && frames < 1000) {
-        Frames(1);
-        ++frames;
-        const Vector3 p = car->transform().position();
-        lowest = std::min(lowest, p.y);
-        widest = std::max(widest, std::abs(p.x - roadX));
-    }
-    Input::FeedKey(KeyCode::W, false);
+    EXPECT_TRUE(pilot.Run(
+        [&](int n) {
+            Frames(n);
+            ++frames;
+            const Vector3 p = car->transform().position();
+            lowest = std::min(lowest, p.y);
+            widest = std::max(widest, std::abs(p.x - roadX));
+        },
+        [&] { return car->transform().position().z - start.z >= 100.f; }));
     const Vector3 end = car->transform().position();
     EXPECT_GE(end.z - start.z, 100.f) << "after " << frames * frameTime << " s";
     EXPECT_LT(frames * frameTime, 12.f) << "a car covers 100 m from standstill in seconds";
@@ -168,17 +172,21 @@ TEST_F(CityDriveTest, TheChaseCameraStaysOutOfTheWallsReversingUpToTheHousesAndD
             ASSERT_TRUE(cameraClear()) << "reversing, frame " << i;
         }
         Input::FeedKey(KeyCode::S, false);
-        for (int i = 0; i < 600 && v->transform().position().x < x0 + 75.f; ++i) {
+        test::KeyboardDriving keys;
+        test::VehiclePilot pilot(*v, test::Course::Follow([&] {
             const Vector3 p = v->transform().position();
-            const Vector3 aim{p.x + 9.f, p.y, wall + 1.5f + (bike ? 0.5f : 1.f)};
-            const float off = DeltaAngle(YawOf(v->transform().forward()), YawOf(aim - p));
-            Input::FeedKey(KeyCode::D, off > 2.f);
-            Input::FeedKey(KeyCode::A, off < -2.f);
-            Input::FeedKey(KeyCode::W, vc->forwardSpeed() < 8.f);
-            Frames(1);
-            ASSERT_TRUE(cameraClear()) << "driving along, frame " << i;
-        }
-        for (KeyCode k : {KeyCode::W, KeyCode::A, KeyCode::D}) Input::FeedKey(k, false);
+            return Vector3(p.x + 9.f, p.y, wall + 1.5f + (bike ? 0.5f : 1.f));
+        }),
+                                 keys, {.speed = 8}, {.timeout = 12});
+        int blocked = -1, frame = 0;
+        EXPECT_TRUE(pilot.Run(
+            [&](int n) {
+                Frames(n);
+                if (blocked < 0 && !cameraClear()) blocked = frame;
+                ++frame;
+            },
+            [&] { return v->transform().position().x >= x0 + 75.f; }));
+        EXPECT_EQ(blocked, -1) << "driving along, the camera cut into a wall at frame " << blocked;
         EXPECT_GT(v->transform().position().x, x0 + 70.f) << "drove along the houses";
         EXPECT_LT(v->transform().position().z, wall + 4.f) << "close to them";
     }

@@ -41,6 +41,7 @@
 #include "scenes/city/level_setup.h"
 #include "scenes/city/level_texts.h"
 #include "support/case_name.h"
+#include "support/pilots.h"
 #include "support/ui_clicks.h"
 
 namespace sky {
@@ -115,31 +116,19 @@ protected:
         v.transform().SetPositionAndRotation({at.x, 0.05f, at.z}, LookRotation(dir));
         v.SetSpeed(0);
     }
-    // One frame of a simple rider: steer at `target` through the level's driving controls, throttle up
-    // to `speed` m/s.
-    void Steer(kit::VehicleController& v, const Vector3& target, float speed) {
-        const Vector3 local = v.transform().InverseTransformPoint(target);
-        const float angle = glm::degrees(std::atan2(local.x, std::max(local.z, 0.5f)));
-        control->VehicleSteer(std::clamp(angle / 20.f, -1.f, 1.f));
-        const float now = v.forwardSpeed();
-        control->VehicleAccelForward(now < speed ? 1.f : 0.f);
-        control->VehicleAccelBack(now > speed + 3.f ? 1.f : 0.f);
+    // The HUD's pedals and steering buttons, each held with a finger as the player would.
+    test::TouchDriving Pedals() {
+        using kit::HudButton;
+        return test::TouchDriving(*Hud().button(HudButton::Accel), *Hud().button(HudButton::Brake),
+                                  *Hud().button(HudButton::Left), *Hud().button(HudButton::Right));
     }
-    void ReleaseControls() {
-        control->VehicleSteer(0);
-        control->VehicleAccelForward(0);
-        control->VehicleAccelBack(0);
-    }
-    // Ride at `target` until `done` holds (true) or `maxSeconds` pass (false).
-    bool RideAt(kit::VehicleController& v, const Vector3& target, float speed,
-                const std::function<bool()>& done, float maxSeconds = 20.f) {
-        const int frames = static_cast<int>(maxSeconds / frameTime);
-        for (int i = 0; i < frames && !done(); ++i) {
-            Steer(v, target, speed);
-            Frames(1);
-        }
-        ReleaseControls();
-        return done();
+    // Ride `v` along `course` on the HUD's controls, below `speed` m/s, until `done` holds.
+    ::testing::AssertionResult Ride(kit::VehicleController& v, test::Course course, float speed,
+                                    const std::function<bool()>& done, float maxSeconds = 20.f) {
+        test::TouchDriving pedals = Pedals();
+        test::VehiclePilot pilot(v.gameObject(), std::move(course), pedals, {.speed = speed},
+                                 {.timeout = maxSeconds});
+        return pilot.Run([this](int n) { Frames(n); }, done);
     }
 
     // Road axis from `from` to `to` (the dominant one of the grid).
@@ -206,23 +195,18 @@ protected:
         }
         return go->GetComponent<kit::PedestrianControl>();
     }
-    // Walk the player with the on-screen joystick towards `target`, one frame.
-    void WalkTowards(const Vector3& target, float stick = 0.6f) {
-        const Transform& cam = scene->mainCamera->transform();
-        Vector3 f = cam.forward();
-        f.y = 0;
-        f = Normalized(f);
-        const Vector3 r{f.z, 0, -f.x};
-        Vector3 d = target - player->transform().position();
-        d.y = 0;
-        d = Normalized(d) * stick;
-        Input::SetAxisValue("HorizontalJoystick", glm::dot(d, r));
-        Input::SetAxisValue("VerticalJoystick", glm::dot(d, f));
-        Frames(1);
-    }
-    void StopWalking() {
-        Input::SetAxisValue("HorizontalJoystick", 0);
-        Input::SetAxisValue("VerticalJoystick", 0);
+    // Walk the player on the on-screen joystick towards `target` until `done` holds; `each` runs after
+    // every frame.
+    ::testing::AssertionResult WalkTo(const Vector3& target, const std::function<bool()>& done,
+                                      float maxSeconds, const std::function<void()>& each = nullptr) {
+        test::WalkingPilot pilot(*player, test::Course::To(target), {},
+                                 {.timeout = maxSeconds, .arriveRadius = 0.3f});
+        return pilot.Run(
+            [&](int n) {
+                Frames(n);
+                if (each) each();
+            },
+            done);
     }
     static int PolicemenOnFoot() {
         int n = 0;
@@ -335,8 +319,9 @@ TEST_F(LevelE2ETest, BikeRouteFromStartPointOneToItsCompletion) {
         Place(*bike, Before(at, dir, 35.f), dir);
         Frames(2);
         const bool last = i + 1 == first.routePoints.size();
-        ASSERT_TRUE(RideAt(*bike, at + dir * 20.f, 14.f, [&] { return !point->activeSelf(); }))
-            << "riding through did not take the point";
+        ASSERT_TRUE(Ride(*bike, test::Course::FirstActive(first.routePoints), 14.f, [&] {
+            return !point->activeSelf();
+        })) << "riding through did not take the point";
         if (!last) {
             EXPECT_TRUE(first.routePoints[i + 1]->activeSelf());
             EXPECT_EQ(level->levelState, LevelState::Start);
@@ -379,16 +364,10 @@ TEST_F(LevelE2ETest, WalkIntoTheRampageMarkerRampageToTheSeventhKillAndPlayItAga
         player->transform().SetPosition(pad + Vector3(7.f, 0.05f, 0));
         Frames(10);
         bool hinted = false;
-        const bool charging = RunUntil(
-            [&] {
-                if (rampage.point->playerTriggered) return true;
-                hinted |= level->pickACar->activeSelf();
-                WalkTowards(pad);
-                return false;
-            },
-            10.f);
-        StopWalking();
-        EXPECT_TRUE(charging) << "walking onto the stand did not charge it";
+        EXPECT_TRUE(WalkTo(
+            pad, [&] { return rampage.point->playerTriggered; }, 10.f,
+            [&] { hinted |= level->pickACar->activeSelf(); }))
+            << "walking onto the stand did not charge it";
         EXPECT_TRUE(hinted) << "on foot, the marker's volume first shows the hint";
         EXPECT_TRUE(RunUntil([&] { return level->levelState == LevelState::RampageStart; }, 2.f))
             << "the charge stopped: the player left the stand";
@@ -469,8 +448,8 @@ TEST_P(VehicleIntoMarker, ShowsTheGetOffHint) {
     ASSERT_EQ(level->playerState, c.state);
 
     const Ref<GameObject>& hint = c.car ? level->leftCar : level->leftBike;
-    EXPECT_TRUE(RideAt(
-        *vehicle, pad, 5.f, [&] { return hint->activeSelf(); }, 10.f))
+    EXPECT_TRUE(Ride(
+        *vehicle, test::Course::To(pad), 5.f, [&] { return hint->activeSelf(); }, 10.f))
         << "the " << c.name << " never met the marker's stand";
     EXPECT_EQ(level->levelState, LevelState::Default);
     EXPECT_EQ(hint->name(), c.hint);
@@ -554,8 +533,8 @@ TEST_F(LevelE2ETest, ACarMissionFailsAtTheThirdCivilianRunOverAndItsMarkerStarts
         SCOPED_TRACE("civilian " + std::to_string(i + 1));
         kit::PedestrianControl* p = people[static_cast<size_t>(i)];
         const Vector3 at = p->transform().position();
-        ASSERT_TRUE(RideAt(
-            *car, at + north * 30.f, 18.f, [&] { return p->wasRunOver(); }, 15.f))
+        ASSERT_TRUE(Ride(
+            *car, test::Course::To(at + north * 30.f), 18.f, [&] { return p->wasRunOver(); }, 15.f))
             << "the car missed";
         Frames(1);
         if (i < 2) {
@@ -862,13 +841,8 @@ protected:
         const Vector3 pad = rampage.point->transform().position();
         player->transform().SetPosition(pad + Vector3(7.f, 0.05f, 0));
         Frames(10);
-        ASSERT_TRUE(RunUntil(
-            [&] {
-                WalkTowards(pad);
-                return rampage.point->playerTriggered;
-            },
-            10.f));
-        StopWalking();
+        ASSERT_TRUE(WalkTo(
+            pad, [&] { return rampage.point->playerTriggered; }, 10.f));
         ASSERT_TRUE(RunUntil([&] { return level->levelState == LevelState::RampageStart; }, 2.f));
         ConfirmObjective(level->levelObjNo);
         // Seven people across the street, out of the player's reach.
