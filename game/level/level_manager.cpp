@@ -76,8 +76,7 @@ void LevelManager::Start() {
     adsTimer = kAdsOfferPeriod;
     SetSky(0);
     Show(loadingObj, false);
-    Show(killCivilians, false);
-    Show(rampageKillImg, false);
+    ShowRampageHud(false);
 
     // 3. Pick-ups and the player.
     if (!ref_PickUp) ref_PickUp = FindObjectOfType<PickUpManager>();
@@ -154,8 +153,7 @@ void LevelManager::Update() {
 }
 
 void LevelManager::RampageFrame() {
-    Show(rampageKillImg, true);
-    Show(killCivilians, true);
+    ShowRampageHud(true);
     SetText(rmpgKillTxt, std::to_string(rampage_Counter));
     // No police during a rampage.
     if (police)
@@ -231,6 +229,7 @@ void LevelManager::Done() {
 void LevelManager::LevelFailed() {
     ShowInterstitial();
     const LevelPointsBase* route = ReopenStartPoint(levelObjNo);
+    DropRampage();
     FreezeVehicle();
     if (route && !route->routePoints().empty()) StopMusic();
     Show(gameOverObj, true);
@@ -266,19 +265,21 @@ void LevelManager::LevelFailed1() {
 void LevelManager::GameOverOKButton() {
     UnfreezeVehicle();
     Show(gameOverObj, false);
-    levelState = LevelState::Default;
+    DropRampage();
+    BackToRoaming();
     SetHealth(100);
     ButtonSound();
 }
 
 void LevelManager::PlayerGameOverOkButton() {
     ButtonSound();
-    levelState = LevelState::Default;
+    BackToRoaming();
     SetHealth(100);
     UnfreezeVehicle();
     civilianCounter = 0;
     // A death ends the mission that ran: its marker can be started again and its route goes.
     ReopenStartPoint(levelObjNo);
+    DropRampage();
     if (PlayerHealth* h = playerdmg.Get()) {
         if (Animator* anim = h->playerAnimator()) anim->SetInteger("Player", 0);
         h->isDied = false;
@@ -302,8 +303,7 @@ void LevelManager::LevelComplete() {
     levelState = LevelState::Complete;
     Show(levelCompleteObj, true);
     Constant::AddCash(kRampageReward);
-    Show(rampageKillImg, false);
-    Show(killCivilians, false);
+    ShowRampageHud(false);
     SetHealth(100);
     if (SoundController* s = sC.Get()) s->LevelCompleteSound();
     SendEvents(Concat(analytics_events::GameCompleteMission, levelObjNo), {});
@@ -314,9 +314,8 @@ void LevelManager::LevelCompleteOKButton() {
     rampageComplete = false;
     ButtonSound();
     Show(levelCompleteObj, false);
-    levelState = LevelState::Default;
+    BackToRoaming();
     UnfreezeVehicle();
-    if (skyBoxMaterials.size() > 1) SetSky(0);
     ShowInterstitial();
     SendEvents("Complete", "Complete");
 }
@@ -429,6 +428,23 @@ void LevelManager::HideCivilianKillImage() { Show(CivilianKillImage, false); }
 std::string LevelManager::LevelEventName(std::string_view prefix, int levelNo) {
     const int n = levelNo + 1;
     return Concat(prefix, n <= 9 ? "_Level_0" : "_Level_", n);
+}
+
+void LevelManager::ShowRampageHud(bool on) {
+    Show(rampageKillImg, on);
+    Show(killCivilians, on);
+}
+
+void LevelManager::DropRampage() {
+    // A rampage that ends short of its seventh kill leaves nothing behind: the next one counts from 0.
+    ShowRampageHud(false);
+    rampage_Counter = 0;
+}
+
+void LevelManager::BackToRoaming() {
+    levelState = LevelState::Default;
+    // Whichever way the mission ended, roaming is under the normal sky.
+    if (skyBoxMaterials.size() > 1) SetSky(0);
 }
 
 void LevelManager::SetSky(size_t index) {

@@ -129,14 +129,16 @@ public:
 
     // ---- failing ----
     // Delayed, 3 s after a failed car mission: the game-over screen; the start point of mission
-    // `levelObjNo` re-opened (collider and icon) and its route taken down.
+    // `levelObjNo` re-opened (collider and icon), its route taken down and a rampage that ran dropped.
     void LevelFailed();
     // The flying hero entered the forbidden zone: the second game-over screen; the state stays.
     void LevelFailed1();
-    // Game-over OK: back to free roaming with full health.
+    // Game-over OK: back to free roaming under the normal sky with full health; a rampage that ran is
+    // dropped (HUD hidden, count 0).
     void GameOverOKButton();
-    // Player-killed OK: revive the player and return to free roaming, the start point of mission
-    // `levelObjNo` re-opened and its route taken down as after a failure; `replay` 1 s later.
+    // Player-killed OK: revive the player and return to free roaming under the normal sky, the start
+    // point of mission `levelObjNo` re-opened and its route taken down as after a failure, a rampage
+    // that ran dropped; `replay` 1 s later.
     void PlayerGameOverOkButton();
     // Hide the player-killed screen.
     void replay();
@@ -198,6 +200,11 @@ private:
     // down: every point that shows hidden, then the set. Return that route, or nullptr without one.
     LevelPointsBase* ReopenStartPoint(int mission);
     Routine TypeStory();
+    void ShowRampageHud(bool on);
+    // A failed or abandoned rampage: its HUD hidden and its count back to 0, as at level start.
+    void DropRampage();
+    // Every way back to free roaming: `Default` under the normal sky.
+    void BackToRoaming();
     void SetSky(size_t index);
     void SetHealth(float hp);
     void StopMusic();

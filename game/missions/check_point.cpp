@@ -133,6 +133,9 @@ void checkPoint::Accept() {
 
 void checkPoint::Hint(const Ref<GameObject>& panel) {
     if (GameObject* p = panel.Get()) p->SetActive(true);
+    // Each hint gets its full 3 s: the pick-a-car hint of a car entering the volume must not take
+    // down the get-off hint its stand shows half a second later.
+    CancelInvoke(&checkPoint::Deactivator);
     Invoke(&checkPoint::Deactivator, kHintTime);
 }
 

@@ -51,7 +51,7 @@ public:
     // Return true when mission `levelno` is a rampage (3, 5 or 6).
     static bool IsRampage(int levelno) { return levelno == 3 || levelno == 5 || levelno == 6; }
 
-    // Delayed, 3 s after a hint: hide every hint panel of the level controller.
+    // Delayed, 3 s after the last hint this marker showed: hide every hint panel of the level controller.
     void Deactivator();
 
     // Return `levelno`.

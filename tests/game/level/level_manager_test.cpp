@@ -495,6 +495,50 @@ TEST_F(LevelManagerTest, PlayerKilledOkReopensTheRunningMissionsStartPointAndTak
     EXPECT_TRUE(sound->GetComponent<AudioSource>()->isPlaying()) << "back to roaming, the music plays on";
 }
 
+TEST_F(LevelManagerTest, EveryWayBackFromAFailedMissionRestoresTheSkyAndDropsTheRampage) {
+    struct Case {
+        const char* what;
+        LevelState running;
+        void (LevelManager::*fail)();  // what the level runs when the mission fails, if anything
+        void (LevelManager::*ok)();    // the button that closes the screen
+    };
+    const Case cases[] = {
+        {"killed in a rampage", LevelState::RampageStart, nullptr, &LevelManager::PlayerGameOverOkButton},
+        {"killed on a route", LevelState::Start, nullptr, &LevelManager::PlayerGameOverOkButton},
+        {"rampage failed", LevelState::RampageStart, &LevelManager::LevelFailed,
+         &LevelManager::GameOverOKButton},
+        {"car mission failed", LevelState::Start, &LevelManager::LevelFailed,
+         &LevelManager::GameOverOKButton},
+        {"flew out of the area", LevelState::FlyingMission, &LevelManager::LevelFailed1,
+         &LevelManager::GameOverOKButton},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RenderSettings::skybox = level->skyBoxMaterials[1];
+        level->levelObjNo = 5;
+        level->levelState = c.running;
+        level->rampage_Counter = 4;
+        level->rampageKillImg->SetActive(c.running == LevelState::RampageStart);
+        level->killCivilians->SetActive(c.running == LevelState::RampageStart);
+        Frames(1);
+        // A death and a failed car mission set Failed; the flying hero's failure keeps the state.
+        if (c.fail != &LevelManager::LevelFailed1) level->levelState = LevelState::Failed;
+        if (c.fail) {
+            (level->*c.fail)();
+            if (c.fail == &LevelManager::LevelFailed) {
+                EXPECT_FALSE(Active(level->rampageKillImg)) << "the failure takes the rampage HUD down";
+                EXPECT_EQ(level->rampage_Counter, 0);
+            }
+        }
+        (level->*c.ok)();
+        EXPECT_EQ(level->levelState, LevelState::Default);
+        EXPECT_EQ(RenderSettings::skybox, level->skyBoxMaterials[0]) << "roaming is under the normal sky";
+        EXPECT_FALSE(Active(level->rampageKillImg));
+        EXPECT_FALSE(Active(level->killCivilians));
+        EXPECT_EQ(level->rampage_Counter, 0) << "the next rampage takes seven kills again";
+    }
+}
+
 TEST_F(LevelManagerTest, FlyingHeroFailureShowsTheSecondScreenWithoutChangingTheState) {
     level->levelState = LevelState::FlyingMission;
     level->levelObjNo = 11;

@@ -148,6 +148,21 @@ TEST_F(CheckPointTest, CarInDefaultGetsPickACarThroughTheTriggerAndLeftCarAgains
     EXPECT_EQ(level->levelState, LevelState::Default);
 }
 
+TEST_F(CheckPointTest, EachHintRestartsTheHideTime) {
+    // A car enters the volume (pick-a-car), then meets the stand half a second later (get off).
+    MarkerRig m = MakeMarker(1);
+    SetStates(LevelState::Default, PlayerState::CarDrive);
+    Collider* car = Arrival("Driving");
+    m.marker->OnTriggerEnter(*car);
+    Seconds(0.5f);
+    m.marker->OnCollisionEnter(Touch(car));
+    Seconds(2.8f);
+    EXPECT_EQ(HintsShowing(), (std::vector<std::string>{"PickACar", "LeftCar"}))
+        << "the get-off hint is read for its full 3 s";
+    Seconds(0.3f);
+    EXPECT_TRUE(HintsShowing().empty());
+}
+
 TEST_F(CheckPointTest, DeactivatorHidesEveryHintPanel) {
     MarkerRig m = MakeMarker(1);
     for (auto* p : {&level->pickACar, &level->leftCar, &level->leftBike, &level->completeSelectedMission})

@@ -185,6 +185,43 @@ protected:
         EXPECT_FALSE(Hud().objectivePanel->activeSelf());
     }
 
+    // Walk into the rampage marker on the joystick from the pavement outside its volume, until the
+    // rampage starts.
+    void WalkIntoRampage() {
+        const StartPointRig& rampage = setup->startPoints[2];
+        const Vector3 pad = rampage.point->transform().position();
+        player->transform().SetPosition(pad + Vector3(7.f, 0.05f, 0));
+        Frames(10);
+        bool hinted = false;
+        EXPECT_TRUE(WalkTo(
+            pad, [&] { return rampage.point->playerTriggered; }, 10.f,
+            [&] { hinted |= level->pickACar->activeSelf(); }))
+            << "walking onto the stand did not charge it";
+        EXPECT_TRUE(hinted) << "on foot, the marker's volume first shows the hint";
+        EXPECT_TRUE(RunUntil([&] { return level->levelState == LevelState::RampageStart; }, 2.f))
+            << "the charge stopped: the player left the stand";
+    }
+    // `count` people across the street from the rampage marker, out of the player's reach (so no cash
+    // is picked up).
+    std::vector<kit::PedestrianControl*> PeopleAcrossFromRampage(int count) {
+        const Vector3 pad = setup->startPoints[2].point->transform().position();
+        std::vector<kit::PedestrianControl*> people;
+        for (int i = 0; i < count; ++i)
+            people.push_back(Pedestrian(pad + Vector3(-25.f - 3.f * static_cast<float>(i), 0.05f, -14.f), i));
+        Frames(5);
+        return people;
+    }
+    // Die as the player's health reports it (the level fails, the killed screen comes up), then close
+    // the killed screen with its OK.
+    void DieAndCloseTheKilledScreen() {
+        level->levelState = LevelState::Failed;
+        level->playerKilledObj->SetActive(true);
+        Frames(1);
+        Click(ScreenButton("PlayerKilledPanel", "OkButton"));
+        Seconds(1.1f);
+        EXPECT_EQ(level->levelState, LevelState::Default);
+        EXPECT_FALSE(level->playerKilledObj->activeSelf());
+    }
     // A pedestrian of the kit standing at `at` (it does not wander off).
     kit::PedestrianControl* Pedestrian(const Vector3& at, int variant = 0) {
         GameObject* go = nullptr;
@@ -358,21 +395,7 @@ TEST_F(LevelE2ETest, WalkIntoTheRampageMarkerRampageToTheSeventhKillAndPlayItAga
     LevelSetup& s = LoadLevel();
     const StartPointRig& rampage = s.startPoints[2];
     ASSERT_EQ(rampage.point->gameObject().name(), "Rampage1");
-    const Vector3 pad = rampage.point->transform().position();
-    // Along the pavement, outside the marker's volume, then walk in on the joystick.
-    auto walkIn = [&] {
-        player->transform().SetPosition(pad + Vector3(7.f, 0.05f, 0));
-        Frames(10);
-        bool hinted = false;
-        EXPECT_TRUE(WalkTo(
-            pad, [&] { return rampage.point->playerTriggered; }, 10.f,
-            [&] { hinted |= level->pickACar->activeSelf(); }))
-            << "walking onto the stand did not charge it";
-        EXPECT_TRUE(hinted) << "on foot, the marker's volume first shows the hint";
-        EXPECT_TRUE(RunUntil([&] { return level->levelState == LevelState::RampageStart; }, 2.f))
-            << "the charge stopped: the player left the stand";
-    };
-    walkIn();
+    WalkIntoRampage();
     EXPECT_EQ(level->levelObjNo, 5);
     EXPECT_FALSE(rampage.point->startCollider()->enabled());
     EXPECT_TRUE(rampage.icon->GetComponent<SpriteRenderer>()->enabled()) << "the rampage keeps its icon";
@@ -382,11 +405,7 @@ TEST_F(LevelE2ETest, WalkIntoTheRampageMarkerRampageToTheSeventhKillAndPlayItAga
     EXPECT_TRUE(Hud().rampageKillImage->activeSelf());
     EXPECT_TRUE(Hud().killCivilians->activeSelf());
 
-    // Seven people across the street, out of the player's reach (so no cash is picked up).
-    std::vector<kit::PedestrianControl*> people;
-    for (int i = 0; i < 7; ++i)
-        people.push_back(Pedestrian(pad + Vector3(-25.f - 3.f * static_cast<float>(i), 0.05f, -14.f), i));
-    Frames(5);
+    std::vector<kit::PedestrianControl*> people = PeopleAcrossFromRampage(7);
     const int cash = Constant::GetTotalCash();
     for (int i = 0; i < 6; ++i) people[static_cast<size_t>(i)]->PedestrianDeath();
     Seconds(4);
@@ -413,9 +432,41 @@ TEST_F(LevelE2ETest, WalkIntoTheRampageMarkerRampageToTheSeventhKillAndPlayItAga
     EXPECT_EQ(RenderSettings::skybox, scene->skies().normal);
 
     // And it can be played again.
-    walkIn();
+    WalkIntoRampage();
     EXPECT_EQ(level->levelObjNo, 5);
     ConfirmObjective(5);
+}
+
+TEST_F(LevelE2ETest, DyingInARampageEndsItAndTheNextRampageTakesSevenKillsAgain) {
+    LevelSetup& s = LoadLevel();
+    const StartPointRig& rampage = s.startPoints[2];
+    WalkIntoRampage();
+    ConfirmObjective(5);
+    Frames(1);
+    EXPECT_EQ(RenderSettings::skybox, scene->skies().mission);
+    std::vector<kit::PedestrianControl*> people = PeopleAcrossFromRampage(10);
+    for (int i = 0; i < 3; ++i) people[static_cast<size_t>(i)]->PedestrianDeath();
+    Frames(2);
+    ASSERT_EQ(Hud().rampageKillText->text, "3");
+
+    DieAndCloseTheKilledScreen();
+    Frames(2);
+    EXPECT_FALSE(Hud().rampageKillImage->activeSelf()) << "no rampage runs";
+    EXPECT_FALSE(Hud().killCivilians->activeSelf());
+    EXPECT_EQ(level->rampage_Counter, 0);
+    EXPECT_EQ(RenderSettings::skybox, scene->skies().normal);
+    EXPECT_EQ(scene->sky(), city::SkyKind::Normal);
+    EXPECT_TRUE(rampage.point->startCollider()->enabled()) << "the rampage can be started again";
+
+    // The next rampage counts from zero: six kills do not finish it, the seventh does.
+    WalkIntoRampage();
+    ConfirmObjective(5);
+    for (int i = 3; i < 9; ++i) people[static_cast<size_t>(i)]->PedestrianDeath();
+    Seconds(4);
+    EXPECT_EQ(level->levelState, LevelState::RampageStart) << "six kills are not seven";
+    EXPECT_EQ(Hud().rampageKillText->text, "6");
+    people[9]->PedestrianDeath();
+    EXPECT_TRUE(RunUntil([&] { return level->levelState == LevelState::Complete; }, 3.5f));
 }
 
 // Ridden or driven from the road into the rampage marker's stand, the vehicle meets it and the marker
@@ -448,11 +499,22 @@ TEST_P(VehicleIntoMarker, ShowsTheGetOffHint) {
     ASSERT_EQ(level->playerState, c.state);
 
     const Ref<GameObject>& hint = c.car ? level->leftCar : level->leftBike;
+    bool picked = false;
     EXPECT_TRUE(Ride(
-        *vehicle, test::Course::To(pad), 5.f, [&] { return hint->activeSelf(); }, 10.f))
+        *vehicle, test::Course::To(pad), 5.f,
+        [&] {
+            picked |= level->pickACar->activeSelf();
+            return hint->activeSelf();
+        },
+        10.f))
         << "the " << c.name << " never met the marker's stand";
     EXPECT_EQ(level->levelState, LevelState::Default);
     EXPECT_EQ(hint->name(), c.hint);
+    EXPECT_EQ(picked, c.car) << "a car entering the volume is first asked to pick a bike";
+    // Whatever hint came first, the get-off hint is up long enough to be read.
+    Seconds(2.8f);
+    EXPECT_TRUE(hint->activeSelf());
+    EXPECT_TRUE(RunUntil([&] { return !hint->activeSelf(); }, 5.f));
 }
 
 INSTANTIATE_TEST_SUITE_P(Vehicles, VehicleIntoMarker,
@@ -586,14 +648,9 @@ TEST_F(LevelE2ETest, DyingDuringMissionOneGivesItsMarkerBackOnceTheKilledScreenI
     StartRouteOnBike(0);
     ASSERT_EQ(ActivePoints(first), 1);
 
-    // The player dies as his health reports it: the level fails and the killed screen comes up.
-    level->levelState = LevelState::Failed;
-    level->playerKilledObj->SetActive(true);
-    Frames(1);
-    Click(ScreenButton("PlayerKilledPanel", "OkButton"));
-    Seconds(1.1f);
-    EXPECT_EQ(level->levelState, LevelState::Default);
-    EXPECT_FALSE(level->playerKilledObj->activeSelf());
+    DieAndCloseTheKilledScreen();
+    EXPECT_EQ(RenderSettings::skybox, scene->skies().normal) << "roaming again, under the normal sky";
+    EXPECT_EQ(scene->sky(), city::SkyKind::Normal);
     EXPECT_TRUE(first.point->startCollider()->enabled()) << "the mission can be taken again";
     EXPECT_TRUE(first.icon->GetComponent<SpriteRenderer>()->enabled()) << "and its marker shows again";
     EXPECT_EQ(ActivePoints(first), 0) << "its route is gone";
