@@ -33,11 +33,12 @@ void PavementMap::AddBlockRing(const PavementRect& block, float width) {
     if (b.minZ > b.maxZ) std::swap(b.minZ, b.maxZ);
     const float w = std::min({width, b.Width() * 0.5f, b.Depth() * 0.5f});
     if (!(w > 0)) return;
+    const int id = blocks_++;
     // South and north strips run the full width; west and east fill in between.
-    Add({b.minX, b.minZ, b.maxX, b.minZ + w, b.y});
-    Add({b.minX, b.maxZ - w, b.maxX, b.maxZ, b.y});
-    Add({b.minX, b.minZ + w, b.minX + w, b.maxZ - w, b.y});
-    Add({b.maxX - w, b.minZ + w, b.maxX, b.maxZ - w, b.y});
+    Add({b.minX, b.minZ, b.maxX, b.minZ + w, b.y, id});
+    Add({b.minX, b.maxZ - w, b.maxX, b.maxZ, b.y, id});
+    Add({b.minX, b.minZ + w, b.minX + w, b.maxZ - w, b.y, id});
+    Add({b.maxX - w, b.minZ + w, b.maxX, b.maxZ - w, b.y, id});
 }
 
 void PavementMap::Gather(float minX, float minZ, float maxX, float maxZ, std::vector<int>& out) const {
@@ -66,11 +67,26 @@ void PavementMap::Gather(float minX, float minZ, float maxX, float maxZ, std::ve
 }
 
 bool PavementMap::RandomPoint(const Vector3& near, float minRadius, float maxRadius, Vector3& out) const {
+    return RandomPointIn(near, minRadius, maxRadius, -1, out);
+}
+
+bool PavementMap::RandomPointOnBlock(const Vector3& near, float minRadius, float maxRadius,
+                                     Vector3& out) const {
+    Gather(near.x, near.z, near.x, near.z, scratch_);
+    int block = -1;
+    for (int i : scratch_) block = std::max(block, rects_[static_cast<size_t>(i)].block);
+    return block >= 0 && RandomPointIn(near, minRadius, maxRadius, block, out);
+}
+
+bool PavementMap::RandomPointIn(const Vector3& near, float minRadius, float maxRadius, int block,
+                                Vector3& out) const {
     if (rects_.empty() || !(maxRadius > 0)) return false;
     minRadius = std::max(0.f, std::min(minRadius, maxRadius));
     const float qx0 = near.x - maxRadius, qx1 = near.x + maxRadius;
     const float qz0 = near.z - maxRadius, qz1 = near.z + maxRadius;
     Gather(qx0, qz0, qx1, qz1, scratch_);
+    if (block >= 0)
+        std::erase_if(scratch_, [&](int i) { return rects_[static_cast<size_t>(i)].block != block; });
     if (scratch_.empty()) return false;
     // Pick a strip by the area it has inside the query square, then a point on that part of it.
     float total = 0;

@@ -45,6 +45,7 @@ void PedestrianControl::Awake() {
         a->updatePosition = false;
         a->updateRotation = false;
         a->areaMask = walkAreas;
+        avoidance_ = a->obstacleAvoidance;
     }
     anim_ = gameObject().GetComponentInChildren<Animator>(true);
     rb_ = GetComponent<Rigidbody>();
@@ -54,7 +55,7 @@ void PedestrianControl::Awake() {
             break;
         }
     motor_ = GetComponent<ThirdPersonCharacter>();
-    hasRig_ = gameObject().GetComponentInChildren<CharacterRig>(true) != nullptr;
+    rig_ = gameObject().GetComponentInChildren<CharacterRig>(true);
     if (Transform* m = transform().Find("Model")) model_ = &m->gameObject();
     if (deathSounds.empty())
         if (AudioClipPtr clip = AudioClips::Get("death")) deathSounds.push_back(clip);
@@ -74,7 +75,12 @@ void PedestrianControl::PickDestination() {
     if (dead_ || !a || !a->isActiveAndEnabled()) return;
     const Vector3 here = transform().position();
     Vector3 p;
-    bool found = pavements && pavements->RandomPoint(here, minWalk, wanderRadius, p);
+    bool found = false;
+    if (pavements) {
+        found =
+            Random::value() >= crossChance && pavements->RandomPointOnBlock(here, minWalk, wanderRadius, p);
+        found = found || pavements->RandomPoint(here, minWalk, wanderRadius, p);
+    }
     if (!found) {
         if (NavMesh* mesh = NavigationSystem::Get().navMesh()) {
             const float angle = Random::Range(0.f, 6.2831853f);
@@ -122,6 +128,14 @@ void PedestrianControl::ResyncAgent(const Vector3& at) {
     const Vector3 dest = a->destination();
     if (!a->Warp(at)) return;
     if (had) a->SetDestination(dest);
+}
+
+void PedestrianControl::SetInSight(bool seen) {
+    if (dead_) return;  // its fall plays whoever looks
+    if (CharacterRig* rig = rig_.Get(); rig && rig->enabled() != seen) rig->SetEnabled(seen);
+    // Unseen, nobody notices a coarser dodge; the finer sampling is most of the crowd's steering cost.
+    if (NavMeshAgent* a = agent_.Get())
+        a->obstacleAvoidance = seen ? avoidance_ : std::min(avoidance_, ObstacleAvoidance::Low);
 }
 
 void PedestrianControl::Update() {
@@ -258,7 +272,7 @@ void PedestrianControl::StopNavigating() {
     walking_ = false;
     kerbWait_ = -1;
     // A rig switched off while nobody looked must play the fall.
-    if (CharacterRig* rig = gameObject().GetComponentInChildren<CharacterRig>(true)) rig->SetEnabled(true);
+    if (CharacterRig* rig = rig_.Get()) rig->SetEnabled(true);
     if (NavMeshAgent* a = agent_.Get()) {
         a->SetStopped(true);
         a->ResetPath();
@@ -300,7 +314,7 @@ void PedestrianControl::PedestrianDeath() {
     StopNavigating();
     if (Animator* an = anim_.Get()) an->SetTrigger("Die");
     PlayDeathSound();
-    if (!hasRig_ && model_) tip_ = 0;
+    if (!rig_ && model_) tip_ = 0;
     if (gameObject().activeInHierarchy()) StartRoutine(Limp());
     Destroy(gameObject(), removeDelay);
 }
@@ -326,7 +340,7 @@ void PedestrianControl::OnCollisionEnter(const Collision& c) {
     for (Collider* col : gameObject().GetComponents<Collider>()) col->SetIsTrigger(true);
     if (Animator* an = anim_.Get()) an->SetTrigger("Die");
     PlayDeathSound();
-    if (!hasRig_ && model_) tip_ = 0;
+    if (!rig_ && model_) tip_ = 0;
     if (gameObject().activeInHierarchy()) StartRoutine(Fling(vehicle));
     Destroy(gameObject(), removeDelay);
 }

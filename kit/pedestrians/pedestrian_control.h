@@ -2,13 +2,12 @@
 // The pedestrian control: the walking, dying and being run over of a character on the streets.
 //
 // A live pedestrian wanders the pavements: it walks to a random pavement point nearby on the navmesh
-// (its NavMeshAgent plans the way, updatePosition off), pauses a little, and picks the next; about to
-// step off the pavement with a vehicle coming, it waits at the kerb for a gap. The body
-// follows the agent: a character with an enabled ThirdPersonCharacter is steered through Move; any other
-// body (the pedestrians of PedestrianTemplate, whose motor is off to save its ground probes) is a
-// dynamic body without gravity whose velocity tracks the agent. Pushed away from its agent (a car
-// bumping it, a fight), the agent is put back at the body. Every frame it raises
-// PedestrianEvents::frame.
+// (its NavMeshAgent plans the way, updatePosition off), mostly on its own block, pauses a little, and
+// picks the next; about to step off the pavement with a vehicle coming, it waits at the kerb for a gap.
+// The body follows the agent: a character with an enabled ThirdPersonCharacter is steered through
+// Move; any other body (the pedestrians of PedestrianTemplate, whose motor is off to save its ground
+// probes) is a dynamic body without gravity whose velocity tracks the agent. Pushed away from its agent (a
+// car bumping it, a fight), the agent is put back at the body. Every frame it raises PedestrianEvents::frame.
 // With `wander` off (a policeman) it leaves the agent's destination to others and only moves the body.
 //
 // PedestrianDeath() is the death the game's damage component hands a body to: PedestrianEvents::died
@@ -32,10 +31,12 @@ class CapsuleCollider;
 class Collider;
 class NavMeshAgent;
 class Rigidbody;
+enum class ObstacleAvoidance;
 }  // namespace sky
 
 namespace sky::kit {
 
+class CharacterRig;
 class PavementMap;
 class ThirdPersonCharacter;
 
@@ -48,6 +49,9 @@ public:
     float wanderRadius = 45.f;  // m: the next destination lies this far at most
     float minWalk = 12.f;       // m: and at least this far
     float maxPause = 3.f;       // s of standing about between walks
+    // The share of walks that may lead across a road; the others keep to the ring of pavement round
+    // its own block (short ways, and fewer people bunched at the crossings).
+    float crossChance = 0.3f;
     float runOverSpeed = 10.f;  // m/s a vehicle must exceed to kill
     float limpDelay = 4.f;      // s after death until the body turns non-colliding and kinematic
     float removeDelay = 10.f;   // s after death until the body is removed
@@ -72,6 +76,9 @@ public:
     bool WalkTo(const Vector3& p);
     // Put the body at `p` (on the mesh) with its agent, still and alive, and send it on.
     void Relocate(const Vector3& p);
+    // Whether anyone can see it (the spawner tells, each frame): unseen, its rig stops animating and its
+    // agent steers round others with Low care at most, a fraction of the cost of its own.
+    void SetInSight(bool seen);
 
     void Awake() override;
     void OnEnable() override;
@@ -96,7 +103,8 @@ private:
     Ref<Collider> collider_;
     Ref<ThirdPersonCharacter> motor_;
     Ref<GameObject> model_;  // tipped by hand when no rig does it
-    bool hasRig_ = false;
+    Ref<CharacterRig> rig_;
+    ObstacleAvoidance avoidance_{};  // its agent's own, given back in sight
     Vector3 destination_{0, 0, 0};
     Vector3 commanded_{0, 0, 0};  // body velocity asked for in the last step
     float pause_ = 0;

@@ -6,7 +6,6 @@
 #include "engine/core/random.h"
 #include "engine/nav/navigation_system.h"
 #include "engine/render/camera.h"
-#include "kit/character/character_rig.h"
 #include "kit/pedestrians/pavement_map.h"
 #include "kit/pedestrians/pedestrian_control.h"
 #include "kit/pedestrians/pedestrian_templates.h"
@@ -117,12 +116,8 @@ void PedestrianSpawner::CullRigs(const Camera* cam) {
     const float far2 = rigCullDistance * rigCullDistance;
     for (const Ref<PedestrianControl>& r : people_) {
         PedestrianControl* p = r.Get();
-        CharacterRig* rig = p->GetComponent<CharacterRig>();
-        if (!rig) continue;
-        const Vector3 at = p->transform().position();
-        const Vector3 d = at - eye;
-        const bool seen = glm::dot(d, d) <= far2 && InView(at);
-        if (rig->enabled() != seen) rig->SetEnabled(seen);
+        const Vector3 d = p->transform().position() - eye;
+        p->SetInSight(glm::dot(d, d) <= far2 && InView(p->transform().position()));
     }
 }
 

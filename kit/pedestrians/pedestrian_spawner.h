@@ -34,7 +34,8 @@ public:
     float maxSpawnDistance = 110;
     float despawnDistance = 140;
     // Beyond this distance from the camera, or out of its view, a pedestrian's rig (its walking
-    // animation) is switched off: nobody sees it, and the rigs are most of what a crowd costs.
+    // animation) is switched off and its agent dodges coarsely (PedestrianControl::SetInSight): nobody
+    // sees it, and the rigs and the steering are most of what a crowd costs.
     float rigCullDistance = 80;
     int spawnsPerFrame = 4;
     int recycleChecksPerFrame = 8;

@@ -58,6 +58,42 @@ TEST(PavementMapTest, RandomPointsLieOnPavementsWithinTheRing) {
     EXPECT_GT(furthest, 80.f);
 }
 
+TEST(PavementMapTest, PointsOnTheBlockKeepToTheRingUnderfoot) {
+    Random::InitState(7);
+    PavementMap m;
+    // Two blocks across a 14 m road; a loose strip on the road between them belongs to neither.
+    m.AddBlockRing({0, 0, 60, 60, 0}, 4);
+    m.AddBlockRing({74, 0, 134, 60, 0}, 4);
+    m.Add({60, 20, 74, 23, 0});
+    struct Case {
+        Vector3 near;
+        float minX, maxX;  // where every point must lie; none found when minX > maxX
+    };
+    const Case cases[] = {
+        {{58, 0, 30}, 0, 60},    // the east kerb of the first block: the second's is 16 m off
+        {{76, 0, 30}, 74, 134},  // the west kerb of the second
+        {{67, 0, 21}, 1, 0},     // the loose strip: on no block
+        {{30, 0, 30}, 1, 0},     // inside a block, off its ring
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.near.x);
+        int found = 0;
+        for (int i = 0; i < 100; ++i) {
+            Vector3 p;
+            if (!m.RandomPointOnBlock(c.near, 5, 40, p)) continue;
+            ++found;
+            EXPECT_TRUE(m.Contains(p));
+            EXPECT_GE(p.x, c.minX);
+            EXPECT_LE(p.x, c.maxX);
+            EXPECT_LE(std::hypot(p.x - c.near.x, p.z - c.near.z), 40.f);
+        }
+        if (c.minX > c.maxX)
+            EXPECT_EQ(found, 0);
+        else
+            EXPECT_GT(found, 90);
+    }
+}
+
 TEST(PavementMapTest, NoPointWhenNothingIsInReach) {
     PavementMap m;
     Vector3 p;

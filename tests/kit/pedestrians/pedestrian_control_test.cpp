@@ -76,6 +76,35 @@ TEST_F(PedestrianControlTest, WandersFromPavementToPavementWithTheBodyOnItsAgent
     EXPECT_LT(worstGap, 1.f) << "the body keeps up with its agent";
 }
 
+TEST_F(PedestrianControlTest, MostWalksKeepToItsOwnBlock) {
+    // At block 0's north-east corner, the other three blocks' pavements in reach across the roads.
+    const kit::PavementRect own = Blocks()[0];
+    const Vector3 start(own.maxX - 2, 0, own.maxZ - 2);
+    struct Case {
+        float crossChance;
+        int minOff, maxOff;  // of 200 walks, how many may end off its own block
+    };
+    for (const Case& k : {Case{0.f, 0, 0}, Case{0.3f, 25, 70}, Case{1.f, 100, 200}}) {
+        SCOPED_TRACE(k.crossChance);
+        GameObject* p = MakePedestrian(start, false);
+        PedestrianControl* c = Control(p);
+        c->crossChance = k.crossChance;
+        Steps(1);
+        int off = 0;
+        for (int i = 0; i < 200; ++i) {
+            c->PickDestination();
+            ASSERT_TRUE(c->isWalking());
+            const Vector3 d = c->destination();
+            ASSERT_TRUE(pavements->Contains(d)) << d.x << "," << d.z;
+            off += d.x < own.minX || d.x > own.maxX || d.z < own.minZ || d.z > own.maxZ ? 1 : 0;
+        }
+        EXPECT_GE(off, k.minOff);
+        EXPECT_LE(off, k.maxOff);
+        Destroy(p);
+        Steps(1);
+    }
+}
+
 TEST_F(PedestrianControlTest, RaisesTheFrameEventEveryFrameWhileAlive) {
     GameObject* p = MakePedestrian(PavementPoint(0));
     int calls = 0;

@@ -1,5 +1,6 @@
 #include <set>
 
+#include "engine/nav/nav_mesh_agent.h"
 #include "engine/render/camera.h"
 #include "kit/character/character_rig.h"
 #include "kit/pedestrians/pedestrian_spawner.h"
@@ -114,6 +115,9 @@ TEST_F(PedestrianSpawnerTest, OnlyPedestriansInSightAreAnimated) {
         const bool seen = cam->IsVisible(Bounds(at + Vector3(0, 1, 0), {1.5f, 2, 1.5f})) &&
                           glm::distance(at, cam->transform().position()) <= 40.f;
         EXPECT_EQ(p->GetComponent<kit::CharacterRig>()->enabled(), seen) << at.x << "," << at.z;
+        // Unseen, it dodges the others more coarsely, and cheaply.
+        EXPECT_EQ(p->GetComponent<NavMeshAgent>()->obstacleAvoidance,
+                  seen ? ObstacleAvoidance::Medium : ObstacleAvoidance::Low);
         (seen ? animated : still)++;
     }
     EXPECT_GT(animated, 0);
