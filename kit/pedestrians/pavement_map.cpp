@@ -33,7 +33,8 @@ void PavementMap::AddBlockRing(const PavementRect& block, float width) {
     if (b.minZ > b.maxZ) std::swap(b.minZ, b.maxZ);
     const float w = std::min({width, b.Width() * 0.5f, b.Depth() * 0.5f});
     if (!(w > 0)) return;
-    const int id = blocks_++;
+    const int id = static_cast<int>(blocks_.size());
+    blocks_.push_back(b);
     // South and north strips run the full width; west and east fill in between.
     Add({b.minX, b.minZ, b.maxX, b.minZ + w, b.y, id});
     Add({b.minX, b.maxZ - w, b.maxX, b.maxZ, b.y, id});
@@ -117,6 +118,12 @@ bool PavementMap::RandomPointIn(const Vector3& near, float minRadius, float maxR
 bool PavementMap::Contains(const Vector3& p) const {
     Gather(p.x, p.z, p.x, p.z, scratch_);
     return !scratch_.empty();
+}
+
+bool PavementMap::OnBlock(const Vector3& p) const {
+    return Contains(p) || std::any_of(blocks_.begin(), blocks_.end(), [&](const PavementRect& b) {
+               return p.x >= b.minX && p.x <= b.maxX && p.z >= b.minZ && p.z <= b.maxZ;
+           });
 }
 
 }  // namespace sky::kit

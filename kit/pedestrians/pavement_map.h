@@ -36,6 +36,8 @@ public:
     bool RandomPointOnBlock(const Vector3& near, float minRadius, float maxRadius, Vector3& out) const;
     // Return true when the ground point (x, z) lies on a pavement.
     bool Contains(const Vector3& p) const;
+    // Return true when it lies on a pavement or within a block's ring: this side of every kerb.
+    bool OnBlock(const Vector3& p) const;
 
     const std::vector<PavementRect>& rects() const { return rects_; }
     bool empty() const { return rects_.empty(); }
@@ -48,7 +50,7 @@ private:
     bool RandomPointIn(const Vector3& near, float minRadius, float maxRadius, int block, Vector3& out) const;
 
     std::vector<PavementRect> rects_;
-    int blocks_ = 0;
+    std::vector<PavementRect> blocks_;  // each ring's outline, kerb to kerb, by block id
     // Sorted (cell key, rect index) pairs: compact, no per-cell allocation; sorted on first use.
     mutable std::vector<std::pair<int64_t, int>> index_;
     mutable bool sorted_ = true;

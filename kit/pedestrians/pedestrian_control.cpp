@@ -241,7 +241,9 @@ bool PedestrianControl::WatchTheKerb(NavMeshAgent& a, float dt) {
     const Vector3 dir = Flat(a.desiredVelocity());
     if (Magnitude(dir) < 0.2f) return false;
     const Vector3 step = pos + Normalized(dir) * kKerbLook;
-    if (!pavements->Contains(pos) || pavements->Contains(step) || !TrafficComing(pos)) return false;
+    // Only a step over the kerb needs a look at the traffic (TrafficComing searches far round), not
+    // one in from the pavement towards the buildings.
+    if (!pavements->Contains(pos) || pavements->OnBlock(step) || !TrafficComing(pos)) return false;
     kerbWait_ = 0;
     a.SetStopped(true);
     return true;

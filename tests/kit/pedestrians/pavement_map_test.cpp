@@ -30,6 +30,9 @@ TEST(PavementMapTest, ABlockRingIsItsFourKerbStripsWithoutOverlap) {
         {{40, 0, 101}, false},
     };
     for (const Probe& k : probes) EXPECT_EQ(m.Contains(k.p), k.on) << k.p.x << "," << k.p.z;
+    // This side of the kerb: the pavement and all it encloses.
+    for (const Probe& k : probes)
+        EXPECT_EQ(m.OnBlock(k.p), k.on || (k.p.x == 40 && k.p.z == 60)) << k.p.x << "," << k.p.z;
 }
 
 TEST(PavementMapTest, RandomPointsLieOnPavementsWithinTheRing) {

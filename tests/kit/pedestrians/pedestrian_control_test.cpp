@@ -348,5 +348,26 @@ TEST_F(PedestrianControlTest, WaitsAtTheKerbForACarToPassBeforeCrossing) {
     EXPECT_FALSE(c->isDead());
 }
 
+TEST_F(PedestrianControlTest, AStepInFromThePavementIsNoKerb) {
+    // Pavement strips 2 m wide along block 0's kerbs, so the inner half of its pavement lies off them;
+    // a car coming along the road by the south kerb.
+    auto narrow = std::make_shared<kit::PavementMap>();
+    narrow->AddBlockRing(Blocks()[0], 2);
+    const float kerb = Blocks()[0].minZ;
+    GameObject* p = MakePedestrian({-37, 0, kerb + 1}, false);
+    PedestrianControl* c = Control(p);
+    c->pavements = narrow;
+    Steps(5);
+    Glider({-37, 0, kerb - 4}, 10);
+    ASSERT_TRUE(c->WalkTo({-36, 0, kerb + 4.2f}));  // in, towards the building
+    bool held = false;
+    for (int i = 0; i < 100; ++i) {
+        Steps(1);
+        held = held || p->GetComponent<NavMeshAgent>()->isStopped();
+    }
+    EXPECT_FALSE(held) << "waited for the traffic without stepping onto the road";
+    EXPECT_GT(p->transform().position().z, kerb + 3.f);
+}
+
 }  // namespace
 }  // namespace sky::test
