@@ -496,21 +496,19 @@ TEST_F(LevelManagerTest, PlayerKilledOkReopensTheRunningMissionsStartPointAndTak
 }
 
 TEST_F(LevelManagerTest, EveryWayBackFromAFailedMissionRestoresTheSkyAndDropsTheRampage) {
+    enum class Fail { None, LevelFailed, LevelFailed1 };
     struct Case {
         const char* what;
         LevelState running;
-        void (LevelManager::*fail)();  // what the level runs when the mission fails, if anything
-        void (LevelManager::*ok)();    // the button that closes the screen
+        Fail fail;    // what the level runs when the mission fails
+        bool killed;  // closed by the player-killed screen's OK, else by the game-over screen's
     };
     const Case cases[] = {
-        {"killed in a rampage", LevelState::RampageStart, nullptr, &LevelManager::PlayerGameOverOkButton},
-        {"killed on a route", LevelState::Start, nullptr, &LevelManager::PlayerGameOverOkButton},
-        {"rampage failed", LevelState::RampageStart, &LevelManager::LevelFailed,
-         &LevelManager::GameOverOKButton},
-        {"car mission failed", LevelState::Start, &LevelManager::LevelFailed,
-         &LevelManager::GameOverOKButton},
-        {"flew out of the area", LevelState::FlyingMission, &LevelManager::LevelFailed1,
-         &LevelManager::GameOverOKButton},
+        {"killed in a rampage", LevelState::RampageStart, Fail::None, true},
+        {"killed on a route", LevelState::Start, Fail::None, true},
+        {"rampage failed", LevelState::RampageStart, Fail::LevelFailed, false},
+        {"car mission failed", LevelState::Start, Fail::LevelFailed, false},
+        {"flew out of the area", LevelState::FlyingMission, Fail::LevelFailed1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -522,15 +520,18 @@ TEST_F(LevelManagerTest, EveryWayBackFromAFailedMissionRestoresTheSkyAndDropsThe
         level->killCivilians->SetActive(c.running == LevelState::RampageStart);
         Frames(1);
         // A death and a failed car mission set Failed; the flying hero's failure keeps the state.
-        if (c.fail != &LevelManager::LevelFailed1) level->levelState = LevelState::Failed;
-        if (c.fail) {
-            (level->*c.fail)();
-            if (c.fail == &LevelManager::LevelFailed) {
-                EXPECT_FALSE(Active(level->rampageKillImg)) << "the failure takes the rampage HUD down";
-                EXPECT_EQ(level->rampage_Counter, 0);
-            }
+        if (c.fail != Fail::LevelFailed1) level->levelState = LevelState::Failed;
+        if (c.fail == Fail::LevelFailed) {
+            level->LevelFailed();
+            EXPECT_FALSE(Active(level->rampageKillImg)) << "the failure takes the rampage HUD down";
+            EXPECT_EQ(level->rampage_Counter, 0);
+        } else if (c.fail == Fail::LevelFailed1) {
+            level->LevelFailed1();
         }
-        (level->*c.ok)();
+        if (c.killed)
+            level->PlayerGameOverOkButton();
+        else
+            level->GameOverOKButton();
         EXPECT_EQ(level->levelState, LevelState::Default);
         EXPECT_EQ(RenderSettings::skybox, level->skyBoxMaterials[0]) << "roaming is under the normal sky";
         EXPECT_FALSE(Active(level->rampageKillImg));
