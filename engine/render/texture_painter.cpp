@@ -30,8 +30,6 @@ PixelRect Around(Vector2 min, Vector2 max, float margin) {
 
 }  // namespace
 
-uint8_t ChannelByte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.f)); }
-
 uint32_t PixelHash(uint32_t x, uint32_t y, uint32_t seed) {
     uint32_t h = x * 0x8da6b343u ^ y * 0xd8163841u ^ seed * 0xcb1ab31fu;
     h ^= h >> 13;
@@ -78,33 +76,6 @@ PixelRect TexturePainter::Clip(PixelRect r) const {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-Color TexturePainter::Get(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width() || y >= height()) return Color::Clear();
-    const uint8_t* p = &image_.rgba[Offset(image_, x, y)];
-    return {static_cast<float>(p[0]) / 255.f, static_cast<float>(p[1]) / 255.f,
-            static_cast<float>(p[2]) / 255.f, static_cast<float>(p[3]) / 255.f};
-}
-
-void TexturePainter::Set(int x, int y, const Color& c) {
-    if (x < 0 || y < 0 || x >= width() || y >= height()) return;
-    uint8_t* p = &image_.rgba[Offset(image_, x, y)];
-    p[0] = ChannelByte(c.r);
-    p[1] = ChannelByte(c.g);
-    p[2] = ChannelByte(c.b);
-    p[3] = ChannelByte(c.a);
-}
-
-void TexturePainter::Blend(int x, int y, const Color& c, float coverage) {
-    const float a = c.a * Clamp01(coverage);
-    if (a <= 0 || x < 0 || y < 0 || x >= width() || y >= height()) return;
-    if (a >= 1) return Set(x, y, c);
-    const Color d = Get(x, y);
-    // Over an opaque pixel (most of them) the mix stays opaque exactly.
-    if (d.a >= 1)
-        return Set(x, y, {d.r * (1 - a) + c.r * a, d.g * (1 - a) + c.g * a, d.b * (1 - a) + c.b * a, 1});
-    Set(x, y, Over({c.r, c.g, c.b, a}, d));
-}
-
 void TexturePainter::Fill(const Color& c) { FillRect({0, 0, width(), height()}, c); }
 
 void TexturePainter::FillRect(PixelRect r, const Color& c) {
@@ -119,7 +90,7 @@ void TexturePainter::FillRect(Vector2 min, Vector2 max, const Color& c) {
     const PixelRect r = Clip(Around(min, max, 0));
     for (int y = r.y; y < r.y + r.height; ++y) {
         const float cy = Overlap(y, min.y, max.y);
-        for (int x = r.x; x < r.x + r.width; ++x) Blend(x, y, c, cy * Overlap(x, min.x, max.x));
+        for (int x = r.x; x < r.x + r.width; ++x) BlendAt(x, y, c, cy * Overlap(x, min.x, max.x));
     }
 }
 

@@ -4,6 +4,7 @@
 // have their origin at the top-left corner, x right and y down; pixel (x, y) covers [x, x + 1) x
 // [y, y + 1), so its centre is (x + 0.5, y + 0.5). Every operation clips to the picture: nothing is
 // written outside it, and reads outside it return Color::Clear().
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <type_traits>
@@ -20,8 +21,16 @@ struct PixelRect {
     bool operator==(const PixelRect&) const = default;
 };
 
-// Return the byte that stores a channel value: nearest of v clamped to [0, 1], times 255.
-uint8_t ChannelByte(float v);
+// Return the byte that stores a channel value: nearest of v clamped to [0, 1], times 255 (halves
+// round up).
+inline uint8_t ChannelByte(float v) {
+    // Inline and without lround: painting stores four of these a pixel. s - whole is exact, so this
+    // rounds as lround does.
+    const float s = std::min(std::max(v, 0.f), 1.f) * 255.f;
+    if (!(s > 0)) return 0;
+    const int whole = static_cast<int>(s);
+    return static_cast<uint8_t>(whole + (s - static_cast<float>(whole) >= 0.5f ? 1 : 0));
+}
 // Return a well-mixed hash of a pixel and a seed, for grain and noise that repeat exactly.
 uint32_t PixelHash(uint32_t x, uint32_t y, uint32_t seed);
 // Return `top` drawn over `under` (straight alpha); fully clear results are white with alpha 0.
@@ -50,11 +59,15 @@ public:
     TextureId Register();
 
     // Return the colour of a pixel (Color::Clear() outside).
-    Color Get(int x, int y) const;
+    Color Get(int x, int y) const { return Contains(x, y) ? GetAt(x, y) : Color::Clear(); }
     // Set a pixel, ignoring coordinates outside.
-    void Set(int x, int y, const Color& c);
+    void Set(int x, int y, const Color& c) {
+        if (Contains(x, y)) SetAt(x, y, c);
+    }
     // Draw `c` over a pixel with its alpha scaled by `coverage` (0: unchanged, 1: plain over).
-    void Blend(int x, int y, const Color& c, float coverage = 1);
+    void Blend(int x, int y, const Color& c, float coverage = 1) {
+        if (Contains(x, y)) BlendAt(x, y, c, coverage);
+    }
 
     // Set every pixel.
     void Fill(const Color& c);
@@ -82,7 +95,7 @@ public:
         for (int y = bounds.y; y < bounds.y + bounds.height; ++y)
             for (int x = bounds.x; x < bounds.x + bounds.width; ++x) {
                 const Vector2 p(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-                Blend(x, y, c, Clamp01(0.5f - distance(p)));
+                BlendAt(x, y, c, 0.5f - distance(p));
             }
     }
 
@@ -99,9 +112,9 @@ public:
         for (int y = area.y; y < area.y + area.height; ++y)
             for (int x = area.x; x < area.x + area.width; ++x) {
                 if constexpr (std::is_same_v<std::decay_t<decltype(colourAt(x, y))>, std::optional<Color>>) {
-                    if (const std::optional<Color> c = colourAt(x, y)) Set(x, y, *c);
+                    if (const std::optional<Color> c = colourAt(x, y)) SetAt(x, y, *c);
                 } else {
-                    Set(x, y, colourAt(x, y));
+                    SetAt(x, y, colourAt(x, y));
                 }
             }
     }
@@ -116,11 +129,42 @@ public:
         for (int y = clipped.y; y < clipped.y + clipped.height; ++y)
             for (int x = clipped.x; x < clipped.x + clipped.width; ++x) {
                 const float fx = static_cast<float>(x - cell.x), fy = static_cast<float>(y - cell.y);
-                Set(x, y, ShadePixel(sampling, fx, fy, at));
+                SetAt(x, y, ShadePixel(sampling, fx, fy, at));
             }
     }
 
 private:
+    // The pixel operations without the bounds check, for loops over a clipped area; the painting
+    // loops are inline so that a whole map picture does not cost a call per pixel and channel.
+    bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width() && y < height(); }
+    size_t PixelOffset(int x, int y) const {
+        return (static_cast<size_t>(y) * static_cast<size_t>(image_.width) + static_cast<size_t>(x)) * 4;
+    }
+    Color GetAt(int x, int y) const {
+        const uint8_t* p = &image_.rgba[PixelOffset(x, y)];
+        return {static_cast<float>(p[0]) / 255.f, static_cast<float>(p[1]) / 255.f,
+                static_cast<float>(p[2]) / 255.f, static_cast<float>(p[3]) / 255.f};
+    }
+    void SetAt(int x, int y, const Color& c) {
+        uint8_t* p = &image_.rgba[PixelOffset(x, y)];
+        p[0] = ChannelByte(c.r);
+        p[1] = ChannelByte(c.g);
+        p[2] = ChannelByte(c.b);
+        p[3] = ChannelByte(c.a);
+    }
+    // Coverage is clamped to [0, 1] here.
+    void BlendAt(int x, int y, const Color& c, float coverage) {
+        const float a = c.a * std::min(std::max(coverage, 0.f), 1.f);
+        if (a <= 0) return;
+        if (a >= 1) return SetAt(x, y, c);
+        const Color d = GetAt(x, y);
+        // Over an opaque pixel (most of them) the mix stays opaque exactly.
+        if (d.a >= 1)
+            return SetAt(x, y,
+                         {d.r * (1 - a) + c.r * a, d.g * (1 - a) + c.g * a, d.b * (1 - a) + c.b * a, 1});
+        SetAt(x, y, Over({c.r, c.g, c.b, a}, d));
+    }
+
     template <class At>
     static Color ShadePixel(Sampling sampling, float fx, float fy, At& at) {
         if (sampling == Sampling::Centre) return at(fx + 0.5f, fy + 0.5f);
