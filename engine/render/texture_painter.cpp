@@ -88,9 +88,10 @@ void TexturePainter::FillRect(PixelRect r, const Color& c) {
 
 void TexturePainter::FillRect(Vector2 min, Vector2 max, const Color& c) {
     const PixelRect r = Clip(Around(min, max, 0));
+    const Ink ink(c);
     for (int y = r.y; y < r.y + r.height; ++y) {
         const float cy = Overlap(y, min.y, max.y);
-        for (int x = r.x; x < r.x + r.width; ++x) BlendAt(x, y, c, cy * Overlap(x, min.x, max.x));
+        for (int x = r.x; x < r.x + r.width; ++x) BlendAt(x, y, ink, cy * Overlap(x, min.x, max.x));
     }
 }
 

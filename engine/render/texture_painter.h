@@ -22,7 +22,7 @@ struct PixelRect {
 };
 
 // Return the byte that stores a channel value: nearest of v clamped to [0, 1], times 255 (halves
-// round up).
+// round up; NaN stores 0).
 inline uint8_t ChannelByte(float v) {
     // Inline and without lround: painting stores four of these a pixel. s - whole is exact, so this
     // rounds as lround does.
@@ -66,7 +66,7 @@ public:
     }
     // Draw `c` over a pixel with its alpha scaled by `coverage` (0: unchanged, 1: plain over).
     void Blend(int x, int y, const Color& c, float coverage = 1) {
-        if (Contains(x, y)) BlendAt(x, y, c, coverage);
+        if (Contains(x, y)) BlendAt(x, y, Ink(c), coverage);
     }
 
     // Set every pixel.
@@ -92,10 +92,11 @@ public:
     template <class F>
     void FillShape(PixelRect bounds, const Color& c, F&& distance) {
         bounds = Clip(bounds);
+        const Ink ink(c);
         for (int y = bounds.y; y < bounds.y + bounds.height; ++y)
             for (int x = bounds.x; x < bounds.x + bounds.width; ++x) {
                 const Vector2 p(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-                BlendAt(x, y, c, 0.5f - distance(p));
+                BlendAt(x, y, ink, 0.5f - distance(p));
             }
     }
 
@@ -152,11 +153,23 @@ private:
         p[2] = ChannelByte(c.b);
         p[3] = ChannelByte(c.a);
     }
+    // A colour with its stored bytes worked out once for a whole shape: most pixels of a shape are
+    // fully covered and take the bytes as they are.
+    struct Ink {
+        explicit Ink(const Color& c)
+            : colour(c), bytes{ChannelByte(c.r), ChannelByte(c.g), ChannelByte(c.b), ChannelByte(c.a)} {}
+        Color colour;
+        uint8_t bytes[4];
+    };
     // Coverage is clamped to [0, 1] here.
-    void BlendAt(int x, int y, const Color& c, float coverage) {
+    void BlendAt(int x, int y, const Ink& ink, float coverage) {
+        const Color& c = ink.colour;
         const float a = c.a * std::min(std::max(coverage, 0.f), 1.f);
         if (a <= 0) return;
-        if (a >= 1) return SetAt(x, y, c);
+        if (a >= 1) {
+            std::copy(ink.bytes, ink.bytes + 4, &image_.rgba[PixelOffset(x, y)]);
+            return;
+        }
         const Color d = GetAt(x, y);
         // Over an opaque pixel (most of them) the mix stays opaque exactly.
         if (d.a >= 1)

@@ -25,6 +25,19 @@ TEST(TexturePainterTest, ChannelBytesRoundToNearestAndClamp) {
     for (auto [v, want] : cases) EXPECT_EQ(ChannelByte(v), want) << v;
 }
 
+// At and just below every half step, where adding 0.5 in float before truncating rounds the wrong
+// way; an unset value stores 0.
+TEST(TexturePainterTest, ChannelBytesRoundLikeLroundAtEveryHalfStep) {
+    for (int k = 0; k < 255; ++k) {
+        const float half = static_cast<float>(k) + 0.5f;
+        for (const float s : {std::nextafter(half, 0.f), half}) {
+            const float v = s / 255.f;
+            EXPECT_EQ(ChannelByte(v), std::lround(v * 255.f)) << v;
+        }
+    }
+    EXPECT_EQ(ChannelByte(std::nanf("")), 0);
+}
+
 TEST(TexturePainterTest, NegativeSizesMakeAnEmptyPictureThatIgnoresPainting) {
     TexturePainter p(-3, 5, kRed);
     EXPECT_EQ(p.width(), 0);
