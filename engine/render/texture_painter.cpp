@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "engine/render/shape_distance.h"
@@ -83,7 +84,7 @@ void TexturePainter::FillRect(PixelRect r, const Color& c) {
     if (r.empty()) return;
     const uint8_t px[4] = {ChannelByte(c.r), ChannelByte(c.g), ChannelByte(c.b), ChannelByte(c.a)};
     for (int y = r.y; y < r.y + r.height; ++y)
-        for (int x = r.x; x < r.x + r.width; ++x) std::copy(px, px + 4, &image_.rgba[Offset(image_, x, y)]);
+        for (int x = r.x; x < r.x + r.width; ++x) std::memcpy(&image_.rgba[Offset(image_, x, y)], px, 4);
 }
 
 void TexturePainter::FillRect(Vector2 min, Vector2 max, const Color& c) {

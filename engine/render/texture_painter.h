@@ -6,6 +6,7 @@
 // written outside it, and reads outside it return Color::Clear().
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <type_traits>
 
@@ -167,7 +168,7 @@ private:
         const float a = c.a * std::min(std::max(coverage, 0.f), 1.f);
         if (a <= 0) return;
         if (a >= 1) {
-            std::copy(ink.bytes, ink.bytes + 4, &image_.rgba[PixelOffset(x, y)]);
+            std::memcpy(&image_.rgba[PixelOffset(x, y)], ink.bytes, 4);  // a move, not a call
             return;
         }
         const Color d = GetAt(x, y);
