@@ -14,7 +14,22 @@ void SetLogEcho(bool on) { gEcho = on; }
 void SetLogLevel(LogLevel lowest) { gEchoLevel = lowest; }
 LogLevel GetLogLevel() { return gEchoLevel; }
 
-void LogAt(LogLevel level, std::string_view line) {
+bool LogWanted(LogLevel level) { return gCapture || (gEcho && level >= gEchoLevel); }
+
+void LogAt(LogLevel level, std::string_view text) {
+    // A line is one event: text from outside (a database's report, a path) may hold line breaks.
+    std::string folded;
+    if (text.find_first_of("\r\n") != std::string_view::npos) {
+        folded.reserve(text.size());
+        for (char c : text) {
+            if (c != '\n' && c != '\r')
+                folded += c;
+            else if (!folded.empty() && folded.back() != ' ')
+                folded += ' ';
+        }
+        text = folded;
+    }
+    const std::string_view line = text;
     bool echo = gEcho && level >= gEchoLevel;
     for (LogCapture* c = gCapture; c; c = c->outer_) {
         c->lines_.emplace_back(line);

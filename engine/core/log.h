@@ -15,8 +15,10 @@ namespace sky {
 enum class LogLevel : uint8_t { Debug, Info, Warning };
 
 // Write one line at `level` to every active capture, and to stderr when `level` is at least the echo
-// level.
+// level. Line breaks inside `line` become single spaces, so one call is always one line.
 void LogAt(LogLevel level, std::string_view line);
+// Return true when a line at `level` would reach a capture or the terminal.
+bool LogWanted(LogLevel level);
 // Write one Info line.
 inline void Log(std::string_view line) { LogAt(LogLevel::Info, line); }
 
@@ -37,7 +39,7 @@ void Log(const A& a, const B& b, const Rest&... rest) {
 // Write the concatenation of the arguments as one Debug line.
 template <class... Args>
 void LogDebug(const Args&... args) {
-    LogAt(LogLevel::Debug, std::string_view(Concat(args...)));
+    if (LogWanted(LogLevel::Debug)) LogAt(LogLevel::Debug, std::string_view(Concat(args...)));
 }
 
 // Collect every line logged while alive, of every level. Captures nest; the innermost also sees the

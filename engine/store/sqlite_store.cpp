@@ -42,20 +42,10 @@ std::string ErrorText(sqlite3* db, int rc) {
     return db ? std::string(sqlite3_errmsg(db)) : std::string(sqlite3_errstr(rc));
 }
 
-// Log one event as one line: an integrity report or a folder name may hold line breaks, and a second
-// line without the "Store:" prefix would read as another event.
+// Every line of the store starts with "Store: " (the log keeps each call on one line).
 template <class... Args>
 void StoreLog(const Args&... parts) {
-    std::string line = Concat("Store: ", parts...);
-    std::string out;
-    out.reserve(line.size());
-    for (char c : line) {
-        if (c != '\n' && c != '\r')
-            out += c;
-        else if (!out.empty() && out.back() != ' ')
-            out += ' ';
-    }
-    Log(out);
+    Log("Store: ", parts...);
 }
 
 std::string UtcStamp() {
