@@ -12,6 +12,7 @@
 using namespace sky;
 using namespace sky::kit;
 using sky::test::HudFixture;
+using sky::test::Overlap;
 
 namespace {
 
@@ -23,10 +24,6 @@ using InGameUiTest = HudFixture;
 constexpr int kSets[] = {ControlSet::Vehicle, ControlSet::OnFoot, ControlSet::Boat, ControlSet::Helicopter};
 
 HudButton ButtonAt(size_t i) { return static_cast<HudButton>(i); }
-
-bool Overlap(const Rect& a, const Rect& b) {
-    return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
-}
 
 TEST_F(InGameUiTest, IsTheTaggedMainCanvasAndTheSingleton) {
     GameObject* canvas = FindWithTag("MainCanvas");
