@@ -33,6 +33,7 @@ skyline_module(kit/character   PUBLIC engine/core engine/physics engine/ui kit/v
 skyline_module(kit/pedestrians PUBLIC engine/audio engine/core engine/render kit/core
                                PRIVATE engine/anim engine/nav engine/physics kit/character
                                TESTS kit/vehicles)
+skyline_module(kit/weapons     PUBLIC engine/audio engine/core engine/physics PRIVATE engine/render)
 
 skyline_module(game/core)
 skyline_module(game/ui         PUBLIC engine/core engine/ui kit/tween)
