@@ -49,12 +49,16 @@ skyline_module(game/missions   PUBLIC engine/core game/level
                                TESTS engine/store kit/ads kit/core)
 skyline_module(game/vehicles   PUBLIC engine/core
                                PRIVATE engine/store game/core game/level kit/cameras kit/core kit/traffic)
+skyline_module(game/characters PUBLIC engine/core game/level
+                               PRIVATE engine/anim engine/audio engine/nav engine/physics engine/ui game/audio
+                                       game/core game/vehicles kit/character kit/pedestrians
+                               TESTS engine/store game/ads kit/ads)
 
 skyline_module(scenes/showcase PUBLIC engine/core engine/render engine/ui game/ui                  TESTS engine/input)
 skyline_module(scenes/city     PUBLIC engine/core engine/render kit/core
                                PRIVATE engine/audio engine/input engine/nav engine/physics engine/store engine/ui
-                                       game/ads game/audio game/core game/level game/missions game/vehicles
-                                       kit/cameras kit/character kit/hud kit/pedestrians kit/traffic kit/vehicles
+                                       game/ads game/audio game/characters game/core game/level game/missions
+                                       game/vehicles kit/cameras kit/character kit/hud kit/pedestrians kit/traffic kit/vehicles
                                TESTS kit/ads)
 
 skyline_module(app             PRIVATE engine/audio engine/backends engine/core engine/store kit/ads scenes/city

@@ -13,6 +13,10 @@ inline constexpr std::string_view Boat = "Boat";        // the boat of the boat 
 inline constexpr std::string_view Heli = "Heli";        // the helicopter of the helicopter route
 inline constexpr std::string_view Human = "Human";      // every pedestrian and policeman
 inline constexpr std::string_view Vehicle = "Vehicle";  // any vehicle body: its chassis parts always
+inline constexpr std::string_view Punch = "Punch";      // the player's hand hit volumes
+inline constexpr std::string_view Kick = "Kick";        // the player's foot hit volumes
+inline constexpr std::string_view pTarget = "pTarget";  // the point on the player the police aim at
+inline constexpr std::string_view Enemy = "Enemy";      // what a spawn area counts before it spawns more
 
 }  // namespace sky::tags
 

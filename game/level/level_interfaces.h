@@ -67,8 +67,8 @@ public:
     virtual LevelPointsBase* routeSet() const = 0;
 };
 
-// The policeman's chase-and-shoot component. A policeman run over by a vehicle has it disabled, so he
-// stops shooting.
+// The policeman's chase-and-shoot component: a character carrying it is a policeman. A policeman run
+// over by a vehicle has it disabled, so he stops shooting.
 class PoliceShootBase : public Behaviour {};
 
 }  // namespace sky

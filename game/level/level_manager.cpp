@@ -156,9 +156,7 @@ void LevelManager::RampageFrame() {
     ShowRampageHud(true);
     SetText(rmpgKillTxt, std::to_string(rampage_Counter));
     // No police during a rampage.
-    if (police)
-        for (GameObject* h : FindGameObjectsWithTag(tags::Human))
-            if (h->name() == object_names::PoliceClone) Destroy(h);
+    RemovePolicemen();
     if (rampage_Counter >= kRampageKills && !rampageComplete) {
         rampage_Counter = 0;
         rampageComplete = true;
@@ -286,6 +284,14 @@ void LevelManager::PlayerGameOverOkButton() {
     }
     Invoke(&LevelManager::replay, 1.f);
 }
+
+void LevelManager::RemovePolicemen() {
+    if (!police) return;
+    for (GameObject* h : FindGameObjectsWithTag(tags::Human))
+        if (h->name() == object_names::PoliceClone) Destroy(h);
+}
+
+std::string LevelManager::HealthText(float hp) { return FloatText(hp); }
 
 void LevelManager::replay() { Show(playerKilledObj, false); }
 

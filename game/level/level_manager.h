@@ -188,6 +188,11 @@ public:
     void RequestHideCivilianKillImage();
     // Hide the civilian-kill warning.
     void HideCivilianKillImage();
+    // When police were called (`police` set): destroy every object tagged "Human" named "Police(Clone)".
+    void RemovePolicemen();
+
+    // Return the HUD's text of hit points: the float's shortest form ("100", "97.5").
+    static std::string HealthText(float hp);
 
     // Return the level event for `prefix` and mission `levelNo`: prefix + "_Level_" + the mission
     // number levelNo + 1 written with at least two digits (Pause_Level_03, Pause_Level_12).

@@ -189,12 +189,6 @@ void checkPoint::OpenObjective() {
         owner->SetObjectiveDescription(levelno);
 }
 
-void checkPoint::RemovePolice(const LevelManager& level) {
-    if (!level.police) return;
-    for (GameObject* human : FindGameObjectsWithTag(tags::Human))
-        if (human->name() == object_names::PoliceClone) Destroy(human);
-}
-
 void checkPoint::ShowInterstitial() {
     if (AdsManager* ads = AdsManager::Instance.Get()) ads->ShowInterstitial();
 }
@@ -217,7 +211,7 @@ void checkPoint::StartRouteMission(bool missionSky) {
     // 7..9.
     level->levelState = LevelState::Start;
     level->civilianCounter = 0;
-    RemovePolice(*level);
+    level->RemovePolicemen();
     SetCharge(0);
     ShowInterstitial();
 }
@@ -231,7 +225,7 @@ void checkPoint::StartRampage() {
     // for the markers it knows by name ("Rampage1" for mission 5, "Rampage2" for 6).
     if (BoxCollider* box = startCollider()) box->SetEnabled(false);
     level->levelState = LevelState::RampageStart;
-    RemovePolice(*level);
+    level->RemovePolicemen();
     SetCharge(0);
     ShowInterstitial();
 }

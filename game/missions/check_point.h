@@ -76,7 +76,6 @@ private:
     void OpenObjective();
     void StartRouteMission(bool missionSky);
     void StartRampage();
-    static void RemovePolice(const LevelManager& level);
     static void ShowInterstitial();
 
     float charge_ = 0;

@@ -20,7 +20,6 @@
 #include "game/ads/ads_manager.h"
 #include "game/ads/prompt_templates.h"
 #include "game/audio/sound_controller.h"
-#include "game/core/names.h"
 #include "game/level/level_manager.h"
 #include "game/level/pick_up_manager.h"
 #include "game/missions/cash_pickup_template.h"
@@ -30,11 +29,11 @@
 #include "game/missions/marker_stand.h"
 #include "game/missions/objective_mission.h"
 #include "game/vehicles/game_control.h"
-#include "kit/character/character_templates.h"
 #include "kit/hud/in_game_ui.h"
 #include "kit/hud/mini_map.h"
 #include "kit/traffic/traffic_templates.h"
 #include "scenes/city/level_art.h"
+#include "scenes/city/level_combat.h"
 #include "scenes/city/level_components.h"
 #include "scenes/city/level_screens.h"
 #include "scenes/city/level_texts.h"
@@ -82,15 +81,6 @@ struct LevelTable {
     std::array<StartPointRow, 3> startPoints{{{1, "MissionStart1"}, {2, "MissionStart2"}, {5, "Rampage1"}}};
 };
 const LevelTable kTable;
-
-Template PolicemanTemplate() {
-    Template look = kit::CharacterTemplate(kit::CharacterLook::Policeman());
-    // A policeman stands where he spawns; the level names every copy "Police(Clone)".
-    return {"Police", [build = look.build](GameObject& root) {
-                build(root);
-                root.SetTag(std::string(tags::Human));
-            }};
-}
 
 GameObject* Glow(const char* name, Transform* parent, const MeshPtr& mesh, const LevelArt& art, Color tint,
                  Vector3 scale, float y = 0) {
@@ -264,7 +254,6 @@ void WireLevel(LevelManager& lm, const CityScene& scene, const LevelScreens& s) 
     for (std::string_view t : AchievementMessages()) lm.achievementMsg.emplace_back(t);
     lm.skyBoxMaterials = {scene.skies().normal, scene.skies().mission};
 
-    lm.policeMan = PolicemanTemplate();
     lm.policeCar = {kit::PoliceCarTemplate()};
     for (const Ref<GameObject>& post : scene.policePosts) lm.policeManInst.push_back(post);
 }
@@ -351,6 +340,7 @@ void SetUpLevel(CityScene& scene) {
     auto* level = root->AddComponent<LevelManager>();
     level->ref_PickUp = pickUps;
     WireLevel(*level, scene, screens);
+    SetUpCombat(scene, *level);
     BindScreens(*level, screens);
     root->AddComponent<MissionSkyFollower>();
     setup.level = level;

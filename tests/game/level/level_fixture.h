@@ -54,7 +54,7 @@ protected:
         return sc;
     }
 
-    void MakePlayer() {
+    virtual void MakePlayer() {
         player = test::MakePlayer({.body = StandInBody::None});
         health = player->AddComponent<PlayerHealth>();
         anim = player->AddComponent<Animator>();

@@ -1,0 +1,23 @@
+#pragma once
+// The city's violence and its answer: the player's health with the limb hit volumes of every selectable
+// skin (the four skins dress one model, so each entry is that model's volume), the health of every
+// pedestrian, and the policeman the level calls.
+#include "engine/core/engine.h"
+
+namespace sky {
+class LevelManager;
+}
+
+namespace sky::city {
+
+struct CityScene;
+
+// Selectable player skins: each limb array of PlayerDamage holds one entry per skin.
+inline constexpr int kPlayerSkins = 4;
+
+// Give the built city its combat: see the header comment. Runs inside SetUpLevel, before anything wakes.
+void SetUpCombat(CityScene& scene, LevelManager& level);
+// Return the policeman the level spawns at its posts.
+Template PolicemanTemplate();
+
+}  // namespace sky::city
