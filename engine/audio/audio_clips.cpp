@@ -13,9 +13,10 @@
 namespace sky {
 namespace {
 const char* const kBuiltIns[] = {
-    "button_click", "coin",           "hit",       "punch",      "shot",       "crash", "star",
-    "ring",         "typewriter",     "shout",     "death",      "jump",       "alert", "checkpoint",
-    "rampage",      "level_complete", "game_over", "music_menu", "music_game",
+    "button_click", "coin",       "hit",        "punch",          "shot",      "crash",
+    "star",         "ring",       "typewriter", "shout",          "death",     "jump",
+    "alert",        "checkpoint", "rampage",    "level_complete", "game_over", "music_menu",
+    "music_game",   "gunshot",    "misfire",    "reload",
 };
 
 using Task = std::packaged_task<AudioClipPtr()>;

@@ -4,8 +4,9 @@
 // clips registered by a scene or a test are dropped by the statics reset.
 //
 // Built-ins: effects "button_click", "coin", "hit", "punch", "shot", "crash", "star", "ring",
-// "typewriter", "shout", "death", "jump", "alert", "checkpoint", "rampage"; stingers "level_complete"
-// and "game_over"; looping music "music_menu" and "music_game" (stereo, with loop points).
+// "typewriter", "shout", "death", "jump", "alert", "checkpoint", "rampage", and the guns' "gunshot",
+// "misfire" and "reload"; stingers "level_complete" and "game_over"; looping music "music_menu" and
+// "music_game" (stereo, with loop points).
 #include <string>
 #include <string_view>
 #include <vector>

@@ -136,6 +136,48 @@ AudioClipPtr Shot() {
     });
 }
 
+// A pistol's crack: a very short bright snap over a small chamber thump, drier and shorter than "shot".
+AudioClipPtr Gunshot() {
+    Noise n(43);
+    Biquad hp(BT::HighPass, 2500.f, 0.7f), body(BT::BandPass, 700.f, 1.5f);
+    Osc thump;
+    return Mono("gunshot", 0.35f, 0.9f, [&](float t) {
+        const float w = n.Next();
+        const float x = 1.5f * hp.Process(w) * Decay(t, 0.006f) + 0.9f * body.Process(w) * Decay(t, 0.04f) +
+                        0.7f * thump.Next(70.f + 80.f * Decay(t, 0.02f)) * Decay(t, 0.05f);
+        return SoftClip(2.f * x);
+    });
+}
+
+// The hammer falling on an empty chamber: two dry metal ticks, no report.
+AudioClipPtr Misfire() {
+    Noise n(45);
+    Biquad ping(BT::BandPass, 3800.f, 6.f), tick(BT::HighPass, 3000.f, 0.7f);
+    return Mono("misfire", 0.12f, 0.5f, [&](float t) {
+        const float w = n.Next();
+        const float hammer = Decay(t, 0.003f), seat = Decay(t - 0.035f, 0.002f) * (t >= 0.035f ? 0.6f : 0.f);
+        return tick.Process(w) * (hammer + seat) + 1.5f * ping.Process(w) * Decay(t, 0.02f);
+    });
+}
+
+// A magazine change: the empty one slides out, the full one clacks home, the slide racks back and forward.
+AudioClipPtr Reload() {
+    Noise n(47);
+    Biquad slide(BT::BandPass, 1800.f, 2.f), clack(BT::BandPass, 1200.f, 3.f),
+        metal(BT::BandPass, 4200.f, 5.f);
+    Osc knock;
+    return Mono("reload", 0.75f, 0.7f, [&](float t) {
+        const float w = n.Next();
+        // (start, length) of the two scrapes, and the times of the three clacks.
+        const float out = t < 0.12f ? std::sin(kPi * t / 0.12f) : 0.f;
+        const float rack = t >= 0.45f && t < 0.55f ? std::sin(kPi * (t - 0.45f) / 0.1f) : 0.f;
+        float hits = 0;
+        for (float at : {0.3f, 0.55f, 0.68f}) hits += t >= at ? Decay(t - at, 0.012f) : 0.f;
+        return 0.5f * slide.Process(w) * (out + rack) + 1.4f * clack.Process(w) * hits +
+               0.8f * metal.Process(w) * hits + 0.4f * knock.Next(160.f) * hits;
+    });
+}
+
 AudioClipPtr Crash() {
     Noise n(51), jitter(52);
     Biquad lp(BT::LowPass, 3000.f, 0.7f), rubble(BT::BandPass, 900.f, 1.2f);
@@ -342,6 +384,9 @@ constexpr Entry kEffects[] = {
     {"hit", BulletHit},
     {"punch", Punch},
     {"shot", Shot},
+    {"gunshot", Gunshot},
+    {"misfire", Misfire},
+    {"reload", Reload},
     {"crash", Crash},
     {"star", Star},
     {"ring", Ring},
