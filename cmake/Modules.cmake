@@ -30,6 +30,7 @@ skyline_module(kit/cameras     PUBLIC engine/core engine/physics kit/core kit/ve
                                PRIVATE engine/audio engine/input engine/render engine/ui)
 skyline_module(kit/character   PUBLIC engine/core engine/physics engine/ui kit/vehicles
                                PRIVATE engine/anim engine/input engine/render kit/core)
+skyline_module(kit/water       PUBLIC engine/core engine/render     PRIVATE engine/physics  TESTS engine/physics)
 skyline_module(kit/pedestrians PUBLIC engine/audio engine/core engine/render kit/core
                                PRIVATE engine/anim engine/nav engine/physics kit/character
                                TESTS kit/vehicles)

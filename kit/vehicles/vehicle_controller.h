@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "kit/vehicles/boardable.h"
 #include "kit/vehicles/vehicle_events.h"
 #include "kit/vehicles/vehicle_input.h"
 #include "kit/vehicles/vehicle_tuning.h"
@@ -53,7 +54,7 @@ struct VehicleWheel {
     Vector3 contactNormal{0, 1, 0};
 };
 
-class VehicleController : public Behaviour {
+class VehicleController : public Behaviour, public Boardable {
 public:
     VehicleTuning tuning;
     std::vector<VehicleWheel> wheels;  // left/right pairs share an axle for the anti-roll
@@ -115,14 +116,14 @@ public:
     // re-tags the root, drives by the player and reports the new mode. False when someone already drives.
     // `door` is the door the player came in by (one of ours), which they leave by again; the driver's
     // door when empty.
-    bool GetIn(GameObject& player, GameObject* door = nullptr);
+    bool GetIn(GameObject& player, GameObject* door = nullptr) override;
     // Put the player back on the ground by the door, restore the tags, park and report Walk.
     void GetOut();
     // Return the seated player, or nullptr.
-    GameObject* driver() const { return driver_.Get(); }
+    GameObject* driver() const override { return driver_.Get(); }
     // Get the seated player out once the shared input's `driving` went false (run every frame by this
     // controller and, while the controller is disabled, by its door).
-    void PollDriver();
+    void PollDriver() override;
     // The root tag while the player drives ("Driving" for cars, "Biker" for bikes).
     virtual const char* drivingTag() const = 0;
     // The player's mode while seated here.

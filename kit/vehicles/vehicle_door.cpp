@@ -5,7 +5,8 @@
 #include "engine/core/per_engine.h"
 #include "engine/physics/collider.h"
 #include "kit/core/driving_input.h"
-#include "kit/vehicles/vehicle_controller.h"
+#include "kit/vehicles/boardable.h"
+#include "kit/vehicles/vehicle_events.h"
 
 namespace sky::kit {
 
@@ -43,15 +44,18 @@ GameObject* PlayerOwning(const Collider& c) {
 }
 
 void VehicleDoor::Awake() {
-    if (!vehicle) vehicle = gameObject().GetComponentInParent<VehicleController>();
+    if (!vehicle)
+        if (auto* b = gameObject().GetComponentInParent<Boardable>()) vehicle = dynamic_cast<Component*>(b);
 }
+
+Boardable* VehicleDoor::craft() const { return dynamic_cast<Boardable*>(vehicle.Get()); }
 
 GameObject* VehicleDoor::playerAtDoor() const { return inside_.empty() ? nullptr : player_.Get(); }
 
 bool VehicleDoor::InReach(const GameObject& player) {
     if (!isActiveAndEnabled()) return false;
     Prune();
-    const VehicleController* v = vehicle.Get();
+    const Boardable* v = craft();
     return v && !v->driver() && playerAtDoor() == &player;
 }
 
@@ -77,7 +81,7 @@ void VehicleDoor::OnTriggerEnter(Collider& other) {
     if (player_.Get() != p) inside_.clear();
     player_ = p;
     if (std::find(inside_.begin(), inside_.end(), &other) == inside_.end()) inside_.emplace_back(&other);
-    VehicleController* v = vehicle.Get();
+    Component* v = vehicle.Get();
     if (!arrived) return;
     auto& visited = PerEngine<DoorsVisited>::Get().doors;
     if (std::find(visited.begin(), visited.end(), this) == visited.end()) visited.emplace_back(this);
@@ -90,19 +94,19 @@ void VehicleDoor::OnTriggerExit(Collider& other) {
 }
 
 void VehicleDoor::Update() {
-    VehicleController* v = vehicle.Get();
+    Boardable* v = craft();
     if (!v) return;
     if (v->driver()) {
-        if (!v->isActiveAndEnabled()) v->PollDriver();
+        if (!vehicle->isActiveAndEnabled()) v->PollDriver();
         return;
     }
     if (inside_.empty()) return;
     Prune();
     GameObject* p = player_.Get();
     if (!p || !DrivingInputFeed::Get().Input().driving) return;
-    // Already sitting in another vehicle (its colliders are off, so this is a stale entry).
+    // Already aboard another vehicle (its colliders are off, so this is a stale entry).
     if (auto* parent = p->transform().parent();
-        parent && parent->gameObject().GetComponentInParent<VehicleController>())
+        parent && parent->gameObject().GetComponentInParent<Boardable>())
         return;
     // Standing where two doors reach (two vehicles side by side), the nearer one takes the player.
     if (NearestDoorInReach(*p) != this) return;

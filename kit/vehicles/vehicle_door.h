@@ -1,10 +1,10 @@
 #pragma once
 // A door: a trigger child of a vehicle, tagged "HandleTrigger" (the kit's vehicles have one on each
-// side). When the player (the object tagged "Player", or a child of it) steps into it, the vehicle is
-// reported as the one at hand (VehicleEvents::vehicleAtHand). While the player stands there and the
-// shared input's `driving` is true, the player gets in, through the nearest door in reach when there are
-// several; while the player drives, `driving` turning false gets them out (the controller does that
-// too, and the door only stands in while the controller is disabled).
+// side; any Boardable craft may have them too). When the player (the object tagged "Player", or a child of
+// it) steps into it, the vehicle is reported as the one at hand (VehicleEvents::vehicleAtHand). While the
+// player stands there and the shared input's `driving` is true, the player gets in, through the nearest door
+// in reach when there are several; while the player drives, `driving` turning false gets them out (the
+// controller does that too, and the door only stands in while the controller is disabled).
 #include <vector>
 
 #include "engine/core/object.h"
@@ -15,12 +15,16 @@ class Collider;
 
 namespace sky::kit {
 
-class VehicleController;
+class Boardable;
 
 class VehicleDoor : public Behaviour {
 public:
-    // The vehicle this door belongs to; found among the ancestors at Awake when left empty.
-    Ref<VehicleController> vehicle;
+    // The vehicle this door belongs to: a component that is Boardable (a VehicleController, a boat);
+    // found among the ancestors at Awake when left empty.
+    Ref<Component> vehicle;
+
+    // Return the vehicle as a Boardable, or nullptr.
+    Boardable* craft() const;
 
     // Return the player standing in the door trigger, or nullptr.
     GameObject* playerAtDoor() const;

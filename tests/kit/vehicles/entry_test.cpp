@@ -3,7 +3,9 @@
 #include <optional>
 
 #include "engine/audio/audio_source.h"
+#include "engine/physics/colliders.h"
 #include "engine/render/mesh_renderer.h"
+#include "kit/vehicles/boardable.h"
 #include "kit/vehicles/rider.h"
 #include "kit/vehicles/vehicle_door.h"
 #include "kit/vehicles/vehicle_entry.h"
@@ -219,6 +221,40 @@ TEST_F(EntryTest, WalkingIntoTheDoorReportsTheVehicleOnceEvenWithSeveralCollider
     drive.driving = true;
     Frames(2);
     EXPECT_EQ(v->driver(), nullptr) << "away from the door the request gets nobody in";
+}
+
+// A craft the kit does not drive (a boat) boards through the same door and reports being at hand.
+struct CraftProbe : Behaviour, Boardable {
+    Ref<GameObject> aboard;
+    std::vector<GameObject*> doors;
+    GameObject* driver() const override { return aboard.Get(); }
+    bool GetIn(GameObject& player, GameObject* door) override {
+        aboard = &player;
+        doors.push_back(door);
+        return true;
+    }
+};
+
+TEST_F(EntryTest, AnyBoardableCraftTakesThePlayerThroughItsDoor) {
+    GameObject* craft = Make("Craft");
+    auto* probe = craft->AddComponent<CraftProbe>();
+    GameObject* door = Make("HandleTrigger", &craft->transform());
+    door->SetTag("HandleTrigger");
+    door->transform().SetLocalPosition({3, 1, 0});
+    auto* box = door->AddComponent<BoxCollider>();
+    box->SetSize({1.5f, 2, 1.5f});
+    box->SetIsTrigger(true);
+    auto* d = door->AddComponent<VehicleDoor>();
+    EXPECT_EQ(d->craft(), probe);
+    GameObject* player = MakePlayer({3, 0, 0});
+    Steps(3);
+    EXPECT_EQ(log.atHand, std::vector<GameObject*>{craft});
+    EXPECT_EQ(NearestDoorInReach(*player), d);
+    drive.driving = true;
+    Frames(2);
+    EXPECT_EQ(probe->driver(), player);
+    EXPECT_EQ(probe->doors, std::vector<GameObject*>{door}) << "once, through this door";
+    EXPECT_TRUE(log.modes.empty()) << "the kit reports modes only for its own vehicles";
 }
 
 TEST_F(EntryTest, ARequestMadeBeforeArrivingStillGetsThePlayerIn) {

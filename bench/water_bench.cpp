@@ -1,0 +1,54 @@
+// The sea: the height at a point (what physics and the drawn surface ask thousands of times a frame),
+// with and without splash rings about, and the drawn surface's grid lifted to it once.
+#include <benchmark/benchmark.h>
+
+#include "kit/water/ocean.h"
+#include "kit/water/wave_field.h"
+
+namespace {
+
+using namespace sky;
+using namespace sky::kit;
+
+WaveField HarbourField(int rings) {
+    WaveField f;
+    f.level = -1.5f;
+    f.SetWaves(HarbourWaves());
+    // Splashes spread over the harbour, most of them far from the points asked.
+    for (int i = 0; i < rings; ++i)
+        f.AddRing({static_cast<float>(i % 8) * 30.f, 0, static_cast<float>(i / 8) * 30.f}, 0.5f,
+                  0.1f * float(i));
+    return f;
+}
+
+// Target: at most 50 ns a point.
+void BM_WaterHeight(benchmark::State& state) {
+    const WaveField f = HarbourField(static_cast<int>(state.range(0)));
+    float x = 3.1f, z = -7.4f, t = 1.5f, sum = 0;
+    for (auto _ : state) {
+        sum += f.Height(x, z, t);
+        x += 0.37f;
+        z -= 0.21f;
+        if (x > 200) x -= 200, z += 150;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["rings"] = static_cast<double>(f.rings().size());
+}
+BENCHMARK(BM_WaterHeight)->Arg(0)->Arg(8)->Arg(32)->Unit(benchmark::kNanosecond);
+
+// The height with the normal and the foam, as the drawn surface takes it per vertex.
+void BM_WaterSample(benchmark::State& state) {
+    const WaveField f = HarbourField(static_cast<int>(state.range(0)));
+    float x = 3.1f, z = -7.4f, sum = 0;
+    for (auto _ : state) {
+        const WaterSample s = f.Sample(x, z, 1.5f);
+        sum += s.height + s.normal.x;
+        x += 0.37f;
+        z -= 0.21f;
+        if (x > 200) x -= 200, z += 150;
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_WaterSample)->Arg(0)->Arg(8)->Unit(benchmark::kNanosecond);
+
+}  // namespace

@@ -1,0 +1,131 @@
+// The sea's height function: the fast sine, waves that travel at their speed, normals that match the
+// heights, splash rings that run out and die away, and the drawn surface lifted to the same heights.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/time.h"
+#include "engine/render/camera.h"
+#include "kit/water/ocean.h"
+#include "kit/water/ocean_surface.h"
+#include "support/engine_fixture.h"
+
+using namespace sky;
+using namespace sky::kit;
+
+namespace {
+
+TEST(FastSinCos, MatchesTheLibraryOverLargeArguments) {
+    // Wave phases grow with game time: an hour of a short chop is tens of thousands of radians.
+    for (float x : {-7.f, -3.2f, -1.5f, 0.f, 0.4f, 1.6f, 3.14f, 3.15f, 5.f, 100.f, 2500.5f, -40000.25f}) {
+        float s, c;
+        FastSinCos(x, s, c);
+        const double tolerance = 2e-6 + std::abs(x) * 1.2e-7;  // what float itself keeps of x
+        EXPECT_NEAR(s, std::sin(static_cast<double>(x)), tolerance) << x;
+        EXPECT_NEAR(c, std::cos(static_cast<double>(x)), tolerance) << x;
+    }
+}
+
+TEST(WaveField, AWaveTravelsAlongItsDirectionAtTheDeepWaterSpeed) {
+    WaveField f;
+    f.level = -1.5f;
+    f.SetWaves({{.direction = 90, .wavelength = 12, .amplitude = 0.3f}});  // towards +X
+    const float speed = std::sqrt(9.81f * 12.f / (2.f * kPi));
+    for (float x : {0.f, 2.f, 7.5f}) {
+        EXPECT_NEAR(f.Height(x, 3, 1.f), f.Height(x + speed * 2.f, 3, 3.f), 1e-4f) << x;
+        // Across its direction the wave is the same everywhere.
+        EXPECT_NEAR(f.Height(x, 3, 1.f), f.Height(x, -40, 1.f), 1e-5f);
+    }
+    EXPECT_NEAR(f.Height(3, 0, 0), -1.5f + 0.3f, 1e-5f);  // a quarter wavelength in: the crest
+    EXPECT_FLOAT_EQ(f.MaxAmplitude(), 0.3f);
+}
+
+TEST(WaveField, NormalsFollowTheSlopeOfTheHeights) {
+    WaveField f;
+    f.SetWaves(HarbourWaves());
+    f.AddRing({1, 0, 2}, 1.f, 0.f);
+    const float t = 0.8f, e = 1e-3f;
+    for (Vector3 p :
+         {Vector3{0, 0, 0}, Vector3{2.7f, 0, -1}, Vector3{1.f + 1.9f, 0, 2.f}, Vector3{-30, 0, 12}}) {
+        const WaterSample s = f.Sample(p.x, p.z, t);
+        EXPECT_NEAR(s.height, f.Height(p.x, p.z, t), 1e-5f);
+        const float gx = (f.Height(p.x + e, p.z, t) - f.Height(p.x - e, p.z, t)) / (2 * e);
+        const float gz = (f.Height(p.x, p.z + e, t) - f.Height(p.x, p.z - e, t)) / (2 * e);
+        const Vector3 expected = Normalized(Vector3(-gx, 1, -gz));
+        EXPECT_NEAR(glm::dot(s.normal, expected), 1.f, 2e-4f) << p.x << ", " << p.z;
+    }
+}
+
+TEST(WaveField, ARingRunsOutwardsAndDiesAway) {
+    WaveField f;  // a flat sea at 0: only the ring moves it
+    f.AddRing({10, 0, 10}, 0.5f, 1.f);
+    const RingLook& look = f.ringLook;
+    const float t = 2.f, front = look.speed * (t - 1.f);
+    EXPECT_NEAR(f.Height(10 + front, 10, t), look.height * 0.5f * (1.f - 1.f / look.lifetime), 1e-4f);
+    EXPECT_GT(f.Sample(10, 10 + front, t).foam, 0.1f);
+    // Inside and outside its ripples the sea is still.
+    EXPECT_FLOAT_EQ(f.Height(10 + front + look.width * 1.05f, 10, t), 0.f);
+    EXPECT_FLOAT_EQ(f.Height(10, 10, t), 0.f);
+    // Its height falls to nothing over its lifetime, and then it is dropped.
+    EXPECT_LT(f.RingHeight(f.rings()[0], 1.f + look.lifetime * 0.9f), f.RingHeight(f.rings()[0], t));
+    EXPECT_FLOAT_EQ(f.RingHeight(f.rings()[0], 1.f + look.lifetime), 0.f);
+    f.Expire(1.f + look.lifetime * 0.99f);
+    EXPECT_EQ(f.rings().size(), 1u);
+    f.Expire(1.f + look.lifetime);
+    EXPECT_TRUE(f.rings().empty());
+}
+
+TEST(WaveField, RingsAreCappedAndStrengthIsClamped) {
+    WaveField f;
+    f.ringLook.maxRings = 3;
+    for (int i = 0; i < 5; ++i) f.AddRing({static_cast<float>(i), 0, 0}, 2.f, static_cast<float>(i) * 0.1f);
+    f.AddRing({0, 0, 0}, 0.f, 1.f);  // no strength: no ring
+    ASSERT_EQ(f.rings().size(), 3u);
+    EXPECT_FLOAT_EQ(f.rings().front().origin.x, 2.f);  // the oldest made room
+    EXPECT_FLOAT_EQ(f.rings().back().strength, 1.f);
+}
+
+class OceanTest : public test::EngineFixture {};
+
+TEST_F(OceanTest, TheDrawnSurfaceLiesOnThePhysicsHeights) {
+    auto* ocean = Make("Ocean")->AddComponent<Ocean>();
+    ocean->field.level = -1.5f;
+    ocean->field.SetWaves(HarbourWaves());
+    GameObject* cam = Make("MainCamera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<Camera>();
+    cam->transform().SetPosition({12.3f, 4, -20.6f});
+    auto* surface = Make("Sea")->AddComponent<OceanSurface>();
+    surface->area = {-500, -800, 500, -10};
+    Frames(30);
+    ocean->RegisterInteraction({14, 0, -24}, 1.f);
+    Frames(20);
+
+    const Mesh& m = *surface->mesh();
+    ASSERT_FALSE(m.positions.empty());
+    for (const Vector3& p : m.positions) {
+        ASSERT_NEAR(p.y, ocean->GetWaterHeight(p), 1e-5f) << p.x << ", " << p.z;
+        ASSERT_LE(p.z, -10.f);  // held inside the sea, off the land
+        ASSERT_GE(p.x, -500.f);
+    }
+    // The grid is fine under the camera and reaches past the fog.
+    EXPECT_NEAR(surface->LineOffset(1), surface->nearSpacing, 0.05f);
+    EXPECT_NEAR(surface->LineOffset(surface->halfCells), surface->reach, 1e-2f);
+    // And it moves with the sea.
+    const Vector3 before = m.positions[m.positions.size() / 2];
+    Frames(10);
+    EXPECT_NE(m.positions[m.positions.size() / 2].y, before.y);
+}
+
+TEST_F(OceanTest, ASeaWithoutTimeStandsStill) {
+    auto* ocean = Make("Ocean")->AddComponent<Ocean>();
+    ocean->field.SetWaves(HarbourWaves());
+    Frames(5);
+    EXPECT_EQ(Ocean::Main(), ocean);
+    Time::SetTimeScale(0);
+    const float h = ocean->GetWaterHeight({3, 0, 4});
+    Frames(10);
+    EXPECT_FLOAT_EQ(ocean->GetWaterHeight({3, 0, 4}), h);
+}
+
+}  // namespace
