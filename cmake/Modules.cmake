@@ -48,6 +48,8 @@ skyline_module(game/missions   PUBLIC engine/core game/level
                                PRIVATE engine/audio engine/physics engine/render engine/ui game/ads game/audio
                                        game/core kit/hud kit/vehicles
                                TESTS engine/store kit/ads kit/core)
+skyline_module(game/characters PUBLIC engine/core
+                               PRIVATE engine/anim engine/input engine/physics engine/render engine/ui)
 skyline_module(game/vehicles   PUBLIC engine/core
                                PRIVATE engine/store game/core game/level kit/cameras kit/core kit/traffic)
 skyline_module(game/characters PUBLIC engine/core game/level

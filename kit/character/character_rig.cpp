@@ -291,10 +291,16 @@ CharacterRig::Stance CharacterRig::ActiveStance(Animator* a) const {
     const bool stand = a->GetBool("CanStand");
     const int standId = static_cast<int>(std::lround(a->GetFloat("Stand_ID")));
     if (stand && standId == 3) return kKneel;
-    if (a->GetInteger("Police") == 2 || static_cast<int>(std::lround(a->GetFloat("CombatType"))) == 3)
+    if (stand && standId == 4) return kHostageDown;
+    if (a->GetInteger("Police") == 2 || static_cast<int>(std::lround(a->GetFloat("CombatType"))) == 3 ||
+        (stand && standId == 5))
         return kAim;
     if (stand) {
         switch (standId) {
+            case 0:
+                return kListen;
+            case 9:
+                return kThink;
             case 1:
                 return kLookAround;
             case 2:
@@ -488,6 +494,34 @@ Pose CharacterRig::StancePose(Stance st) const {
             p.rot[kRForearm] = {-70.f + 15.f * g, 0, 0};
             break;
         }
+        case kListen: {
+            // Arms folded across the chest, a slow nod.
+            p.rot[kLUpperArm] = {-15, 0, 10};
+            p.rot[kRUpperArm] = {-15, 0, -10};
+            p.rot[kLForearm] = {-95, 70, 0};
+            p.rot[kRForearm] = {-95, -70, 0};
+            p.rot[kHead] = {6.f + 4.f * std::sin(kTau * t / 1.8f), 8, 0};
+            break;
+        }
+        case kThink:
+            // A hand at the chin, the other arm across under it.
+            p.rot[kRUpperArm] = {-35, 0, -10};
+            p.rot[kRForearm] = {-125, -40, 0};
+            p.rot[kLUpperArm] = {-15, 0, 10};
+            p.rot[kLForearm] = {-90, 60, 0};
+            p.rot[kHead] = {10, -10.f + 6.f * std::sin(kTau * t / 4.f), 6};
+            break;
+        case kHostageDown:
+            // On both knees, the hands on the head.
+            p.rot[kLThigh] = p.rot[kRThigh] = {0, 0, 0};
+            p.rot[kLShin] = p.rot[kRShin] = {90, 0, 0};
+            p.rot[kLUpperArm] = {-10, 0, -125};
+            p.rot[kRUpperArm] = {-10, 0, 125};
+            p.rot[kLForearm] = {0, 0, -120};
+            p.rot[kRForearm] = {0, 0, 120};
+            p.rot[kHead] = {15, 0, 0};
+            p.hipY = -0.44f;
+            break;
         case kStanceCount:
             break;
     }
@@ -569,7 +603,7 @@ void CharacterRig::LateUpdate() {
     dead_ = deadNow;
     const Stance stance = dead_ ? kStanceCount : ActiveStance(a);
     const bool still = stance == kSeated || stance == kStunned || stance == kRecovering || stance == kKneel ||
-                       stance == kFly || stance == kHover || dead_;
+                       stance == kHostageDown || stance == kFly || stance == kHover || dead_;
     const float moving = TargetGait(a, dt);  // measured every frame, so it is current when wanted
     const float gaitTarget = still ? 0.f : moving;
     if (dt <= 0) {
@@ -607,9 +641,21 @@ void CharacterRig::LateUpdate() {
         fall.rot[kLForearm] = fall.rot[kRForearm] = {-20, 0, 0};
         pose = Blend(pose, Blend(fall, rise, airRise_), air_);
     }
-    static constexpr uint32_t kMasks[kStanceCount] = {
-        kFull, kFull, kFull,      kFull, kFull, kUpper,
-        kArms, kFull, Bit(kHead), kArms, kArms, Bit(kRUpperArm) | Bit(kRForearm)};
+    static constexpr uint32_t kMasks[kStanceCount] = {kFull,
+                                                      kFull,
+                                                      kFull,
+                                                      kFull,
+                                                      kFull,
+                                                      kUpper,
+                                                      kArms,
+                                                      kFull,
+                                                      Bit(kHead),
+                                                      kArms,
+                                                      kArms,
+                                                      Bit(kRUpperArm) | Bit(kRForearm),
+                                                      kArms | Bit(kHead),
+                                                      kArms | Bit(kHead),
+                                                      kFull};
     for (int k = 0; k < kStanceCount; ++k)
         if (const float w = stanceW_[static_cast<size_t>(k)]; w > 0.001f)
             pose = Blend(pose, StancePose(static_cast<Stance>(k)), w, kMasks[k]);

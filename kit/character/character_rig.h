@@ -12,8 +12,9 @@
 //               moves), "OnGround", "Jump" (vertical speed), "Seated"; "CanWalk"/"CanRun", "Melee" with
 //               "MeleeType", "CombatType" 1/2 walk or run on the spot
 //   stances     "Player" 10 flying, 11 hovering, 2 dead; "Police" 2 aiming; "CombatType" 3 aiming;
-//               "Civilian" 1 stunned, 3 recovering; "CanStand" with "Stand_ID" 1 look around, 2 hands
-//               up, 3 kneel, 6 clap, 7/8 talk, 10 cheer; "CanDead" dead
+//               "Civilian" 1 stunned, 3 recovering; "CanStand" with "Stand_ID" 0 listen (arms folded),
+//               1 look around, 2 hands up, 3 kneel, 4 kneel with the hands on the head, 5 hold a gun
+//               (the aiming pose), 6 clap, 7/8 talk, 9 think, 10 cheer; "CanDead" dead
 //   one-shots   triggers "PunchCombo" (or bool "Punch": alternate jabs), "KickComobo" (or "KickCombo", bool
 //               "Kick"), "SwordCombo", "Evading"; "Hit" or "Trigger" flinch; "Die" or "Death" fall dead
 //               until the animator is rebound
@@ -104,6 +105,9 @@ private:
         kCheer,
         kClap,
         kTalk,
+        kListen,
+        kThink,
+        kHostageDown,
         kStanceCount
     };
 
