@@ -48,13 +48,12 @@ skyline_module(game/missions   PUBLIC engine/core game/level
                                PRIVATE engine/audio engine/physics engine/render engine/ui game/ads game/audio
                                        game/core kit/hud kit/vehicles
                                TESTS engine/store kit/ads kit/core)
-skyline_module(game/characters PUBLIC engine/core
-                               PRIVATE engine/anim engine/input engine/physics engine/render engine/ui)
 skyline_module(game/vehicles   PUBLIC engine/core
                                PRIVATE engine/store game/core game/level kit/cameras kit/core kit/traffic)
 skyline_module(game/characters PUBLIC engine/core game/level
-                               PRIVATE engine/anim engine/audio engine/nav engine/physics engine/ui game/audio
-                                       game/core game/vehicles kit/character kit/pedestrians
+                               PRIVATE engine/anim engine/audio engine/input engine/nav engine/physics
+                                       engine/render engine/ui game/audio game/core game/vehicles kit/character
+                                       kit/pedestrians
                                TESTS engine/store game/ads kit/ads)
 
 skyline_module(scenes/showcase PUBLIC engine/core engine/render engine/ui game/ui                  TESTS engine/input)

@@ -54,26 +54,29 @@ void EnemyLocator::LateUpdate() {
     GameObject* hp = HP.Get();
     const Camera* view = View.Get();
     if (!hp || !view) return;
+    CanvasGroup* g = CG.Get();
 
-    // 1. Place the copy over the character. A point behind the camera projects mirrored in front of it,
-    // and one off the screen would draw at the edge of the canvas: both hide the bar instead.
+    // 1. The display timer and the fade.
+    if (isUpdate) {
+        timer += Time::deltaTime();
+        if (timer >= timeToStay) {
+            timer = 0;
+            if (g) g->alpha = 0;
+            isUpdate = false;
+        }
+        if (g && g->alpha != 0) g->alpha = std::max(0.f, g->alpha - Time::deltaTime());
+    }
+
+    // 2. Place the copy over the character. A point behind the camera projects mirrored in front of it,
+    // and one off the screen would draw at the edge of the canvas: both hide the bar instead. A clear bar
+    // is switched off too, so a street full of unhurt people draws no bars at all.
     const Vector3 s = view->WorldToScreenPoint(transform().position() + Vector3(0, healthPanelOffset, 0));
     const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
     onScreen_ = s.z > view->nearClipPlane && s.x >= 0 && s.x <= w && s.y >= 0 && s.y <= h;
-    if (hp->activeSelf() != onScreen_) hp->SetActive(onScreen_);
+    const bool show = onScreen_ && (!g || g->alpha > 0);
+    if (hp->activeSelf() != show) hp->SetActive(show);
     // The root canvas's world space is screen pixels with y up.
-    if (onScreen_) hp->transform().SetPosition({s.x, h - s.y, 0});
-
-    // 2. The display timer and the fade.
-    if (!isUpdate) return;
-    timer += Time::deltaTime();
-    CanvasGroup* g = CG.Get();
-    if (timer >= timeToStay) {
-        timer = 0;
-        if (g) g->alpha = 0;
-        isUpdate = false;
-    }
-    if (g && g->alpha != 0) g->alpha = std::max(0.f, g->alpha - Time::deltaTime());
+    if (show) hp->transform().SetPosition({s.x, h - s.y, 0});
 }
 
 void EnemyLocator::OnDestroy() {

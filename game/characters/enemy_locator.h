@@ -9,7 +9,8 @@
 // 1) and the copy a CanvasGroup (`CG`), opaque for the player (`isPlayer`) and clear for enemies.
 //
 // Every frame, with `HP` and `View`: the copy sits at the projection of the character's position plus
-// `healthPanelOffset` metres up; behind the camera or off the screen it is hidden (never drawn mirrored).
+// `healthPanelOffset` metres up; behind the camera or off the screen it is hidden (never drawn mirrored),
+// and while it is clear it is switched off.
 // After a hit (updateBarValue) the display timer runs: at `timeToStay` s the bar goes clear; until then
 // it fades by 1 per second, so a hit shows for about a second. A new hit makes it opaque again but does
 // not restart the timer.

@@ -66,7 +66,9 @@ TEST_F(EnemyLocatorTest, CopiesThePanelOntoTheCanvasClearForEnemiesAndOpaqueForT
         EXPECT_EQ(e->View.Get(), camera);
     }
     EXPECT_EQ(Alpha(*enemy), 0.f);
+    EXPECT_FALSE(enemy->HP->activeSelf()) << "a clear bar is not drawn";
     EXPECT_EQ(Alpha(*player), 1.f);
+    EXPECT_TRUE(player->HP->activeSelf());
     Seconds(3);
     EXPECT_EQ(Alpha(*player), 1.f) << "a player's bar stays until the first hit";
 }
@@ -142,7 +144,9 @@ class EnemyLocatorPlaceTest : public EnemyLocatorTest, public ::testing::WithPar
 
 TEST_P(EnemyLocatorPlaceTest, SitsOverTheCharacterOnScreenAndHidesElsewhere) {
     EnemyLocator* e = Character(GetParam().at);
-    Frames(2);
+    Frames(1);
+    e->updateBarValue(0.5f);
+    Frames(1);
     EXPECT_EQ(e->onScreen(), GetParam().shown);
     EXPECT_EQ(e->HP->activeSelf(), GetParam().shown);
     if (!GetParam().shown) return;
@@ -161,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Places, EnemyLocatorPlaceTest,
                          CaseName());
 
 TEST_F(EnemyLocatorTest, TheBarComesBackWhenTheCharacterIsSeenAgain) {
-    EnemyLocator* e = Character({0, 0, -10});
+    EnemyLocator* e = Character({0, 0, -10}, true);
     Frames(2);
     EXPECT_FALSE(e->HP->activeSelf());
     camera->transform().SetEulerAngles({0, 180, 0});
