@@ -16,6 +16,7 @@ constexpr int kIgnoreRaycastLayer = 2;  // bit 2 of Physics::kIgnoreRaycastLayer
 constexpr Color kBrass{0.85f, 0.66f, 0.25f, 1.f};
 constexpr Color kTracer{1.f, 0.93f, 0.6f, 1.f};
 constexpr Color kFlare{1.f, 0.78f, 0.3f, 1.f};
+constexpr Color kStar{1.f, 0.95f, 0.72f, 1.f};
 // Cones and cylinders stand along +Y; this lays them along +Z.
 const Quaternion kAlongZ = AngleAxis(90.f, vec3::right);
 
@@ -34,8 +35,8 @@ Art& Shared() {
     MeshBuilder flash;
     flash.AddCone(0.07f, 0.3f, {.position = {0, 0, 0.15f}, .rotation = kAlongZ, .color = kFlare}, 8);
     // A four-pointed star across the muzzle, so the flash reads from the side and from the front.
-    flash.AddBox({0.26f, 0.03f, 0.02f}, {.position = {0, 0, 0.03f}, .color = Color::White()});
-    flash.AddBox({0.03f, 0.26f, 0.02f}, {.position = {0, 0, 0.03f}, .color = Color::White()});
+    flash.AddBox({0.26f, 0.03f, 0.02f}, {.position = {0, 0, 0.03f}, .color = kStar});
+    flash.AddBox({0.03f, 0.26f, 0.02f}, {.position = {0, 0, 0.03f}, .color = kStar});
     a.flash = flash.Build("MuzzleFlash");
     a.glow = Material::Unlit(Color::White(), "WeaponGlow");
     a.brass = Material::Create(Color::White(), "Brass");
