@@ -25,7 +25,9 @@ using kit::WeaponEvents;
 // What the hit event carried, copied out of the handler.
 struct SeenHit {
     std::string object;
-    Vector3 point, normal;
+    Vector3 point, normal, velocity;
+    const GameObject* shooter;
+    const GameObject* bullet;
 };
 
 class BulletFixture : public PhysicsFixture {
@@ -34,7 +36,7 @@ protected:
         PhysicsFixture::SetUp();
         listener = Make("Listener");
         WeaponEvents::Get().bulletHit.Subscribe(*listener, [this](const BulletHit& h) {
-            hits.push_back({h.hitObject().name(), h.point, h.normal});
+            hits.push_back({h.hitObject().name(), h.point, h.normal, h.velocity, h.shooter, h.bullet});
             if (onHit) onHit(h);
         });
     }
@@ -144,10 +146,13 @@ TEST_P(PassesThrough, ToTheWallBehind) {
             break;
     }
     auto ammo = kit::Ammunition::Create(AmmunitionDesc{.hitLayers = mask});
-    ammo->Spawn(muzzle, nullptr, 0, 0, 0, nullptr);
+    GameObject* bullet = ammo->Spawn(muzzle, nullptr, 0, 0, 0, nullptr);
     Seconds(0.3f);
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].object, "Wall");
+    EXPECT_EQ(hits[0].shooter, shooter);
+    EXPECT_EQ(hits[0].bullet, bullet);
+    EXPECT_LT(Distance(hits[0].velocity, {0, 0, ammo->desc().speed}), 1e-3f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Flight, PassesThrough,
