@@ -28,8 +28,8 @@ skyline_module(kit/traffic     PUBLIC engine/core engine/render kit/core kit/veh
                                PRIVATE engine/physics)
 skyline_module(kit/cameras     PUBLIC engine/core engine/physics kit/core kit/vehicles
                                PRIVATE engine/audio engine/input engine/render engine/ui)
-skyline_module(kit/character   PUBLIC engine/core engine/physics engine/ui kit/vehicles
-                               PRIVATE engine/anim engine/input engine/render kit/core)
+skyline_module(kit/character   PUBLIC engine/core engine/physics engine/render engine/ui kit/vehicles
+                               PRIVATE engine/anim engine/input kit/core)
 skyline_module(kit/water       PUBLIC engine/core engine/render     PRIVATE engine/physics  TESTS engine/physics)
 skyline_module(kit/pedestrians PUBLIC engine/audio engine/core engine/render kit/core
                                PRIVATE engine/anim engine/nav engine/physics kit/character
@@ -50,10 +50,9 @@ skyline_module(game/missions   PUBLIC engine/core game/level
                                TESTS engine/store kit/ads kit/core)
 skyline_module(game/vehicles   PUBLIC engine/core
                                PRIVATE engine/store game/core game/level kit/cameras kit/core kit/traffic)
-skyline_module(game/characters PUBLIC engine/core game/level
-                               PRIVATE engine/anim engine/audio engine/input engine/nav engine/physics
-                                       engine/render engine/ui game/audio game/core game/vehicles kit/character
-                                       kit/pedestrians
+skyline_module(game/characters PUBLIC engine/audio engine/core engine/render game/level kit/weapons
+                               PRIVATE engine/anim engine/input engine/nav engine/physics engine/ui game/audio
+                                       game/core game/vehicles kit/character kit/pedestrians
                                TESTS engine/store game/ads kit/ads)
 
 skyline_module(scenes/showcase PUBLIC engine/core engine/render engine/ui game/ui                  TESTS engine/input)

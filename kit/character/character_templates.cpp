@@ -10,6 +10,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_renderer.h"
+#include "kit/character/character_outfit.h"
 #include "kit/character/character_rig.h"
 #include "kit/character/third_person_character.h"
 #include "kit/character/third_person_user_control.h"
@@ -57,14 +58,15 @@ GameObject* Joint(const std::string& name, Transform& parent, const Vector3& loc
 }
 
 // A coloured piece fixed to a joint: a box (or cylinder) of `size`, or a capsule.
-void BoxPart(Transform& joint, const Vector3& center, const Vector3& size, const Color& color,
-             bool round = false, float cullDistance = kBodyCullDistance) {
+MeshRenderer* BoxPart(Transform& joint, const Vector3& center, const Vector3& size, const Color& color,
+                      bool round = false, float cullDistance = kBodyCullDistance) {
     Parts& p = SharedParts();
     GameObject* go = CreateGameObject("Mesh", &joint);
     go->transform().SetLocalPosition(center);
     go->transform().SetLocalScale(size);
-    go->AddComponent<MeshRenderer>(round ? p.cylinder : p.box, p.material, color)->cullDistance =
-        cullDistance;
+    auto* r = go->AddComponent<MeshRenderer>(round ? p.cylinder : p.box, p.material, color);
+    r->cullDistance = cullDistance;
+    return r;
 }
 
 // A face detail: gone where it would be under a pixel.
@@ -72,7 +74,8 @@ void DetailPart(Transform& joint, const Vector3& center, const Vector3& size, co
     BoxPart(joint, center, size, color, false, kDetailCullDistance);
 }
 
-void CapsulePart(Transform& joint, const Vector3& center, float radius, float height, const Color& color) {
+MeshRenderer* CapsulePart(Transform& joint, const Vector3& center, float radius, float height,
+                          const Color& color) {
     GameObject* go = CreateGameObject("Mesh", &joint);
     go->transform().SetLocalPosition(center);
     auto* r =
@@ -80,6 +83,13 @@ void CapsulePart(Transform& joint, const Vector3& center, float radius, float he
     r->lodMesh = Capsule(radius, height, kFarCapsuleSides);
     r->lodDistance = kLimbLodDistance;
     r->cullDistance = kBodyCullDistance;
+    return r;
+}
+
+// Register a clothed part in the slot of the character's outfit (the nearest up the joints).
+void Wear(Transform& joint, int slot, MeshRenderer* part) {
+    if (!part) return;
+    if (auto* outfit = joint.gameObject().GetComponentInParent<CharacterOutfit>()) outfit->Add(slot, *part);
 }
 
 Color Darker(const Color& c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
@@ -88,9 +98,11 @@ Color Darker(const Color& c, float f) { return {c.r * f, c.g * f, c.b * f, c.a};
 void BuildArm(Transform& spine, const CharacterLook& look, float side) {
     const char* prefix = side < 0 ? "Left" : "Right";
     GameObject* upper = Joint(std::string(prefix) + "UpperArm", spine, {0.235f * side, 0.49f, 0});
-    CapsulePart(upper->transform(), {0, -0.14f, 0}, 0.058f, 0.31f, look.shirt);
+    Wear(spine, CharacterOutfit::kUpperBody,
+         CapsulePart(upper->transform(), {0, -0.14f, 0}, 0.058f, 0.31f, look.shirt));
     GameObject* fore = Joint(std::string(prefix) + "Forearm", upper->transform(), {0, -0.29f, 0});
-    CapsulePart(fore->transform(), {0, -0.13f, 0}, 0.05f, 0.28f, look.sleeves);
+    MeshRenderer* sleeve = CapsulePart(fore->transform(), {0, -0.13f, 0}, 0.05f, 0.28f, look.sleeves);
+    if (look.sleeves == look.shirt) Wear(spine, CharacterOutfit::kUpperBody, sleeve);
     GameObject* hand = Joint(std::string(prefix) + "Hand", fore->transform(), {0, -0.27f, 0});
     BoxPart(hand->transform(), {0, -0.04f, 0}, {0.08f, 0.1f, 0.07f}, look.skin);
 }
@@ -98,9 +110,11 @@ void BuildArm(Transform& spine, const CharacterLook& look, float side) {
 void BuildLeg(Transform& hips, const CharacterLook& look, float side) {
     const char* prefix = side < 0 ? "Left" : "Right";
     GameObject* thigh = Joint(std::string(prefix) + "Thigh", hips, {0.1f * side, -0.02f, 0});
-    CapsulePart(thigh->transform(), {0, -0.21f, 0}, 0.078f, 0.46f, look.pants);
+    Wear(hips, CharacterOutfit::kLegs,
+         CapsulePart(thigh->transform(), {0, -0.21f, 0}, 0.078f, 0.46f, look.pants));
     GameObject* shin = Joint(std::string(prefix) + "Shin", thigh->transform(), {0, -0.43f, 0});
-    CapsulePart(shin->transform(), {0, -0.2f, 0}, 0.066f, 0.44f, look.pants);
+    Wear(hips, CharacterOutfit::kLegs,
+         CapsulePart(shin->transform(), {0, -0.2f, 0}, 0.066f, 0.44f, look.pants));
     GameObject* foot = Joint(std::string(prefix) + "Foot", shin->transform(), {0, -0.42f, 0});
     BoxPart(foot->transform(), {0, -0.035f, 0.05f}, {0.12f, 0.09f, 0.27f}, look.shoes);
 }
@@ -142,13 +156,14 @@ void BuildCharacter(GameObject& root, const CharacterLook& look) {
     root.AddComponent<Animator>();
     root.AddComponent<ThirdPersonCharacter>();
     root.AddComponent<CharacterRig>();
+    root.AddComponent<CharacterOutfit>();
 
     Transform& model = Joint("Model", root.transform(), vec3::zero)->transform();
     Transform& body = Joint("Body", model, vec3::zero)->transform();
     Transform& hips = Joint("Hips", body, {0, 0.95f, 0})->transform();
-    BoxPart(hips, {0, 0, 0}, {0.34f, 0.17f, 0.21f}, look.pants);
+    Wear(hips, CharacterOutfit::kLegs, BoxPart(hips, {0, 0, 0}, {0.34f, 0.17f, 0.21f}, look.pants));
     Transform& spine = Joint("Spine", hips, {0, 0.05f, 0})->transform();
-    BoxPart(spine, {0, 0.27f, 0}, {0.4f, 0.52f, 0.22f}, look.shirt);
+    Wear(spine, CharacterOutfit::kUpperBody, BoxPart(spine, {0, 0.27f, 0}, {0.4f, 0.52f, 0.22f}, look.shirt));
     if (look.badge) DetailPart(spine, {0.1f, 0.4f, 0.115f}, {0.06f, 0.07f, 0.015f}, {0.95f, 0.8f, 0.25f, 1});
     BuildHead(spine, look);
     BuildArm(spine, look, -1);

@@ -6,6 +6,7 @@
 
 #include "character_test_support.h"
 #include "engine/render/mesh_renderer.h"
+#include "kit/character/character_outfit.h"
 
 using namespace sky;
 using namespace sky::kit;
@@ -80,6 +81,37 @@ TEST_F(CharacterTemplateTest, LooksTellPeopleApartAndThePolicemanWearsBlueAndACa
     for (MeshRenderer* r : a->GetComponentsInChildren<MeshRenderer>())
         top = std::max(top, r->bounds().max().y);
     EXPECT_NEAR(top, 1.8f, 0.1f);
+}
+
+TEST_F(CharacterTemplateTest, TheOutfitDressesTheShirtAndTrouserPartsOfItsOwnCharacterOnly) {
+    // Built under a parent, as a policeman riding in a car is: the parts still find their own outfit.
+    GameObject* car = CreateGameObject("Car");
+    GameObject* cop =
+        Instantiate(CharacterTemplate(CharacterLook::Policeman()), {0, 0, 0}, kIdentity, &car->transform());
+    auto* outfit = cop->GetComponent<CharacterOutfit>();
+    ASSERT_NE(outfit, nullptr);
+    const Color shirt = CharacterLook::Policeman().shirt, pants = CharacterLook::Policeman().pants;
+    struct Slot {
+        int slot;
+        Color colour;
+        size_t parts;  // torso and two upper arms and forearms; hips and two thighs and shins
+    };
+    for (const Slot& s :
+         {Slot{CharacterOutfit::kUpperBody, shirt, 5}, Slot{CharacterOutfit::kLegs, pants, 5}}) {
+        SCOPED_TRACE(s.slot);
+        ASSERT_EQ(outfit->parts(s.slot).size(), s.parts);
+        for (const auto& r : outfit->parts(s.slot)) EXPECT_EQ(r->color, s.colour);
+        outfit->SetTexture(s.slot, 7);
+        for (const auto& r : outfit->parts(s.slot)) {
+            EXPECT_EQ(r->material->texture, 7u);
+            EXPECT_EQ(r->color, Color::White());
+        }
+        EXPECT_EQ(outfit->texture(s.slot), 7u);
+    }
+    EXPECT_EQ(car->GetComponent<CharacterOutfit>(), nullptr);
+    // Short sleeves are skin, not shirt: the forearms stay out of the slot.
+    GameObject* a = Instantiate(CharacterTemplate(CharacterLook::Pedestrian(0)), {2, 0, 0}, kIdentity);
+    EXPECT_EQ(a->GetComponent<CharacterOutfit>()->parts(CharacterOutfit::kUpperBody).size(), 3u);
 }
 
 }  // namespace
