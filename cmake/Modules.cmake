@@ -48,8 +48,9 @@ skyline_module(game/missions   PUBLIC engine/core game/level
                                PRIVATE engine/audio engine/physics engine/render engine/ui game/ads game/audio
                                        game/core kit/hud kit/vehicles
                                TESTS engine/store kit/ads kit/core)
-skyline_module(game/vehicles   PUBLIC engine/core
-                               PRIVATE engine/store game/core game/level kit/cameras kit/core kit/traffic)
+skyline_module(game/vehicles   PUBLIC engine/core engine/render kit/vehicles kit/water
+                               PRIVATE engine/input engine/physics engine/store game/core game/level kit/cameras
+                                       kit/character kit/core kit/hud kit/traffic)
 skyline_module(game/characters PUBLIC engine/audio engine/core engine/render game/level kit/weapons
                                PRIVATE engine/anim engine/input engine/nav engine/physics engine/ui game/audio
                                        game/core game/vehicles kit/character kit/pedestrians

@@ -43,6 +43,9 @@ public:
     // End the boat ride: the player leaves the boat and the mission can be taken again (the vehicle
     // control's boat exit calls it).
     virtual void EndBoatMission() {}
+    // Return the boat route's get-out point when `boat` is the boat this route made, or nullptr (no
+    // boat route, another boat): where a player leaving that boat is put.
+    virtual GameObject* BoatGetOutPoint(const GameObject& /*boat*/) const { return nullptr; }
 };
 
 // A route's point set among the level controller's descendants. A failed route mission hides every

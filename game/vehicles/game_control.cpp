@@ -6,6 +6,7 @@
 #include "engine/store/prefs.h"
 #include "game/core/prefs_keys.h"
 #include "game/level/level_manager.h"
+#include "game/vehicles/boat_controller.h"
 #include "kit/cameras/vehicle_camera.h"
 #include "kit/core/driving_input.h"
 #include "kit/traffic/traffic_manager.h"
@@ -86,9 +87,14 @@ void GameControl::GetOutVehicle() {
 }
 
 void GameControl::GetOutBoat() {
-    LevelManager* level = LevelManager::_levelManager.Get();
-    if (!level) return;
-    if (auto* mission = level->CurrentActiveMission.Get()) mission->EndBoatMission();
+    if (LevelManager* level = LevelManager::_levelManager.Get())
+        if (auto* mission = level->CurrentActiveMission.Get()) mission->EndBoatMission();
+    // A boat taken from the pier while roaming belongs to no route, and a route shown but not sailed
+    // has no boat to end: whoever is still aboard is taken off here, or the button would leave them
+    // on the water for good.
+    GameObject* player = FindWithTag("Player");
+    if (!player) return;
+    if (BoatController* boat = BoatController::Carrying(*player)) boat->GetOutBoat(*player);
 }
 
 void GameControl::CameraSwitch() {

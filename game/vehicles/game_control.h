@@ -75,7 +75,8 @@ public:
     void GetInVehicle();
     // Ask to get out; ignored while the lockout runs.
     void GetOutVehicle();
-    // End the current mission's boat ride, taking the player off the boat.
+    // End the current mission's boat ride, taking the player off the boat; a player still aboard a boat
+    // after that (one taken from the pier) is taken off it too.
     void GetOutBoat();
     // Move the chase camera to its next view: 0, 1, ..., view count, then 0 again.
     void CameraSwitch();

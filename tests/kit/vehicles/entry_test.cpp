@@ -9,6 +9,7 @@
 #include "kit/vehicles/rider.h"
 #include "kit/vehicles/vehicle_door.h"
 #include "kit/vehicles/vehicle_entry.h"
+#include "kit/vehicles/vehicle_parts.h"
 #include "support/case_name.h"
 #include "vehicle_fixture.h"
 
@@ -238,13 +239,8 @@ struct CraftProbe : Behaviour, Boardable {
 TEST_F(EntryTest, AnyBoardableCraftTakesThePlayerThroughItsDoor) {
     GameObject* craft = Make("Craft");
     auto* probe = craft->AddComponent<CraftProbe>();
-    GameObject* door = Make("HandleTrigger", &craft->transform());
-    door->SetTag("HandleTrigger");
-    door->transform().SetLocalPosition({3, 1, 0});
-    auto* box = door->AddComponent<BoxCollider>();
-    box->SetSize({1.5f, 2, 1.5f});
-    box->SetIsTrigger(true);
-    auto* d = door->AddComponent<VehicleDoor>();
+    GameObject* door = vehicle_parts::AddDoor(*craft, {3, 1, 0}, {1.5f, 2, 1.5f});
+    auto* d = door->GetComponent<VehicleDoor>();
     EXPECT_EQ(d->craft(), probe);
     GameObject* player = MakePlayer({3, 0, 0});
     Steps(3);
