@@ -22,19 +22,36 @@ void CivilianDamage::Awake() {
 }
 
 void CivilianDamage::OnCollisionEnter(const Collision& c) {
-    if (c.collider) LimbArrived(c.collider->gameObject());
+    if (c.collider) LimbArrived(*c.collider);
 }
 
 void CivilianDamage::OnCollisionExit(const Collision& c) {
-    if (c.collider) LimbLeft(c.collider->gameObject());
+    if (c.collider) LimbLeft(*c.collider);
 }
 
-void CivilianDamage::OnTriggerEnter(Collider& other) { LimbArrived(other.gameObject()); }
+void CivilianDamage::OnTriggerEnter(Collider& other) { LimbArrived(other); }
 
-void CivilianDamage::OnTriggerExit(Collider& other) { LimbLeft(other.gameObject()); }
+void CivilianDamage::OnTriggerExit(Collider& other) { LimbLeft(other); }
 
-void CivilianDamage::LimbArrived(const GameObject& limb) {
-    if (!IsLimbTag(limb.tag())) return;
+void CivilianDamage::Update() {
+    // A volume that stops touching by being switched off sends no exit; without this the character would
+    // stay stunned for good after a blow whose move ended inside him.
+    for (size_t i = 0; i < limbs_.size();) {
+        const Collider* c = limbs_[i].Get();
+        if (c && c->isActiveAndEnabled()) {
+            ++i;
+            continue;
+        }
+        limbs_.erase(limbs_.begin() + static_cast<std::ptrdiff_t>(i));
+        Recover();
+    }
+}
+
+void CivilianDamage::LimbArrived(Collider& limb) {
+    if (!IsLimbTag(limb.gameObject().tag())) return;
+    bool known = false;
+    for (const Ref<Collider>& l : limbs_) known |= l.Get() == &limb;
+    if (!known) limbs_.emplace_back(&limb);
     if (Animator* a = anim.Get()) a->SetInteger("Civilian", 1);
     if (NavMeshAgent* nav = agent.Get()) {
         nav->SetStopped(true);
@@ -42,8 +59,13 @@ void CivilianDamage::LimbArrived(const GameObject& limb) {
     }
 }
 
-void CivilianDamage::LimbLeft(const GameObject& limb) {
-    if (!IsLimbTag(limb.tag())) return;
+void CivilianDamage::LimbLeft(Collider& limb) {
+    if (!IsLimbTag(limb.gameObject().tag())) return;
+    std::erase_if(limbs_, [&limb](const Ref<Collider>& l) { return l.Get() == &limb; });
+    Recover();
+}
+
+void CivilianDamage::Recover() {
     const LevelManager* level = LevelManager::_levelManager.Get();
     if (level && level->police.Get() == &gameObject()) {
         Invoke(&CivilianDamage::agentResume, kPolicemanRecoverDelay);

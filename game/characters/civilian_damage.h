@@ -4,7 +4,9 @@
 // A limb hit volume of the player (tagged "Punch" or "Kick") that touches the character stuns it: the
 // animator's "Civilian" goes to 1 and its agent stops. When the limb leaves it recovers ("Civilian" 3)
 // and walks again 3 s later; the policeman spawned last skips the recovering pose and walks again after
-// 0.5 s. The kit's limb volumes are triggers, so the same rule answers trigger contacts.
+// 0.5 s. The kit's limb volumes are triggers, so the same rule answers trigger contacts. A limb volume
+// switched off (its move ended) or removed while it touches counts as leaving: the physics reports no
+// exit for it.
 //
 // Damage (called by the melee's damage component) takes the hit points; at 0 the character dies. A
 // policeman (one carrying PoliceShoot) first falls ("Die"), stops shooting and calls for a police car
@@ -13,6 +15,7 @@
 //
 // Animator parameters: integer "Civilian" (0 normal, 1 stunned, 3 recovering), triggers "Hit", "Die".
 #include <string_view>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
@@ -48,10 +51,14 @@ public:
     void OnCollisionExit(const Collision& c) override;
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerExit(Collider& other) override;
+    void Update() override;
 
 private:
-    void LimbArrived(const GameObject& limb);
-    void LimbLeft(const GameObject& limb);
+    void LimbArrived(Collider& limb);
+    void LimbLeft(Collider& limb);
+    void Recover();
+
+    std::vector<Ref<Collider>> limbs_;  // limb volumes touching now
 };
 
 // Return true when `tag` is one of the player's limb hit volumes ("Punch" or "Kick").

@@ -137,6 +137,27 @@ TEST_F(CivilianDamageTest, ALimbStunsUntilSomeTimeAfterItLeaves) {
     }
 }
 
+TEST_F(CivilianDamageTest, ALimbSwitchedOffWhileTouchingCountsAsLeaving) {
+    GameObject* man = MakeCharacter("Pedestrian");
+    auto* a = man->GetComponent<Animator>();
+    auto* cd = man->GetComponent<CivilianDamage>();
+    Collider* limb = LimbTagged("Kick");
+    cd->OnTriggerEnter(*limb);
+    Frames(2);
+    EXPECT_EQ(a->GetInteger("Civilian"), 1) << "stunned while it touches";
+    limb->SetEnabled(false);  // the kick ended inside him: no exit comes
+    Frames(1);
+    EXPECT_EQ(a->GetInteger("Civilian"), 3);
+    Seconds(3.1f);
+    EXPECT_EQ(a->GetInteger("Civilian"), 0);
+    // A removed limb as well.
+    Collider* fist = LimbTagged("Punch");
+    cd->OnTriggerEnter(*fist);
+    Destroy(fist->gameObject());
+    Frames(2);
+    EXPECT_EQ(a->GetInteger("Civilian"), 3);
+}
+
 TEST_F(CivilianDamageTest, OtherContactsNeitherStunNorRelease) {
     GameObject* man = MakeCharacter("Pedestrian");
     auto* agent = man->AddComponent<NavMeshAgent>();
