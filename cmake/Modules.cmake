@@ -61,7 +61,7 @@ skyline_module(scenes/city     PUBLIC engine/core engine/render kit/core
                                PRIVATE engine/audio engine/input engine/nav engine/physics engine/store engine/ui
                                        game/ads game/audio game/characters game/core game/level game/missions
                                        game/vehicles kit/cameras kit/character kit/hud kit/pedestrians kit/traffic kit/vehicles
-                               TESTS kit/ads)
+                               TESTS engine/anim kit/ads)
 
 skyline_module(app             PRIVATE engine/audio engine/backends engine/core engine/store kit/ads scenes/city
                                        scenes/showcase

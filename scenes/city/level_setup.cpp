@@ -35,6 +35,7 @@
 #include "scenes/city/level_art.h"
 #include "scenes/city/level_combat.h"
 #include "scenes/city/level_components.h"
+#include "scenes/city/level_fighting.h"
 #include "scenes/city/level_screens.h"
 #include "scenes/city/level_texts.h"
 
@@ -341,6 +342,7 @@ void SetUpLevel(CityScene& scene) {
     level->ref_PickUp = pickUps;
     WireLevel(*level, scene, screens);
     SetUpCombat(scene, *level);
+    SetUpFighting(scene, *level);
     BindScreens(*level, screens);
     root->AddComponent<MissionSkyFollower>();
     setup.level = level;

@@ -293,6 +293,9 @@ enum class WalkInput : uint8_t { Joystick, Keys };
 struct WalkOptions {
     WalkInput input = WalkInput::Joystick;
     float stick = 0.6f;  // joystick travel 0..1: below the run threshold it walks
+    // Metres on the ground within which it stands still instead of walking on (facing the way it came),
+    // though the course is not done: for following a target up to arm's length. 0: walk on.
+    float standWithin = 0;
 };
 
 // Walks the player on foot. The movement is camera-relative, as the player sees it: up on the stick (or
@@ -318,6 +321,10 @@ protected:
             if (const Vector3 v = Flat(cam->transform().forward()); glm::length(v) > 1e-3f) f = Normalized(v);
         }
         const Vector3 r{f.z, 0, -f.x};
+        if (Distance(Flat(target), Flat(transform().position())) <= options_.standWithin) {
+            Release();
+            return;
+        }
         const Vector3 d = Normalized(Flat(target - transform().position()));
         const float h = glm::dot(d, r), v = glm::dot(d, f);
         if (options_.input == WalkInput::Joystick) {
@@ -337,6 +344,84 @@ private:
     WalkOptions options_;
     HeldKeys keys_;
 };
+
+// ---- fighting on foot ----
+
+// An attack control the player holds: an on-screen button under a finger, or a key.
+class AttackControl {
+public:
+    virtual ~AttackControl() = default;
+    virtual void Hold(bool down) = 0;
+    // Return a note for a timeout report (a button that could not be pressed), or nothing.
+    virtual std::string Trouble() const { return {}; }
+};
+
+// A finger on an on-screen attack button, through the UI's hit test.
+class TouchAttack final : public AttackControl {
+public:
+    explicit TouchAttack(Component& button) : button_(&button) {}
+    ~TouchAttack() override { Hold(false); }
+
+    void Hold(bool down) override {
+        Component* b = button_.Get();
+        if (!b || down == down_) return;
+        const Vector2 at = ScreenCentreOf(*b);
+        if (down && !IsTopMostAt(at, b->gameObject()))
+            trouble_ = b->gameObject().name() + " was not the top-most control when pressed";
+        Input::FeedTouch(7300, down ? TouchAction::Down : TouchAction::Up, at);
+        down_ = down;
+    }
+    std::string Trouble() const override { return trouble_; }
+
+private:
+    Ref<Component> button_;
+    bool down_ = false;
+    std::string trouble_;
+};
+
+// A key held for the attack (J, K, L on the desktop).
+class KeyAttack final : public AttackControl {
+public:
+    explicit KeyAttack(KeyCode key) : key_(key) {}
+    ~KeyAttack() override { keys_.ReleaseAll(); }
+    void Hold(bool down) override { keys_.Hold(key_, down); }
+
+private:
+    KeyCode key_;
+    HeldKeys keys_;
+};
+
+struct StrikeOptions {
+    float reach = 0.9f;  // metres between the two on the ground from which the attack is held
+    WalkOptions walk{};  // how it walks up (standWithin is set to `reach`)
+    PilotLimits limits{.timeout = 20.f};
+};
+
+// Walk `player` up to `target` (following it as it moves) and hold `attack` while within reach, until
+// `done` holds; fail after the timeout with the walking pilot's report. The attack is let go at the end.
+inline ::testing::AssertionResult WalkUpAndAttack(GameObject& player, GameObject& target,
+                                                  AttackControl& attack, const FrameStep& frames,
+                                                  const std::function<bool()>& done, StrikeOptions o = {}) {
+    Ref<GameObject> who(&player), aim(&target);
+    Vector3 last = target.transform().position();
+    WalkOptions walk = o.walk;
+    walk.standWithin = o.reach;
+    WalkingPilot pilot(player, Course::Follow([aim, &last] {
+                           if (const GameObject* t = aim.Get()) last = t->transform().position();
+                           return last;
+                       }),
+                       walk, o.limits);
+    ::testing::AssertionResult r = pilot.Run(
+        [&](int n) {
+            frames(n);
+            const GameObject* p = who.Get();
+            attack.Hold(p && Distance(Flat(p->transform().position()), Flat(last)) <= o.reach);
+        },
+        done);
+    attack.Hold(false);
+    if (!r && !attack.Trouble().empty()) r << "; " << attack.Trouble();
+    return r;
+}
 
 struct DriveOptions {
     float speed = 12.f;           // m/s it keeps below
