@@ -14,6 +14,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "game/characters/character_behaviour.h"
 #include "game/level/level_manager.h"
 #include "game/missions/check_point.h"
 #include "game/vehicles/game_control.h"
@@ -242,6 +243,24 @@ Routine LevelDemoDriver::Run() {
         if (auto* cam = city.mainCamera ? city.mainCamera->GetComponent<kit::FreeLookCam>() : nullptr) {
             cam->Snap();
             cam->yaw -= 35.f;  // a little from the side: the bike and the rider both in view
+        }
+        co_return;
+    }
+
+    if (demo == LevelDemo::Fight) {
+        const CharacterBehaviour* nearest = nullptr;
+        const Vector3 here = player->transform().position();
+        for (const CharacterBehaviour* c : FindObjectsOfType<CharacterBehaviour>())
+            if (!nearest ||
+                Distance(c->transform().position(), here) < Distance(nearest->transform().position(), here))
+                nearest = c;
+        if (!nearest) co_return;
+        const Transform& t = nearest->transform();
+        player->transform().SetPositionAndRotation(t.position() + t.forward() * 0.75f,
+                                                   LookRotation(-t.forward()));
+        if (auto* cam = city.mainCamera ? city.mainCamera->GetComponent<kit::FreeLookCam>() : nullptr) {
+            cam->Snap();
+            cam->yaw += 60.f;  // from the side: the fist and the face both in view
         }
         co_return;
     }

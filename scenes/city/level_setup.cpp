@@ -306,6 +306,7 @@ LevelDemo ParseLevelDemo(std::string_view value) {
     if (value == "route") return LevelDemo::Route;
     if (value == "rampage") return LevelDemo::Rampage;
     if (value == "door") return LevelDemo::Door;
+    if (value == "fight") return LevelDemo::Fight;
     return LevelDemo::None;
 }
 

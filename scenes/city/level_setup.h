@@ -12,7 +12,8 @@
 // screenshots and manual checks: "objective" seats the player on a bike inside start point 1 (the gauge
 // charges and the objective types), "route" starts mission 1, confirms it and parks the bike on the road
 // facing the first route point, "rampage" stands the player on the rampage marker, "door" stands the
-// player at the right-hand door of the bike parked by start point 1.
+// player at the right-hand door of the bike parked by start point 1, "fight" stands the player at arm's
+// length before the nearest placed civilian, facing him.
 #include <string_view>
 #include <vector>
 
@@ -65,7 +66,7 @@ void SetUpLevel(CityScene& scene);
 CityOptions GameplayCityOptions();
 
 // What SKYLINE_DEMO asks for.
-enum class LevelDemo { None, Objective, Route, Rampage, Door };
+enum class LevelDemo { None, Objective, Route, Rampage, Door, Fight };
 // Return the demo named by `value` (None for anything unknown).
 LevelDemo ParseLevelDemo(std::string_view value);
 
