@@ -66,7 +66,8 @@ void PrintSummary(const std::string& dataDir) {
 
 int RunHeadless(sky::Engine& engine, const app::Options& o, const std::string& dataDir) {
     const long frames = o.frames.value_or(kDemoFrames);
-    for (long i = 0; i < frames; ++i) engine.Tick(kHeadlessFrameTime);
+    for (long i = 0; i < frames && !sky::Application::isQuitRequested(); ++i) engine.Tick(kHeadlessFrameTime);
+    engine.NotifyApplicationQuit();
     PrintSummary(dataDir);
     sky::Prefs::Save();
     return 0;
@@ -95,6 +96,8 @@ int RunWindow(sky::Engine& engine, const app::Options& o, const std::string& dat
             ++frame;
         }
         if (o.frames && frame >= *o.frames) break;
+        // The menu's quit button.
+        if (sky::Application::isQuitRequested()) break;
         runner.Render();
     }
     int rc = 0;
@@ -107,6 +110,7 @@ int RunWindow(sky::Engine& engine, const app::Options& o, const std::string& dat
         }
     }
     // Commit the progress before the window and the engine go.
+    engine.NotifyApplicationQuit();
     sky::Prefs::Save();
     runner.Close();
     PrintSummary(dataDir);
@@ -120,12 +124,14 @@ int main(int argc, char** argv) {
     std::string error;
     auto parsed = app::ParseOptions(argc, argv, error);
     if (!parsed) {
-        std::fprintf(stderr, "skyline-heroes: %s\n%s", error.c_str(), app::Usage());
+        app::RegisterScenes();
+        std::fprintf(stderr, "skyline-heroes: %s\n%s", error.c_str(), app::Usage(app::SceneNames()).c_str());
         return 2;
     }
     app::Options o = *parsed;
     if (o.help) {
-        std::fputs(app::Usage(), stdout);
+        app::RegisterScenes();
+        std::fputs(app::Usage(app::SceneNames()).c_str(), stdout);
         return 0;
     }
     // A picture that cannot be taken or written is refused before any frame runs.
@@ -162,7 +168,8 @@ int main(int argc, char** argv) {
 
     if (!o.scene.empty()) {
         if (!sky::SceneManager::GetSceneByName(o.scene).IsValid()) {
-            std::fprintf(stderr, "skyline-heroes: no scene named '%s'\n", o.scene.c_str());
+            std::fprintf(stderr, "skyline-heroes: no scene named '%s'\n%s", o.scene.c_str(),
+                         app::Usage(app::SceneNames()).c_str());
             return 2;
         }
         sky::SceneManager::LoadScene(o.scene);

@@ -24,14 +24,18 @@ bool ParseNumber(std::string_view s, T& out, T min, T max = std::numeric_limits<
 
 }  // namespace
 
-const char* Usage() {
+std::string Usage(const std::vector<std::string>& scenes) {
+    std::string names;
+    for (const std::string& n : scenes) names += (names.empty() ? "\"" : ", \"") + n + "\"";
     return "usage: skyline-heroes [options]\n"
            "  --headless         no window and no sound device\n"
            "  --frames N         run N frames, then quit\n"
            "  --seed S           seed of the random source and of the house ads\n"
            "  --ads-test         house ads in test mode: every ad loads in 0.5 s and fills\n"
            "  --data-dir DIR     folder of the saved progress (default: the user's data folder)\n"
-           "  --scene NAME       start in this scene\n"
+           "  --scene NAME       start in this scene instead of the first: " +
+           names +
+           "\n"
            "  --screenshot FILE  write a PNG of the last frame (needs a window)\n"
            "  --size WxH         window size, from 320x240 to 7680x4320 (default 1280x720)\n"
            "  --verbose          also print the developer's debug lines\n"

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -28,6 +29,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
 // Return true when a screenshot can be written at `path` (not a folder; its folder exists and takes
 // writes), without leaving a file behind; else fill `error`.
 bool CheckScreenshotTarget(const std::string& path, std::string& error);
-const char* Usage();
+// Return the usage text, listing `scenes` (the registered scenes' names) for --scene.
+std::string Usage(const std::vector<std::string>& scenes);
 
 }  // namespace app

@@ -3,17 +3,28 @@
 #include "engine/core/scene_manager.h"
 #include "scenes/city/city_scene.h"
 #include "scenes/city/level_setup.h"
+#include "scenes/menu/menu_scene.h"
 #include "scenes/showcase/showcase_scene.h"
 #include "scenes/showcase/showcase_ui.h"
+#include "scenes/splash/splash_scene.h"
 
 namespace app {
 
 void RegisterScenes() {
-    // Build order: the first scene is where the game starts. Splash and menu scenes go before the city.
+    // Build order: the first scene is where the game starts.
+    sky::splash_scene::RegisterSplashScene();  // "Splash", then "MainMenu" after 6 s or a tap
+    sky::menu::RegisterMenuScene();            // "MainMenu"
     sky::city::RegisterCityScene(
         sky::city::GameplayCityOptions());  // "Gameplay", the open city and its level
     sky::RegisterShowcaseScene();           // "Showcase": --scene Showcase
     sky::SetShowcaseUiBuilder([](sky::GameObject& canvas) { sky::BuildShowcaseUi(canvas); });
+}
+
+std::vector<std::string> SceneNames() {
+    std::vector<std::string> names;
+    for (int i = 0; i < sky::SceneManager::sceneCountInBuildSettings(); ++i)
+        names.push_back(sky::SceneManager::GetSceneByBuildIndex(i).name);
+    return names;
 }
 
 }  // namespace app

@@ -37,17 +37,16 @@ skyline_module(kit/pedestrians PUBLIC engine/audio engine/core engine/render kit
 skyline_module(kit/weapons     PUBLIC engine/audio engine/core engine/physics PRIVATE engine/render)
 
 skyline_module(game/core)
-skyline_module(game/ui         PUBLIC engine/core engine/ui kit/tween)
 skyline_module(game/ads        PUBLIC engine/core engine/ui kit/ads PRIVATE engine/store game/core)
 skyline_module(game/audio      PUBLIC engine/audio engine/core      PRIVATE engine/store engine/ui game/core)
 skyline_module(game/level      PUBLIC engine/anim engine/core engine/render game/core kit/ads kit/core
                                       kit/vehicles
                                PRIVATE engine/audio engine/physics engine/store engine/ui game/ads game/audio
                                        kit/pedestrians kit/traffic)
-skyline_module(game/missions   PUBLIC engine/core game/level
-                               PRIVATE engine/audio engine/physics engine/render engine/ui game/ads game/audio
-                                       game/core kit/hud kit/vehicles
-                               TESTS engine/store kit/ads kit/core)
+skyline_module(game/missions   PUBLIC engine/core engine/ui game/level
+                               PRIVATE engine/audio engine/physics engine/render engine/store game/ads game/audio
+                                       game/core kit/hud kit/tween kit/vehicles
+                               TESTS kit/ads kit/core kit/tween)
 skyline_module(game/vehicles   PUBLIC engine/core engine/render kit/vehicles kit/water
                                PRIVATE engine/input engine/physics engine/store game/core game/level kit/cameras
                                        kit/character kit/core kit/hud kit/traffic)
@@ -55,6 +54,9 @@ skyline_module(game/characters PUBLIC engine/audio engine/core engine/render gam
                                PRIVATE engine/anim engine/input engine/nav engine/physics engine/ui game/audio
                                        game/core game/vehicles kit/character kit/pedestrians
                                TESTS engine/store game/ads kit/ads)
+skyline_module(game/ui         PUBLIC engine/audio engine/core engine/ui game/ads game/audio kit/ads kit/tween
+                               PRIVATE engine/anim engine/store game/core game/level game/vehicles
+                               TESTS engine/anim engine/input engine/store game/core game/vehicles)
 
 skyline_module(scenes/showcase PUBLIC engine/core engine/render engine/ui game/ui                  TESTS engine/input)
 skyline_module(scenes/city     PUBLIC engine/core engine/render kit/core
@@ -63,6 +65,14 @@ skyline_module(scenes/city     PUBLIC engine/core engine/render kit/core
                                        game/vehicles kit/cameras kit/character kit/hud kit/pedestrians kit/traffic kit/vehicles
                                TESTS engine/anim kit/ads)
 
+skyline_module(scenes/menu     PUBLIC engine/core engine/ui
+                               PRIVATE engine/audio engine/input engine/render engine/store game/ads
+                                       game/audio game/core game/level game/missions game/ui kit/tween
+                               TESTS engine/input kit/ads)
+skyline_module(scenes/splash   PUBLIC engine/core
+                               PRIVATE engine/ui game/ui kit/tween scenes/menu
+                               TESTS engine/input engine/ui)
+
 skyline_module(app             PRIVATE engine/audio engine/backends engine/core engine/store kit/ads scenes/city
-                                       scenes/showcase
+                                       scenes/menu scenes/showcase scenes/splash
                                TESTS engine/input engine/render SDL2::SDL2)

@@ -9,6 +9,11 @@
 
 namespace sky {
 
+// The bone map of a model's rig that an animator drives; models built on the same rig share one.
+struct Avatar {
+    std::string name;
+};
+
 class Animator : public Behaviour {
 public:
     void SetBool(std::string_view name, bool v) { Param(name).b = v; }
@@ -33,6 +38,8 @@ public:
     unsigned rebindCount() const { return rebinds_; }
 
     float speed = 1;
+    // The rig driven (not owned; the scene keeps its avatars for as long as its models).
+    const Avatar* avatar = nullptr;
 
 private:
     struct Value {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/audio/audio_system.h"
+#include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -178,10 +179,14 @@ bool WindowRunner::Open(const WindowOptions& o) {
     lastCounter_ = 0;
     paused_ = quit_ = false;
     pauseInBackground_ = o.pauseInBackground;
+    // Links open through SDL while a window is up: the platform's own browser or store app (an intent
+    // on Android, xdg-open on the desktop), never a shell.
+    Application::SetUrlHandler([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
     return true;
 }
 
 void WindowRunner::Close() {
+    if (window_) Application::SetUrlHandler(nullptr);
     if (context_) {
         renderer_->Shutdown();
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));

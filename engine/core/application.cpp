@@ -21,7 +21,7 @@ namespace {
 constexpr std::string_view kProductName = "Skyline Heroes";
 constexpr std::string_view kIdentifier = "com.skylineheroes.game";
 constexpr size_t kMaxUrlLength = 2048;
-constexpr std::string_view kAllowedSchemes[] = {"https", "market"};
+constexpr std::string_view kAllowedSchemes[] = {"http", "https", "market"};
 
 struct AppState {
     std::string lastUrl;

@@ -2,9 +2,10 @@
 // Application services: the product's name and identifier, its store page, opening a URL in the
 // platform's browser or store application, and quitting.
 //
-// OpenURL accepts only allow-listed schemes (https: and market:) and never goes through a shell. The
-// platform handler does the opening; on desktop it starts xdg-open directly (posix_spawn). Launching is
-// off until the app turns it on, so tests and headless runs only record what would have opened.
+// OpenURL accepts only allow-listed schemes (http:, https: and the store's market:) and never goes
+// through a shell. The platform handler does the opening: the window layer's when a window is open,
+// otherwise xdg-open started directly (posix_spawn). Launching is off until the app turns it on, so
+// tests and headless runs only record what would have opened.
 #include <filesystem>
 #include <functional>
 #include <string>

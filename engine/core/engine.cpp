@@ -46,7 +46,8 @@ GameObject* Engine::CreateGameObject(std::string name, Transform* parent) {
     auto go = std::make_unique<GameObject>(std::move(name));
     GameObject* raw = go.get();
     raw->index_ = static_cast<int>(objects_.size());
-    raw->scene_ = sceneHandle_;
+    raw->scene_ = stepping_ ? sceneHandle_ + 1 : sceneHandle_;
+    raw->dormant_ = stepping_;
     objects_.push_back(std::move(go));
     if (parent) raw->transform().SetParent(parent, false);
     return raw;
@@ -69,6 +70,12 @@ void Engine::OnAttached(Component* c) {
 void Engine::EndBuild() {
     SKY_ASSERT(building_ > 0, "EndBuild without BeginBuild");
     if (--building_ > 0) return;
+    if (stepping_) {
+        // A load step: what it made waits for the activation (pendingWake_ stays set on each).
+        for (auto& r : pendingWake_) heldWake_.push_back(std::move(r));
+        pendingWake_.clear();
+        return;
+    }
     // Waking may build more (a component instantiating in Awake): walk by index.
     for (size_t i = 0; i < pendingWake_.size(); ++i) {
         Component* c = pendingWake_[i].Get();
@@ -161,6 +168,17 @@ void Engine::Tick(float dt) {
         LoadSceneNow(idx);
     }
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndFrame();
+}
+
+void Engine::NotifyApplicationQuit() {
+    // Handlers may create or destroy objects: collect first.
+    std::vector<Ref<Component>> all;
+    for (auto& o : objects_)
+        if (!o->destroying_ && !o->dormant_)
+            for (auto& c : o->components_)
+                if (c->awoken_ && !c->destroying_) all.emplace_back(c.get());
+    for (auto& r : all)
+        if (Component* c = r.Get()) c->OnApplicationQuit();
 }
 
 // ---- destruction ----
@@ -310,17 +328,69 @@ void Engine::RequestLoad(int buildIndex, std::shared_ptr<AsyncOperation> op) {
         return;
     }
     if (op) {
+        // A second background load replaces one under way; what the first had built goes.
+        DropSteppedLoad();
         op->buildIndex_ = buildIndex;
+        if (const SceneManager::StepsBuilder* steps = SceneManager::StepsOf(buildIndex)) {
+            op->steps_ = (*steps)();
+            op->stepped_ = true;
+            if (op->steps_.steps.empty()) op->progress_ = 0.9f;
+        }
         asyncOp_ = std::move(op);
     } else {
         pendingLoad_ = buildIndex;
     }
 }
 
+void Engine::RunLoadStep(AsyncOperation& op) {
+    auto& step = op.steps_.steps[op.stepsDone_];
+    stepping_ = true;
+    bool done;
+    {
+        BuildScope scope;
+        done = !step || step();
+    }
+    stepping_ = false;
+    if (done) ++op.stepsDone_;
+    // Exactly 0.9 once every step is done: waiting loaders compare against it.
+    const size_t n = op.steps_.steps.size();
+    op.progress_ =
+        op.stepsDone_ >= n ? 0.9f : 0.9f * static_cast<float>(op.stepsDone_) / static_cast<float>(n);
+}
+
+void Engine::ActivateSteppedLoad(AsyncOperation& op) {
+    UnloadScene();
+    activeBuildIndex_ = op.buildIndex_;
+    ++sceneHandle_;
+    for (auto& o : objects_) o->dormant_ = false;
+    BuildScope scope;
+    // The held components wake first, in the order they were made; what `activate` adds follows.
+    std::vector<Ref<Component>> held;
+    held.swap(heldWake_);
+    for (auto& r : held)
+        if (Component* c = r.Get()) pendingWake_.emplace_back(c);
+    if (op.steps_.activate) op.steps_.activate();
+}
+
 void Engine::UpdateAsyncLoad() {
     if (!asyncOp_) return;
     AsyncOperation& op = *asyncOp_;
     ++op.framesLoading_;
+    if (op.stepped_) {
+        // One step a frame; activation waits for a frame of its own after the last.
+        if (op.stepsDone_ < op.steps_.steps.size()) {
+            RunLoadStep(op);
+            return;
+        }
+        if (!op.allowSceneActivation) return;
+        auto keep = asyncOp_;
+        asyncOp_.reset();
+        ActivateSteppedLoad(*keep);
+        keep->steps_ = {};
+        keep->progress_ = 1.f;
+        keep->done_ = true;
+        return;
+    }
     const int frames = std::max(1, config_.asyncLoadFrames);
     op.progress_ = std::min(0.9f, 0.9f * static_cast<float>(op.framesLoading_) / static_cast<float>(frames));
     if (op.framesLoading_ >= frames && op.allowSceneActivation) {
@@ -332,11 +402,24 @@ void Engine::UpdateAsyncLoad() {
     }
 }
 
+void Engine::DropSteppedLoad() {
+    if (!asyncOp_ || !asyncOp_->stepped_) return;
+    std::vector<Ref<GameObject>> dormant;
+    for (auto& o : objects_)
+        if (o->dormant_ && !o->transform().parent()) dormant.emplace_back(o.get());
+    for (auto& r : dormant)
+        if (GameObject* g = r.Get()) DestroyNow(g);
+    heldWake_.clear();
+    asyncOp_->steps_ = {};
+    asyncOp_.reset();
+}
+
 void Engine::UnloadScene() {
     for (auto& s : systems_) s->BeforeSceneUnload();
     std::vector<GameObject*> roots;
+    // Survivors stay, and so does a scene built in the background that is about to take over.
     for (auto& o : objects_)
-        if (!o->transform().parent() && o->scene_ != -1) roots.push_back(o.get());
+        if (!o->transform().parent() && o->scene_ != -1 && !o->dormant_) roots.push_back(o.get());
     std::vector<Ref<GameObject>> refs(roots.begin(), roots.end());
     for (auto& r : refs)
         if (GameObject* g = r.Get()) DestroyNow(g);
@@ -349,6 +432,8 @@ bool Engine::LoadSceneNow(int buildIndex) {
         Log("Scene with build index ", buildIndex, " is not registered");
         return false;
     }
+    // A load now wins over one in the background.
+    DropSteppedLoad();
     UnloadScene();
     activeBuildIndex_ = buildIndex;
     ++sceneHandle_;
@@ -366,20 +451,23 @@ SceneInfo Engine::activeScene() const { return SceneManager::GetSceneByBuildInde
 
 GameObject* FindGameObject(std::string_view name) {
     for (const auto& go : Engine::Get().objects())
-        if (!go->isDestroying() && go->activeInHierarchy() && go->name() == name) return go.get();
+        if (!go->isDestroying() && !go->isDormant() && go->activeInHierarchy() && go->name() == name)
+            return go.get();
     return nullptr;
 }
 
 GameObject* FindWithTag(std::string_view tag) {
     for (const auto& go : Engine::Get().objects())
-        if (!go->isDestroying() && go->activeInHierarchy() && go->tag() == tag) return go.get();
+        if (!go->isDestroying() && !go->isDormant() && go->activeInHierarchy() && go->tag() == tag)
+            return go.get();
     return nullptr;
 }
 
 std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) {
     std::vector<GameObject*> out;
     for (const auto& go : Engine::Get().objects())
-        if (!go->isDestroying() && go->activeInHierarchy() && go->tag() == tag) out.push_back(go.get());
+        if (!go->isDestroying() && !go->isDormant() && go->activeInHierarchy() && go->tag() == tag)
+            out.push_back(go.get());
     return out;
 }
 

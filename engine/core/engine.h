@@ -119,6 +119,12 @@ public:
     void CancelInvokes(const Component* owner, const InvokeScheduler::Key* key);
     bool IsInvoking(const Component* owner, const InvokeScheduler::Key* key) const;
 
+    // Tell every awake component that the application ends (the app calls it once, before it leaves).
+    void NotifyApplicationQuit();
+
+    // Return true while an asynchronous load is under way.
+    bool isLoading() const { return asyncOp_ != nullptr; }
+
     // Return the number of components in the phase's update list (tests, benchmarks).
     size_t UpdateListSize(UpdatePhase phase) const { return updates_.size(phase); }
 
@@ -131,6 +137,12 @@ private:
     void CollectSubtree(GameObject* go, std::vector<GameObject*>& out);
     void UnloadScene();
     void UpdateAsyncLoad();
+    // Run the next step of a load built in steps; its components join heldWake_.
+    void RunLoadStep(AsyncOperation& op);
+    // Replace the scene with the one the steps built and wake it.
+    void ActivateSteppedLoad(AsyncOperation& op);
+    // Abandon a load in steps under way, destroying what it built.
+    void DropSteppedLoad();
 
     struct DelayedDestroy {
         Ref<Object> target;
@@ -144,6 +156,8 @@ private:
     UpdateLists updates_;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<Component>> pendingWake_;
+    std::vector<Ref<Component>> heldWake_;  // components of a scene loading in steps, in creation order
+    bool stepping_ = false;                 // a load step is running: what it makes is dormant
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<DelayedDestroy> delayedDestroy_;
     InvokeScheduler invokes_;
@@ -202,7 +216,7 @@ std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
     for (const auto& go : Engine::Get().objects()) {
-        if (go->isDestroying() || (!includeInactive && !go->activeInHierarchy())) continue;
+        if (go->isDestroying() || go->isDormant() || (!includeInactive && !go->activeInHierarchy())) continue;
         if (T* t = go->GetComponent<T>()) return t;
     }
     return nullptr;
@@ -212,7 +226,7 @@ template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     std::vector<T*> out;
     for (const auto& go : Engine::Get().objects()) {
-        if (go->isDestroying() || (!includeInactive && !go->activeInHierarchy())) continue;
+        if (go->isDestroying() || go->isDormant() || (!includeInactive && !go->activeInHierarchy())) continue;
         for (T* t : go->GetComponents<T>()) out.push_back(t);
     }
     return out;

@@ -53,6 +53,9 @@ public:
     virtual void LateUpdate() { unusedUpdates_ |= PhaseBit(UpdatePhase::Late); }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    // Called once on every awake component when the application ends (Engine::NotifyApplicationQuit),
+    // before the store's last commit.
+    virtual void OnApplicationQuit() {}
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
     virtual void OnCollisionEnter(const Collision&) {}
@@ -147,6 +150,8 @@ public:
     // Index of the scene this object belongs to (see SceneManager); -1 marks survivors of loads.
     int sceneHandle() const { return scene_; }
     bool isDestroying() const { return destroying_; }
+    // True while the object belongs to a scene that is loading in the background (see SceneManager).
+    bool isDormant() const { return dormant_; }
 
 private:
     friend class Engine;
@@ -163,7 +168,7 @@ private:
     int layer_ = 0;
     int scene_ = 0;
     int index_ = -1;  // slot in the engine's object list
-    bool activeSelf_ = true, activeInHierarchy_ = true, destroying_ = false;
+    bool activeSelf_ = true, activeInHierarchy_ = true, destroying_ = false, dormant_ = false;
 };
 
 // ---- templates ----

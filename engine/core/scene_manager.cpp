@@ -1,5 +1,6 @@
 #include "engine/core/scene_manager.h"
 
+#include <thread>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -12,6 +13,7 @@ namespace {
 struct SceneEntry {
     std::string name;
     SceneManager::Builder build;
+    SceneManager::StepsBuilder steps;  // set for a scene built in steps; `build` then runs them all
 };
 std::vector<SceneEntry>& Registry() {
     static std::vector<SceneEntry> r;
@@ -21,15 +23,34 @@ std::vector<SceneEntry>& Registry() {
 SKY_STATIC_RESET { Registry().clear(); }
 }  // namespace
 
-int SceneManager::RegisterScene(const std::string& name, Builder build) {
+namespace {
+int Enter(const std::string& name, SceneManager::Builder build, SceneManager::StepsBuilder steps) {
     auto& r = Registry();
     for (size_t i = 0; i < r.size(); ++i)
         if (r[i].name == name) {
             r[i].build = std::move(build);
+            r[i].steps = std::move(steps);
             return static_cast<int>(i);
         }
-    r.push_back({name, std::move(build)});
+    r.push_back({name, std::move(build), std::move(steps)});
     return static_cast<int>(r.size() - 1);
+}
+}  // namespace
+
+int SceneManager::RegisterScene(const std::string& name, Builder build) {
+    return Enter(name, std::move(build), nullptr);
+}
+
+int SceneManager::RegisterScene(const std::string& name, StepsBuilder steps) {
+    if (!steps) return Enter(name, nullptr, nullptr);
+    // A load that cannot wait (start-up, tests, the level's own reloads) runs every step at once.
+    Builder all = [steps] {
+        SceneSteps s = steps();
+        for (auto& step : s.steps)
+            while (step && !step()) std::this_thread::yield();
+        if (s.activate) s.activate();
+    };
+    return Enter(name, std::move(all), std::move(steps));
 }
 
 SceneInfo SceneManager::GetSceneByName(const std::string& name) {
@@ -52,6 +73,13 @@ const SceneManager::Builder* SceneManager::BuilderOf(int index) {
     if (index < 0 || static_cast<size_t>(index) >= r.size() || !r[static_cast<size_t>(index)].build)
         return nullptr;
     return &r[static_cast<size_t>(index)].build;
+}
+
+const SceneManager::StepsBuilder* SceneManager::StepsOf(int index) {
+    auto& r = Registry();
+    if (index < 0 || static_cast<size_t>(index) >= r.size() || !r[static_cast<size_t>(index)].steps)
+        return nullptr;
+    return &r[static_cast<size_t>(index)].steps;
 }
 
 void SceneManager::LoadScene(const std::string& name) {

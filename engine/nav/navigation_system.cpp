@@ -127,7 +127,13 @@ bool NavigationSystem::BuildFrom(const NavGeometry& geometry, const NavMeshSetti
 bool NavigationSystem::StreamFrom(const NavGeometry& geometry, const NavMeshSettings& settings,
                                   const NavStreamSettings& stream) {
     auto bake = std::make_unique<NavMeshStreamer>(settings, stream);
-    std::shared_ptr<NavMesh> mesh = bake->Start(geometry);
+    bake->Start(geometry);
+    return UseStream(std::move(bake));
+}
+
+bool NavigationSystem::UseStream(std::unique_ptr<NavMeshStreamer> bake) {
+    if (!bake) return false;
+    std::shared_ptr<NavMesh> mesh = bake->mesh();
     lastBuild_ = bake->report();
     if (!mesh) return false;
     StopBake();

@@ -42,6 +42,9 @@ public:
     // could be built.
     bool StreamFrom(const NavGeometry& geometry, const NavMeshSettings& settings,
                     const NavStreamSettings& stream);
+    // Take over a bake started elsewhere (NavMeshStreamer::Start already called, perhaps on a loading
+    // thread) as StreamFrom would have made it. Returns false, keeping the old mesh, when it has no mesh.
+    bool UseStream(std::unique_ptr<NavMeshStreamer> bake);
     // Return how far the last StreamFrom is; done, with every tile counted, once it is over and for a
     // mesh set or built whole.
     NavBakeProgress bakeProgress() const;

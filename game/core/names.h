@@ -33,3 +33,11 @@ namespace sky::analytics_events {
 inline constexpr std::string_view GameCompleteMission = "GameCompleteMission";
 
 }  // namespace sky::analytics_events
+
+namespace sky::scene_names {
+
+// The scenes the game loads by name: the menu (leaving a level comes back here) and the open city.
+inline constexpr std::string_view MainMenu = "MainMenu";
+inline constexpr std::string_view Gameplay = "Gameplay";
+
+}  // namespace sky::scene_names

@@ -1,7 +1,10 @@
 #include "scenes/city/city_scene.h"
 
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/core/per_engine.h"
@@ -149,14 +152,14 @@ MaterialPtr MakeSky(const SkyLook& look, const char* name) {
     return m;
 }
 
+// The sky goes up at activation (it is the renderer's global state, and the scene before may still show).
 void BuildLook(CityScene& s) {
     s.skyMaterials = {MakeSky(kDay, "City Sky"), MakeSky(kDusk, "Mission Sky")};
     GameObject* sun = CreateGameObject("Directional Light");
     s.sun = sun->AddComponent<Light>();
-    s.UseSky(SkyKind::Normal);
 }
 
-void BuildNavMesh(const CityLayout& layout, const CityOptions& o) {
+NavMeshSettings CityNavSettings() {
     NavMeshSettings ns;
     ns.cellSize = kTable.navCellSize;
     ns.agentRadius = kTable.navAgentRadius;
@@ -165,24 +168,38 @@ void BuildNavMesh(const CityLayout& layout, const CityOptions& o) {
     // pavement and people crossed anywhere; monotone regions keep the areas apart and bake as fast.
     ns.partition = NavPartition::Monotone;
     ns.filterLedges = false;  // the radius keeps people off the quay's and piers' edges all the same
-    std::filesystem::path folder;
-    if (o.useNavCache) folder = o.navCacheFolder.empty() ? DefaultNavCacheFolder() : o.navCacheFolder;
+    return ns;
+}
+
+std::filesystem::path NavCacheFolderFor(const CityOptions& o) {
+    if (!o.useNavCache) return {};
+    return o.navCacheFolder.empty() ? DefaultNavCacheFolder() : o.navCacheFolder;
+}
+
+// The navmesh of a streamed build, baked on a loading thread: it needs no engine object, and its
+// tiles near the starts take longer than a frame may.
+std::future<std::unique_ptr<NavMeshStreamer>> StartNavBake(const CityLayout& layout, const CityOptions& o) {
+    // What needs the mesh in the first frame: the pavements around the starts (the level puts the
+    // player on one of them), where people appear and walk, and the police posts; the rest of the
+    // city follows in the background.
+    NavStreamSettings stream;
+    stream.cacheFolder = NavCacheFolderFor(o);
+    for (const Placement& p : layout.playerStarts) stream.focus.push_back({p.position, kTable.navNearRadius});
+    for (const Placement& p : layout.policePosts) stream.focus.push_back({p.position, kTable.navPostRadius});
+    return std::async(std::launch::async, [layout, stream] {
+        auto bake = std::make_unique<NavMeshStreamer>(CityNavSettings(), stream);
+        bake->Start(MakeCityNavGeometry(layout));
+        return bake;
+    });
+}
+
+// Put the navmesh in the navigation system: the streamed bake, or (without streaming) the whole mesh
+// built now.
+void UseNavMesh(const CityLayout& layout, const CityOptions& o, std::unique_ptr<NavMeshStreamer> bake) {
     NavigationSystem& nav = NavigationSystem::Get();
-    bool built;
-    if (o.streamNavMesh) {
-        // What needs the mesh in the first frame: the pavements around the starts (the level puts the
-        // player on one of them), where people appear and walk, and the police posts; the rest of the
-        // city follows in the background.
-        NavStreamSettings stream;
-        stream.cacheFolder = folder;
-        for (const Placement& p : layout.playerStarts)
-            stream.focus.push_back({p.position, kTable.navNearRadius});
-        for (const Placement& p : layout.policePosts)
-            stream.focus.push_back({p.position, kTable.navPostRadius});
-        built = nav.StreamFrom(MakeCityNavGeometry(layout), ns, stream);
-    } else {
-        built = nav.BuildFrom(MakeCityNavGeometry(layout), ns, folder);
-    }
+    const bool built =
+        o.streamNavMesh ? nav.UseStream(std::move(bake))
+                        : nav.BuildFrom(MakeCityNavGeometry(layout), CityNavSettings(), NavCacheFolderFor(o));
     if (!built) {
         Log("City: no navmesh could be built; pedestrians stay put");
         return;
@@ -345,33 +362,81 @@ void CityScene::UseSky(SkyKind kind) {
     ApplySky(mission ? kDusk : kDay, mission ? skyMaterials.mission : skyMaterials.normal, sun.Get());
 }
 
+SceneSteps CityBuildSteps(const CityOptions& o) {
+    // What the steps share: the city being made, its plan and the navmesh bake under way.
+    struct Build {
+        CityOptions options;
+        CityPlan plan;
+        std::future<std::unique_ptr<NavMeshStreamer>> navBake;
+        std::unique_ptr<NavMeshStreamer> nav;
+    };
+    auto shared = std::make_shared<Build>();
+    shared->options = o;
+    auto step = [shared](void (*fn)(Build&, CityScene&)) -> std::function<bool()> {
+        return [shared, fn] {
+            fn(*shared, *CurrentScene());
+            return true;
+        };
+    };
+    SceneSteps steps;
+    steps.steps = {
+        [b = shared] {
+            CurrentScene() = std::make_unique<CityScene>();
+            CityScene& s = *CurrentScene();
+            s.layout = GenerateCity(b->options.layout);
+            b->plan = MakeCityPlan(s.layout);
+            if (b->options.streamNavMesh) b->navBake = StartNavBake(s.layout, b->options);
+            BuildLook(s);
+            return true;
+        },
+        step([](Build& b, CityScene& s) { s.world = BuildStaticWorld(s.layout, b.plan, s); }),
+        step([](Build& b, CityScene& s) {
+            BuildLevelMarkers(s);
+            BuildRoadNodes(s);
+            BuildVehicles(s, b.plan);
+            BuildPlayerAndCamera(s);
+        }),
+        step([](Build&, CityScene& s) { BuildHud(s); }),
+        step([](Build& b, CityScene& s) {
+            BuildSpawners(s, b.options);
+            if (b.options.desktopInput) {
+                auto* input = CreateGameObject("DesktopDrivingInput")->AddComponent<DesktopDrivingInput>();
+                input->player = s.player;
+                s.desktopInput = input;
+            }
+        }),
+        step([](Build& b, CityScene& s) {
+            if (b.options.onBuilt) b.options.onBuilt(s);
+        }),
+        // The navmesh's near tiles: wait for the loading thread without holding up the frame.
+        [b = shared] {
+            if (b->navBake.valid()) {
+                if (b->navBake.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+                b->nav = b->navBake.get();
+            }
+            return true;
+        },
+    };
+    steps.activate = [b = shared] {
+        CityScene& s = *CurrentScene();
+        s.UseSky(SkyKind::Normal);
+        UseNavMesh(s.layout, b->options, std::move(b->nav));
+    };
+    return steps;
+}
+
 CityScene& BuildCity(const CityOptions& o) {
     Engine::BuildScope scope;
-    CurrentScene() = std::make_unique<CityScene>();
-    CityScene& s = *CurrentScene();
-    s.layout = GenerateCity(o.layout);
-    const CityPlan plan = MakeCityPlan(s.layout);
-
-    BuildLook(s);
-    s.world = BuildStaticWorld(s.layout, plan, s);
-    BuildNavMesh(s.layout, o);
-    BuildLevelMarkers(s);
-    BuildRoadNodes(s);
-    BuildVehicles(s, plan);
-    BuildPlayerAndCamera(s);
-    BuildHud(s);
-    BuildSpawners(s, o);
-    if (o.desktopInput) {
-        auto* input = CreateGameObject("DesktopDrivingInput")->AddComponent<DesktopDrivingInput>();
-        input->player = s.player;
-        s.desktopInput = input;
-    }
-    if (o.onBuilt) o.onBuilt(s);
-    return s;
+    SceneSteps steps = CityBuildSteps(o);
+    for (auto& step : steps.steps)
+        while (!step()) std::this_thread::yield();
+    steps.activate();
+    return *CurrentScene();
 }
 
 void RegisterCityScene(const CityOptions& options) {
-    SceneManager::RegisterScene("Gameplay", [options] { BuildCity(options); });
+    SceneManager::RegisterScene("Gameplay",
+                                SceneManager::StepsBuilder([options] { return CityBuildSteps(options); }));
 }
 
 }  // namespace sky::city

@@ -119,6 +119,10 @@ struct CityOptions {
 void RegisterCityScene(const CityOptions& options = {});
 // Build the city into the running engine's active scene and return what was made.
 CityScene& BuildCity(const CityOptions& options = {});
+// Return the city's build in steps for a background load (see SceneManager): the layout and plan, the
+// static world, the markers, nodes, vehicles, player and camera, the HUD, the spawners, onBuilt, and a
+// wait for the navmesh baked meanwhile on a loading thread; the sky and the navmesh go in at activation.
+SceneSteps CityBuildSteps(const CityOptions& options = {});
 
 // The navmesh's input made from a layout: roads, crossings, pavements and parks as surfaces, every
 // building, kerb-side prop and tree as a solid box.

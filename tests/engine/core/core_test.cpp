@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
 #include "support/engine_fixture.h"
@@ -565,6 +567,89 @@ TEST_F(ScenesTest, AsyncLoadHoldsAtNinetyPercent) {
     EXPECT_TRUE(op->isDone());
     EXPECT_FLOAT_EQ(op->progress(), 1.f);
     EXPECT_EQ(SceneManager::GetActiveScene().name, "TestB");
+}
+
+// A scene built in three steps, the second waiting twice for "another thread", each making a Counter.
+struct SteppedScenesTest : ScenesTest {
+    static inline std::vector<std::string> journal;
+    static inline int waits = 0;
+    void SetUp() override {
+        ScenesTest::SetUp();
+        journal.clear();
+        waits = 2;
+        SceneManager::RegisterScene("Stepped", SceneManager::StepsBuilder([] {
+                                        auto made = [](const char* name) {
+                                            return [name] {
+                                                GameObject* go = CreateGameObject(name);
+                                                auto* p = go->AddComponent<Probe>();
+                                                p->journal = &journal;
+                                                p->id = name;
+                                                go->AddComponent<Counter>();
+                                                return true;
+                                            };
+                                        };
+                                        SceneSteps s;
+                                        s.steps = {made("one"), [] { return --waits < 0; }, made("two")};
+                                        s.activate = [] { journal.push_back("activate"); };
+                                        return s;
+                                    }));
+    }
+};
+
+TEST_F(SteppedScenesTest, BuildsInTheBackgroundAndWakesOnlyAtActivation) {
+    engine->LoadSceneNow(SceneManager::GetSceneByName("TestA").buildIndex);
+    auto* old = FindGameObject("inA")->AddComponent<Counter>();
+    auto op = SceneManager::LoadSceneAsync("Stepped");
+    op->allowSceneActivation = false;
+    std::vector<int> percent;
+    for (int i = 0; i < 8; ++i) {
+        Frames(1);
+        percent.push_back(static_cast<int>(std::lround(op->progress() * 100)));
+    }
+    // One step a frame, the waiting step three frames.
+    EXPECT_EQ(percent, (std::vector<int>{30, 30, 30, 60, 90, 90, 90, 90}));
+    EXPECT_TRUE(journal.empty()) << "nothing the steps made woke";
+    EXPECT_EQ(FindGameObject("one"), nullptr) << "the finds do not see a scene still loading";
+    EXPECT_EQ(FindObjectOfType<Probe>(), nullptr);
+    EXPECT_EQ(old->updates, 8) << "the old scene plays on";
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "TestA");
+
+    op->allowSceneActivation = true;
+    Frames(1);
+    EXPECT_TRUE(op->isDone());
+    EXPECT_FLOAT_EQ(op->progress(), 1.f);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Stepped");
+    EXPECT_EQ(FindGameObject("inA"), nullptr);
+    ASSERT_NE(FindGameObject("two"), nullptr);
+    EXPECT_EQ(journal, (std::vector<std::string>{"activate", "one:Awake", "one:OnEnable", "two:Awake",
+                                                 "two:OnEnable"}));
+    Frames(1);
+    EXPECT_EQ(FindGameObject("one")->GetComponent<Counter>()->updates, 1);
+}
+
+TEST_F(SteppedScenesTest, ALoadNowDropsTheBackgroundBuild) {
+    engine->LoadSceneNow(SceneManager::GetSceneByName("TestA").buildIndex);
+    auto op = SceneManager::LoadSceneAsync("Stepped");
+    Frames(1);
+    const size_t before = engine->objects().size();
+    ASSERT_FALSE(engine->objects().empty());
+    SceneManager::LoadScene("TestB");
+    Frames(1);
+    EXPECT_FALSE(engine->isLoading());
+    EXPECT_FALSE(op->isDone()) << "the dropped load never completes";
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "TestB");
+    EXPECT_LT(engine->objects().size(), before) << "what the steps built went";
+    Frames(10);
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "TestB");
+}
+
+TEST_F(SteppedScenesTest, ASyncLoadRunsEveryStepAtOnce) {
+    waits = 50;
+    ASSERT_TRUE(engine->LoadSceneNow(SceneManager::GetSceneByName("Stepped").buildIndex));
+    EXPECT_EQ(journal.front(), "activate");
+    EXPECT_NE(FindGameObject("one"), nullptr);
+    EXPECT_NE(FindGameObject("two"), nullptr);
 }
 
 }  // namespace

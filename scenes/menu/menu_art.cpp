@@ -1,0 +1,108 @@
+#include "scenes/menu/menu_art.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/texture_painter.h"
+#include "engine/render/ui_draw_list.h"
+
+namespace sky::menu {
+namespace {
+
+constexpr int kSkyW = 800, kSkyH = 360;
+
+// One row of buildings: their tops come from a hash, so the skyline repeats exactly.
+void Buildings(TexturePainter& p, int baseY, int minH, int maxH, int minW, int maxW, Color c, uint32_t seed,
+               bool windows) {
+    int x = -static_cast<int>(PixelHash(seed, 0, 7) % 20);
+    for (int i = 0; x < kSkyW; ++i) {
+        const uint32_t h = PixelHash(static_cast<uint32_t>(i), seed, 11);
+        const int w = minW + static_cast<int>(h % static_cast<uint32_t>(maxW - minW + 1));
+        const int hgt = minH + static_cast<int>((h >> 8) % static_cast<uint32_t>(maxH - minH + 1));
+        p.FillRect(PixelRect{x, baseY - hgt, w, hgt}, c);
+        if ((h >> 20) % 4 == 0)
+            p.FillRect(PixelRect{x + w / 2 - 1, baseY - hgt - 14, 2, 14}, c);  // an aerial
+        if (windows)
+            for (int wy = baseY - hgt + 8; wy < baseY - 6; wy += 9)
+                for (int wx = x + 4; wx < x + w - 5; wx += 7)
+                    if (PixelHash(static_cast<uint32_t>(wx), static_cast<uint32_t>(wy), seed) % 5 < 2)
+                        p.FillRect(PixelRect{wx, wy, 3, 4}, {1.f, 0.82f, 0.45f, 0.85f});
+        x += w + 2 + static_cast<int>((h >> 16) % 5);
+    }
+}
+
+TextureData PaintSkyline() {
+    TexturePainter p(kSkyW, kSkyH);
+    const int horizon = 250;
+    p.FillGradient({0, 0, kSkyW, horizon}, {0.09f, 0.10f, 0.27f, 1}, {0.98f, 0.55f, 0.30f, 1});
+    p.FillCircle({560, 215}, 46, {1.f, 0.86f, 0.55f, 0.95f});
+    p.FillCircle({560, 215}, 70, {1.f, 0.75f, 0.45f, 0.18f});
+    Buildings(p, horizon + 6, 40, 110, 26, 60, {0.32f, 0.22f, 0.34f, 1}, 3, false);
+    Buildings(p, horizon + 16, 60, 170, 30, 70, {0.18f, 0.13f, 0.24f, 1}, 5, false);
+    Buildings(p, horizon + 40, 70, 220, 36, 80, {0.08f, 0.07f, 0.12f, 1}, 9, true);
+    // The harbour: dark water with the sun's glitter, then the quay.
+    p.FillGradient({0, horizon + 40, kSkyW, kSkyH - horizon - 40}, {0.10f, 0.10f, 0.20f, 1},
+                   {0.03f, 0.03f, 0.07f, 1});
+    for (int y = horizon + 46; y < kSkyH - 20; y += 6)
+        p.FillRect(Vector2{530.f - static_cast<float>(y - horizon) * 0.3f, static_cast<float>(y)},
+                   Vector2{590.f + static_cast<float>(y - horizon) * 0.3f, static_cast<float>(y) + 2},
+                   {1.f, 0.7f, 0.4f, 0.25f});
+    p.FillRect(PixelRect{0, kSkyH - 14, kSkyW, 14}, {0.05f, 0.05f, 0.06f, 1});
+    return p.Take();
+}
+
+// A rounded button face with a light top edge; `locked` greys it and adds a padlock.
+TextureData PaintLevelButton(Color face, bool locked) {
+    const int w = static_cast<int>(kLevelButtonSize.x), h = static_cast<int>(kLevelButtonSize.y);
+    TexturePainter p(w, h);
+    p.FillRoundedRect({2, 4}, {static_cast<float>(w - 2), static_cast<float>(h - 1)}, 18, {0, 0, 0, 0.35f});
+    p.FillRoundedRect({2, 1}, {static_cast<float>(w - 2), static_cast<float>(h - 4)}, 18, face);
+    p.FillRoundedRect({8, 5}, {static_cast<float>(w - 8), 22}, 10, {1, 1, 1, 0.18f});
+    if (locked) {
+        const Color lock{0.78f, 0.8f, 0.84f, 1};
+        p.FillRing({w * 0.5f, h * 0.40f}, 13, 5, lock);
+        p.FillRoundedRect({w * 0.5f - 20, h * 0.42f}, {w * 0.5f + 20, h * 0.42f + 30}, 5, lock);
+        p.FillCircle({w * 0.5f, h * 0.42f + 13}, 4, {0.2f, 0.21f, 0.24f, 1});
+    }
+    return p.Take();
+}
+
+TextureData PaintTaskIcon() {
+    TexturePainter p(48, 48);
+    p.FillRoundedRect({8, 6}, {40, 44}, 5, {0.93f, 0.95f, 1.f, 1});
+    p.FillRoundedRect({17, 2}, {31, 10}, 3, {1.f, 0.78f, 0.25f, 1});
+    p.DrawLine({15, 26}, {22, 33}, 4, {0.2f, 0.7f, 0.35f, 1});
+    p.DrawLine({22, 33}, {34, 18}, 4, {0.2f, 0.7f, 0.35f, 1});
+    return p.Take();
+}
+
+// Painted once per process; painted again only if its texture went away.
+bool Gone(const Sprite* s) { return !s || !TextureRegistry::Get(s->texture); }
+
+}  // namespace
+
+const Sprite* SkylinePicture() {
+    static const Sprite* s = nullptr;
+    if (Gone(s)) s = Sprite::FromImage(PaintSkyline(), "Skyline");
+    return s;
+}
+
+const std::array<const Sprite*, 4>& LevelButtonLooks() {
+    static std::array<const Sprite*, 4> looks{};
+    if (Gone(looks[0]))
+        looks = {
+            Sprite::FromImage(PaintLevelButton({0.20f, 0.66f, 0.36f, 1}, false), "LevelGreen"),
+            Sprite::FromImage(PaintLevelButton({0.22f, 0.50f, 0.95f, 1}, false), "LevelBlue"),
+            Sprite::FromImage(PaintLevelButton({0.96f, 0.58f, 0.18f, 1}, false), "LevelOrange"),
+            Sprite::FromImage(PaintLevelButton({0.30f, 0.32f, 0.38f, 1}, true), "LevelLocked"),
+        };
+    return looks;
+}
+
+const Sprite* TaskIcon() {
+    static const Sprite* s = nullptr;
+    if (Gone(s)) s = Sprite::FromImage(PaintTaskIcon(), "TaskIcon");
+    return s;
+}
+
+}  // namespace sky::menu

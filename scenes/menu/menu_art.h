@@ -1,0 +1,19 @@
+#pragma once
+// The front end's pictures, painted in code once per run: the skyline behind the splash and the menu,
+// and the looks of the level buttons (three alternating colours and a locked one).
+#include <array>
+
+#include "engine/ui/sprite.h"
+
+namespace sky::menu {
+
+// A dusk skyline over the harbour, 20:9, drawn to cover the whole screen.
+const Sprite* SkylinePicture();
+// The level buttons' looks: entries 0..2 unlocked (green, blue, orange), entry 3 locked (grey with a
+// padlock). Each is the button's native size, kLevelButtonSize canvas units.
+const std::array<const Sprite*, 4>& LevelButtonLooks();
+inline constexpr Vector2 kLevelButtonSize{150, 104};
+// A small task icon (a clipboard tick) for the level's row of tasks.
+const Sprite* TaskIcon();
+
+}  // namespace sky::menu

@@ -1,0 +1,71 @@
+#pragma once
+// "MainMenu": the front end's menu. The skyline picture behind one canvas ("MainCanvas") carrying the
+// main menu (MainMenuScript) and the menu navigation controller (UIController); the main panel with the
+// play, missions and settings buttons, the wallet and the pop-up buttons; the settings, quit and
+// privacy panels; the level selection (mode choice, the level grid with stars, task icons and play);
+// the loading screen that loads the level; the sound controller and the ads manager. The Android back
+// action (Esc on the desktop) closes the top pop-up or panel and, on the main panel, asks to quit.
+//
+// Screens that later parts of the game add plug in through MenuOptions: the store and free-cash pop-ups
+// are UIController's templates (their buttons do nothing while a template is empty), the garage and the
+// daily bonus are panels built by onBuilt into MenuScene::garage and dailyBonus.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/ref.h"
+
+namespace sky {
+class AdsManager;
+class Button;
+class LevelSelection;
+class MainMenuScript;
+class SoundController;
+class Text;
+class UIController;
+}  // namespace sky
+
+namespace sky::menu {
+
+// Everything the menu made, for later screens, tests and tools. References read empty once it is gone.
+struct MenuScene {
+    Ref<GameObject> canvas;  // "MainCanvas": MainMenuScript and UIController
+    Ref<MainMenuScript> mainMenu;
+    Ref<UIController> navigation;
+    Ref<LevelSelection> levelSelection;
+    Ref<SoundController> sound;
+    Ref<AdsManager> ads;
+
+    Ref<GameObject> mainPanel, settingPanel, quitPanel, privacyPanel, selectionPanel;
+    Ref<GameObject> modePanel, levelPanel, loading;
+    Ref<GameObject> garage, dailyBonus;  // empty until their screens exist
+
+    // The main panel's buttons.
+    Ref<Button> play, missions, settings, rateUs, privacy, removeAds, moreGames, quit;
+    Ref<Button> freeCash, store, garageButton, dailyBonusButton;
+    // The settings panel.
+    Ref<Button> soundSwitch, settingsBack;
+    Ref<GameObject> musicToggle;
+    // The quit and privacy panels.
+    Ref<Button> quitYes, quitNo, privacyRead, privacyClose;
+    // The level selection.
+    Ref<Button> easy, medium, hard, selectionBack, levelBack, levelPlay;
+    std::vector<Ref<Button>> levels;  // 1..10 in order
+    Ref<Text> levelTitle;
+
+    // Return the menu built last (reset with the process state).
+    static MenuScene& Current();
+};
+
+struct MenuOptions {
+    Template storeUI, freeCash;               // UIController's pop-ups
+    std::function<void(MenuScene&)> onBuilt;  // inside the build, before anything wakes
+};
+
+// Register "MainMenu" (the app does it once; again replaces the options).
+void RegisterMenuScene(const MenuOptions& options = {});
+// Build the menu into the running engine's active scene.
+MenuScene& BuildMenuScene(const MenuOptions& options = {});
+
+}  // namespace sky::menu
