@@ -188,38 +188,52 @@ TEST_F(PlayerCtrlTest, PunchKickAndEvadeSetTheirParameters) {
     EXPECT_FALSE(anim->GetBool("Punch"));
 }
 
+// The four limbs in the fighter's field order; each case's events are named, not called through member
+// pointers, which the sanitizer build misreads.
+enum Limb { kRightHand, kLeftHand, kRightFoot, kLeftFoot };
+
+void Event(PlayerCtrl& p, Limb limb, bool open) {
+    switch (limb) {
+        case kRightHand:
+            return open ? p.PunchRightEventActive() : p.PunchRightEventDisable();
+        case kLeftHand:
+            return open ? p.PunchLeftEventActive() : p.PunchLeftEventDisable();
+        case kRightFoot:
+            return open ? p.KickRightEventActive() : p.KickRightEventDisable();
+        case kLeftFoot:
+            return open ? p.KickLeftEventActive() : p.KickLeftEventDisable();
+    }
+}
+
 struct LimbCase {
     const char* name;
-    void (PlayerCtrl::*open)();
-    void (PlayerCtrl::*close)();
-    Ref<SphereCollider> PlayerCtrl::*limb;
+    Limb limb;
 };
 
-class PlayerCtrlLimbTest : public PlayerCtrlTest, public ::testing::WithParamInterface<LimbCase> {};
+class PlayerCtrlLimbTest : public PlayerCtrlTest, public ::testing::WithParamInterface<LimbCase> {
+protected:
+    SphereCollider& Volume(Limb l) const {
+        const Ref<SphereCollider>* all[] = {&ctrl->RightHandCollider, &ctrl->LeftHandCollider,
+                                            &ctrl->RightFootCollider, &ctrl->LeftFootCollider};
+        return **all[l];
+    }
+};
 
 TEST_P(PlayerCtrlLimbTest, EachEventSwitchesExactlyItsOwnLimb) {
     const LimbCase& c = GetParam();
     Fighter();
     Frames(1);
-    (ctrl->*c.open)();
-    for (auto limb : {&PlayerCtrl::RightHandCollider, &PlayerCtrl::LeftHandCollider,
-                      &PlayerCtrl::RightFootCollider, &PlayerCtrl::LeftFootCollider})
-        EXPECT_EQ((ctrl->*limb)->enabled(), limb == c.limb);
-    (ctrl->*c.close)();
-    EXPECT_FALSE((ctrl->*c.limb)->enabled());
+    Event(*ctrl, c.limb, true);
+    for (Limb l : {kRightHand, kLeftHand, kRightFoot, kLeftFoot}) EXPECT_EQ(Volume(l).enabled(), l == c.limb);
+    Event(*ctrl, c.limb, false);
+    EXPECT_FALSE(Volume(c.limb).enabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Limbs, PlayerCtrlLimbTest,
-    ::testing::Values(LimbCase{"RightHand", &PlayerCtrl::PunchRightEventActive,
-                               &PlayerCtrl::PunchRightEventDisable, &PlayerCtrl::RightHandCollider},
-                      LimbCase{"LeftHand", &PlayerCtrl::PunchLeftEventActive,
-                               &PlayerCtrl::PunchLeftEventDisable, &PlayerCtrl::LeftHandCollider},
-                      LimbCase{"RightFoot", &PlayerCtrl::KickRightEventActive,
-                               &PlayerCtrl::KickRightEventDisable, &PlayerCtrl::RightFootCollider},
-                      LimbCase{"LeftFoot", &PlayerCtrl::KickLeftEventActive,
-                               &PlayerCtrl::KickLeftEventDisable, &PlayerCtrl::LeftFootCollider}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Limbs, PlayerCtrlLimbTest,
+                         ::testing::Values(LimbCase{"RightHand", kRightHand}, LimbCase{"LeftHand", kLeftHand},
+                                           LimbCase{"RightFoot", kRightFoot},
+                                           LimbCase{"LeftFoot", kLeftFoot}),
+                         CaseName());
 
 TEST_F(PlayerCtrlTest, DetachRemovesTheFighterAndItsBarAtOnce) {
     Fighter();
