@@ -63,6 +63,7 @@ skyline_module(scenes/city     PUBLIC engine/core engine/render kit/core
                                PRIVATE engine/audio engine/input engine/nav engine/physics engine/store engine/ui
                                        game/ads game/audio game/characters game/core game/level game/missions
                                        game/vehicles kit/cameras kit/character kit/hud kit/pedestrians kit/traffic kit/vehicles
+                                       kit/weapons
                                TESTS engine/anim kit/ads)
 
 skyline_module(scenes/menu     PUBLIC engine/core engine/ui

@@ -282,11 +282,12 @@ void MiniMap::PlaceMarkers(Vector2 centre, Vector2 right, Vector2 up, float metr
     size_t n = 0;
     if (markerLayer) {
         // The icon stays whole inside the disc; beyond that it waits on the rim, inside the arrow.
-        const float disc = DiscRadius(), half = 0.5f * markerIconSize;
-        const float rim = std::max(0.f, disc - half), arrowAt = std::max(0.f, disc - 0.5f * edgeArrowSize);
-        const float rimIcon = std::max(0.f, disc - edgeArrowSize - half);
+        const float disc = DiscRadius(), arrowAt = std::max(0.f, disc - 0.5f * edgeArrowSize);
         for (MapMarker* m : MapMarker::All()) {
             if (!m->Shown()) continue;
+            const float size = m->iconSize > 0 ? m->iconSize : markerIconSize, half = 0.5f * size;
+            const float rim = std::max(0.f, disc - half),
+                        rimIcon = std::max(0.f, disc - edgeArrowSize - half);
             ShownMarker& shown = IconAt(n++);
             shown.marker = m;
             const Vector3 p = m->transform().position();
@@ -297,6 +298,8 @@ void MiniMap::PlaceMarkers(Vector2 centre, Vector2 right, Vector2 up, float metr
             if (Image* icon = shown.icon.Get()) {
                 icon->sprite = m->icon;
                 icon->color = m->tint;
+                if (icon->rectTransform().sizeDelta() != Vector2(size))
+                    icon->rectTransform().SetSizeDelta(Vector2(size));
                 icon->rectTransform().SetAnchoredPosition(shown.onRim ? local * (rimIcon / len) : local);
                 if (!icon->gameObject().activeSelf()) icon->gameObject().SetActive(true);
             }

@@ -82,6 +82,7 @@ public:
     const Sprite* icon = nullptr;  // drawn at its own colours times `tint`
     Color tint = Color::White();
     Color arrowColor = Color::White();  // of the arrow at the map's edge while it lies beyond the view
+    float iconSize = 0;                 // canvas units across; 0 takes the map's markerIconSize
     std::function<bool()> available;
 
     // Return true when the map should show it now.

@@ -217,6 +217,14 @@ GameObject* Marker(const std::string& name, Transform* parent, const Placement& 
 
 void BuildLevelMarkers(CityScene& s) {
     GameObject* level = CreateGameObject("Level");
+    // On the downtown block nearest the middle: the level controller sends its police cars from road
+    // nodes 30..100 m round its own place, and a block's centre has its four corner junctions there.
+    const Vector3 middle = s.layout.downtown.Center();
+    Vector3 at = middle;
+    float best = 1e30f;
+    for (const Rect& b : s.layout.blocks)
+        if (const float d = Distance(b.Center(), middle); d < best) best = d, at = b.Center();
+    level->transform().SetPosition(at);
     s.levelRoot = level;
     Transform* starts = &CreateGameObject("PlayerStarts", &level->transform())->transform();
     for (size_t i = 0; i < s.layout.playerStarts.size(); ++i)

@@ -48,7 +48,7 @@ struct CityScene {
     CityLayout layout;
 
     Ref<GameObject> world;       // "City": the static world
-    Ref<GameObject> levelRoot;   // "Level": the root the level controller goes on; markers below it
+    Ref<GameObject> levelRoot;   // "Level", mid-downtown: the level controller's root; markers below it
     Ref<GameObject> player;      // "Player", at the first start
     Ref<GameObject> mainCamera;  // "MainCamera": on-foot orbit, chase camera and their director
     Ref<GameObject> canvas;      // "MainCanvas"

@@ -232,6 +232,17 @@ Routine LevelDemoDriver::Run() {
         player->transform().SetPosition(pad + Vector3(0, 0.3f, 0));
         co_return;
     }
+    if (demo == LevelDemo::Police) {
+        // Two kills called him: he starts down the street, runs in and takes aim.
+        level->civilianCounter = LevelManager::kKillsPerPoliceman;
+        co_await NextFrame();
+        if (GameObject* cop = level->police.Get()) {
+            const Transform& p = player->transform();
+            cop->transform().SetPositionAndRotation(p.position() + p.forward() * 28.f,
+                                                    LookRotation(-p.forward()));
+        }
+        co_return;
+    }
     if (demo == LevelDemo::Door) {
         // Beside the parked bike's right-hand door, facing it, so the camera behind sees the bike.
         GameObject* parked = city.parkedBikes.empty() ? nullptr : city.parkedBikes.back().Get();

@@ -31,7 +31,6 @@
 #include "game/vehicles/game_control.h"
 #include "kit/hud/in_game_ui.h"
 #include "kit/hud/mini_map.h"
-#include "kit/traffic/traffic_templates.h"
 #include "scenes/city/level_art.h"
 #include "scenes/city/level_combat.h"
 #include "scenes/city/level_components.h"
@@ -255,7 +254,6 @@ void WireLevel(LevelManager& lm, const CityScene& scene, const LevelScreens& s) 
     for (std::string_view t : AchievementMessages()) lm.achievementMsg.emplace_back(t);
     lm.skyBoxMaterials = {scene.skies().normal, scene.skies().mission};
 
-    lm.policeCar = {kit::PoliceCarTemplate()};
     for (const Ref<GameObject>& post : scene.policePosts) lm.policeManInst.push_back(post);
 }
 
@@ -307,6 +305,7 @@ LevelDemo ParseLevelDemo(std::string_view value) {
     if (value == "rampage") return LevelDemo::Rampage;
     if (value == "door") return LevelDemo::Door;
     if (value == "fight") return LevelDemo::Fight;
+    if (value == "police") return LevelDemo::Police;
     return LevelDemo::None;
 }
 

@@ -14,6 +14,7 @@
 // facing the first route point, "rampage" stands the player on the rampage marker, "door" stands the
 // player at the right-hand door of the bike parked by start point 1, "fight" stands the player at arm's
 // length before the nearest placed civilian, facing him.
+// "police" calls a policeman who starts 28 m ahead of the player.
 #include <string_view>
 #include <vector>
 
@@ -66,7 +67,7 @@ void SetUpLevel(CityScene& scene);
 CityOptions GameplayCityOptions();
 
 // What SKYLINE_DEMO asks for.
-enum class LevelDemo { None, Objective, Route, Rampage, Door, Fight };
+enum class LevelDemo { None, Objective, Route, Rampage, Door, Fight, Police };
 // Return the demo named by `value` (None for anything unknown).
 LevelDemo ParseLevelDemo(std::string_view value);
 
