@@ -48,8 +48,12 @@ skyline_module(game/missions   PUBLIC engine/core engine/ui game/level
                                        game/core kit/hud kit/tween kit/vehicles
                                TESTS kit/ads kit/core kit/tween)
 skyline_module(game/vehicles   PUBLIC engine/core engine/render kit/vehicles kit/water
-                               PRIVATE engine/input engine/physics engine/store game/core game/level kit/cameras
-                                       kit/character kit/core kit/hud kit/traffic)
+                               PRIVATE engine/audio engine/input engine/physics engine/store game/core game/level
+                                       kit/cameras kit/character kit/core kit/hud kit/traffic
+                               TESTS engine/ui)
+skyline_module(game/cameras    PUBLIC engine/core engine/physics game/vehicles
+                               PRIVATE engine/input game/core game/level
+                               TESTS engine/store)
 skyline_module(game/characters PUBLIC engine/audio engine/core engine/render game/level kit/weapons
                                PRIVATE engine/anim engine/input engine/nav engine/physics engine/ui game/audio
                                        game/core game/vehicles kit/character kit/pedestrians
@@ -58,12 +62,13 @@ skyline_module(game/ui         PUBLIC engine/audio engine/core engine/ui game/ad
                                PRIVATE engine/anim engine/store game/core game/level game/vehicles
                                TESTS engine/anim engine/input engine/store game/core game/vehicles)
 
-skyline_module(scenes/showcase PUBLIC engine/core engine/render engine/ui game/ui                  TESTS engine/input)
+skyline_module(scenes/showcase PUBLIC engine/core engine/render engine/ui game/ui PRIVATE game/cameras
+                               TESTS engine/input)
 skyline_module(scenes/city     PUBLIC engine/core engine/render kit/core
                                PRIVATE engine/audio engine/input engine/nav engine/physics engine/store engine/ui
-                                       game/ads game/audio game/characters game/core game/level game/missions
-                                       game/vehicles kit/cameras kit/character kit/hud kit/pedestrians kit/traffic kit/vehicles
-                                       kit/weapons
+                                       game/ads game/audio game/cameras game/characters game/core game/level
+                                       game/missions game/vehicles kit/cameras kit/character kit/hud kit/pedestrians
+                                       kit/traffic kit/vehicles kit/weapons
                                TESTS engine/anim kit/ads)
 
 skyline_module(scenes/menu     PUBLIC engine/core engine/ui

@@ -328,6 +328,11 @@ bool WindowRunner::PumpEvents() {
     if (paused_ && !quit_ && SDL_WaitEventTimeout(&e, 100)) HandleEvent(&e);
     while (SDL_PollEvent(&e)) HandleEvent(&e);
     UpdateScreen();
+    // The game asks for the cursor (hidden while a camera is dragged); tell SDL only on a change.
+    if (const bool show = Input::cursorVisible(); show != cursorShown_) {
+        cursorShown_ = show;
+        SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+    }
     return !quit_;
 }
 

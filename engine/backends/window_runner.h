@@ -92,6 +92,7 @@ private:
     uint64_t lastCounter_ = 0;
     uint64_t lastRenderStart_ = 0;
     bool paused_ = false, quit_ = false, ownsVideo_ = false, pauseInBackground_ = true;
+    bool cursorShown_ = true;
 };
 
 // Write RGBA8 pixels (rows top to bottom) as a PNG file. False when the file cannot be written.

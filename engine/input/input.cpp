@@ -104,6 +104,7 @@ struct State {
     bool accelSensor = false;
 
     bool paused = false;
+    bool cursorVisible = true;
 };
 
 State& S() {
@@ -352,6 +353,8 @@ bool Input::touchSupported() { return S().touchSupported; }
 Vector3 Input::acceleration() { return S().accel; }
 bool Input::accelerometerPresent() { return S().accelSensor; }
 bool Input::paused() { return S().paused; }
+void Input::SetCursorVisible(bool visible) { S().cursorVisible = visible; }
+bool Input::cursorVisible() { return S().cursorVisible; }
 
 // ---- feeding ----
 

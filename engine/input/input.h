@@ -103,6 +103,11 @@ public:
     // Return true while the window does not have the focus.
     static bool paused();
 
+    // Ask for the pointer cursor to be shown or hidden over the window (the backend applies it each
+    // frame; a touch screen has none to show). Shown at start and after Reset.
+    static void SetCursorVisible(bool visible);
+    static bool cursorVisible();
+
     // ---- feeding (platform backend, tests) ----
 
     static void FeedKey(KeyCode key, bool down);

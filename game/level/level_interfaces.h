@@ -46,6 +46,11 @@ public:
     // Return the boat route's get-out point when `boat` is the boat this route made, or nullptr (no
     // boat route, another boat): where a player leaving that boat is put.
     virtual GameObject* BoatGetOutPoint(const GameObject& /*boat*/) const { return nullptr; }
+    // Return where the player is put on leaving the helicopter of a helicopter route, or nullptr.
+    virtual Transform* HeliGetOutPosition() const { return nullptr; }
+    // End the helicopter ride: completed when the route's finish was reached, failed otherwise (the
+    // helicopter calls it as the player gets out).
+    virtual void EndHeliMission() {}
 };
 
 // A route's point set among the level controller's descendants. A failed route mission hides every

@@ -61,8 +61,7 @@ void InGameUI::ShowControlSet(int index) {
     }
     for (int i = 0; i < ControlSet::Count; ++i)
         if (GameObject* set = controlSets[static_cast<size_t>(i)].Get()) set->SetActive(i == index);
-    if (joystickArea)
-        joystickArea->gameObject().SetActive(index == ControlSet::OnFoot || index == ControlSet::Helicopter);
+    if (joystickArea) joystickArea->gameObject().SetActive(index == ControlSet::OnFoot);
     current_ = index;
 }
 

@@ -20,10 +20,11 @@
 //     racingStartTime               the race countdown, with its PopInAnimation
 //     ObjectivePanel                a dimmed screen with the objective card: ObjectiveText, OkButton
 //
-// Exactly one control set shows at a time (or none). The joystick area shows with the on-foot and
-// helicopter sets, whose movement the joystick drives. Every button has a stable object name
-// (HudButtonName) and fires the engine's onPointerDown / onPointerUp (hold-to-act) and onClick, which
-// the game binds to its operations; a button hidden while held reports its release.
+// Exactly one control set shows at a time (or none). The joystick area shows with the on-foot set,
+// whose movement the joystick drives; the helicopter set carries a stick of its own where the scene
+// puts one (its control scheme shows either that stick or the turn buttons in the same place). Every button
+// has a stable object name (HudButtonName) and fires the engine's onPointerDown / onPointerUp (hold-to-act)
+// and onClick, which the game binds to its operations; a button hidden while held reports its release.
 #include <array>
 #include <string_view>
 

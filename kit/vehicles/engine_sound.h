@@ -10,3 +10,11 @@ namespace sky::kit {
 AudioClipPtr EngineLoopClip();
 
 }  // namespace sky::kit
+
+namespace sky::kit {
+
+// Return the shared rotor loop clip ("helicopter_rotor"), made on first use: one second of blade slaps
+// over a turbine whine, 24 slaps a second at pitch 1 (a hovering rotor plays it near pitch 0.3).
+AudioClipPtr RotorLoopClip();
+
+}  // namespace sky::kit

@@ -28,11 +28,19 @@ Template CarTemplate(CarKind kind);
 Template MotorbikeTemplate();
 // Return the ATV: a 320 kg four-wheel-drive quad, 24 m/s; a CarController whose rider stays visible.
 Template AtvTemplate();
+// Return the helicopter: a 1600 kg cabin with a tail boom on two skids, root tagged "Heli" (it carries
+// the player while flown), "Body" tagged "Vehicle" with the colliders, "MainRotor" and "TailRotor" (each
+// a Rotor), the doors "HandleTrigger" (left) and "HandleTriggerRight" (VehicleDoor: they board whatever
+// Boardable the game puts on the root, the kit flies nothing itself) and the looping rotor sound. Its rigid
+// body only yaws by itself: the flight model poses pitch and roll. The origin is the ground point under the
+// middle of the skids.
+Template HelicopterTemplate();
 // Return a seated traffic driver made of parts (origin at the seat), for VehicleController::SeatAIDriver.
 Template DriverTemplate(const Color& shirt = {0.2f, 0.45f, 0.8f, 1.f});
 
 // The tuning each kind is built with (tools and tests read it; the copy's controller holds its own).
 VehicleTuning CarTuning(CarKind kind);
 VehicleTuning AtvTuning();
+HelicopterTuning HeliTuning();
 
 }  // namespace sky::kit

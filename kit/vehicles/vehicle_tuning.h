@@ -72,3 +72,16 @@ struct VehicleTuning {
 };
 
 }  // namespace sky::kit
+
+namespace sky::kit {
+
+// The helicopter's body: what its rigid body is given. The flight model (lift, thrust, turning) belongs
+// to the game's helicopter controller; these only decide how the air slows what it asks for.
+struct HelicopterTuning {
+    float mass = 1600;         // kg
+    float drag = 0.32f;        // the speed lost per second as a fraction of itself: sets the top speed
+    float angularDrag = 2.5f;  // the same for turning: sets the top turn rate
+    float comHeight = 1.1f;    // centre of mass above the skids, m
+};
+
+}  // namespace sky::kit

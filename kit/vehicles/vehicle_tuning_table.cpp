@@ -109,6 +109,9 @@ constexpr VehicleTuning kAtv{
     .airDrag = 0.5f,
 };
 
+// Forward flight at full stick tops out near 30 m/s, and a full turn near 60 degrees a second.
+constexpr HelicopterTuning kHelicopter{};
+
 }  // namespace
 
 VehicleTuning CarTuning(CarKind kind) {
@@ -130,5 +133,7 @@ VehicleTuning CarTuning(CarKind kind) {
 VehicleTuning MotorbikeTuning() { return kMotorbike; }
 
 VehicleTuning AtvTuning() { return kAtv; }
+
+HelicopterTuning HeliTuning() { return kHelicopter; }
 
 }  // namespace sky::kit

@@ -18,6 +18,7 @@
 #include "game/level/level_manager.h"
 #include "game/missions/check_point.h"
 #include "game/vehicles/game_control.h"
+#include "game/vehicles/helicopter_controller.h"
 #include "kit/cameras/free_look_cam.h"
 #include "kit/cameras/vehicle_camera.h"
 #include "kit/hud/in_game_ui.h"
@@ -100,6 +101,8 @@ void LevelControls::BindButtons() {
 
 bool LevelControls::PlayerWalking() const {
     const LevelManager* lm = level.Get();
+    // Aboard the helicopter the player is put away, whatever the level's player state says.
+    if (lm && lm->Player && !lm->Player->activeSelf()) return false;
     return !lm || lm->playerState == PlayerState::Walk || lm->playerState == PlayerState::Fly;
 }
 
@@ -241,6 +244,24 @@ Routine LevelDemoDriver::Run() {
             cop->transform().SetPositionAndRotation(p.position() + p.forward() * 28.f,
                                                     LookRotation(-p.forward()));
         }
+        co_return;
+    }
+    if (demo == LevelDemo::Heli || demo == LevelDemo::Flying) {
+        HelicopterController* heli = setup.heli.controller.Get();
+        if (!heli || !heli->getOutPoint) co_return;
+        Vector3 door = heli->getOutPoint->transform().position();
+        door.y = heli->transform().position().y;  // the door's foot, on the pad
+        player->transform().SetPositionAndRotation(door, LookRotation(heli->transform().right()));
+        if (auto* cam = city.mainCamera ? city.mainCamera->GetComponent<kit::FreeLookCam>() : nullptr) {
+            cam->Snap();
+            cam->yaw -= 50.f;
+        }
+        if (demo == LevelDemo::Heli) co_return;
+        // Up over the downtown blocks, hovering, heading across the city.
+        if (GameControl* g = setup.control.Get()) g->GetInVehicle();
+        co_await NextFrame();
+        heli->transform().SetPosition(heli->transform().position() + Vector3(0, 60.f, 0));
+        heli->EngineForce(9.81f / heli->LiftFactor(heli->transform().position().y));
         co_return;
     }
     if (demo == LevelDemo::Door) {

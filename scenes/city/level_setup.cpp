@@ -306,6 +306,8 @@ LevelDemo ParseLevelDemo(std::string_view value) {
     if (value == "door") return LevelDemo::Door;
     if (value == "fight") return LevelDemo::Fight;
     if (value == "police") return LevelDemo::Police;
+    if (value == "heli") return LevelDemo::Heli;
+    if (value == "flying") return LevelDemo::Flying;
     return LevelDemo::None;
 }
 
@@ -372,6 +374,7 @@ void SetUpLevel(CityScene& scene) {
     controls->level = level;
     controls->hud = hud;
     setup.control = control;
+    setup.heli = SetUpHelicopter(scene, screens.canvas);
 
     if (const char* demo = std::getenv("SKYLINE_DEMO")) {
         const LevelDemo d = ParseLevelDemo(demo);

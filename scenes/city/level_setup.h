@@ -2,7 +2,8 @@
 // The game's level play in the open city: the level controller on the level root with every screen,
 // text, sky, police post and template it is given in the scene; the pick-ups; the driving controls
 // (the HUD's buttons and, on the desktop, the keyboard); the three mission start points (two bike
-// routes and the rampage "Rampage1") with their routes; the sound controller and the ads manager.
+// routes and the rampage "Rampage1") with their routes; the helicopter on the helipad (heli_setup.h);
+// the sound controller and the ads manager.
 //
 // SetUpLevel runs as the city's CityOptions::onBuilt, inside the city's build, so every component it
 // adds wakes with its fields in place. GameplayCityOptions() gives the options the app registers
@@ -13,7 +14,8 @@
 // charges and the objective types), "route" starts mission 1, confirms it and parks the bike on the road
 // facing the first route point, "rampage" stands the player on the rampage marker, "door" stands the
 // player at the right-hand door of the bike parked by start point 1, "fight" stands the player at arm's
-// length before the nearest placed civilian, facing him.
+// length before the nearest placed civilian, facing him, "heli" stands the player at the helicopter's
+// door on the helipad, "flying" puts the player in the helicopter 60 m over the city.
 // "police" calls a policeman who starts 28 m ahead of the player.
 #include <string_view>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "scenes/city/city_scene.h"
+#include "scenes/city/heli_setup.h"
 
 namespace sky {
 class AdsManager;
@@ -55,6 +58,7 @@ struct LevelSetup {
     Ref<GameObject> screens;                 // the canvas of the level's screens, over the HUD
     Ref<Image> gauge;                        // the start points' shared charge gauge
     std::vector<StartPointRig> startPoints;  // missions 1 and 2 (bike routes), then 5 (the rampage)
+    HeliSetup heli;                          // the helicopter on the helipad
 
     // Return the set-up made last (reset with the process state).
     static LevelSetup& Current();
@@ -67,7 +71,7 @@ void SetUpLevel(CityScene& scene);
 CityOptions GameplayCityOptions();
 
 // What SKYLINE_DEMO asks for.
-enum class LevelDemo { None, Objective, Route, Rampage, Door, Fight, Police };
+enum class LevelDemo { None, Objective, Route, Rampage, Door, Fight, Police, Heli, Flying };
 // Return the demo named by `value` (None for anything unknown).
 LevelDemo ParseLevelDemo(std::string_view value);
 

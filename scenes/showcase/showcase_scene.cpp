@@ -13,6 +13,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/cameras/camera_rotate.h"
 #include "scenes/showcase/showcase_art.h"
 
 namespace sky {
@@ -181,6 +182,19 @@ GameObject* Prop(const char* name, const Vector3& pos, const Vector3& scale, con
     go->transform().SetLocalScale(scale);
     Renderable(go, mesh, mat, tint);
     return go;
+}
+
+void AddOrbit() {
+    GameObject* cam = FindWithTag("MainCamera");
+    if (!cam) return;
+    // Round the point the view starts on, so the first frame is the still showcase.
+    auto* orbit = cam->AddComponent<CameraRotate>();
+    orbit->averageDistance = Distance(kLook.cameraPosition, kLook.cameraTarget);
+    orbit->minDistance = 8.f;
+    orbit->maxDistance = 80.f;
+    orbit->yMinLimit = -5;  // never under the street
+    orbit->yMaxLimit = 60;
+    orbit->xSpeed = orbit->ySpeed = 60.f;
 }
 
 void BuildLook() {
@@ -415,13 +429,14 @@ void BuildShowcase(const ShowcaseOptions& o) {
     BuildCharacter(kit);
     BuildFountain(kit);
     BuildMarker(kit);
+    if (o.orbitCamera) AddOrbit();
     GameObject* canvas = CreateGameObject("Canvas");
     canvas->SetTag("MainCanvas");
     if (UiBuilder()) UiBuilder()(*canvas);
 }
 
 void RegisterShowcaseScene() {
-    SceneManager::RegisterScene("Showcase", [] { BuildShowcase(); });
+    SceneManager::RegisterScene("Showcase", [] { BuildShowcase({.orbitCamera = true}); });
 }
 
 }  // namespace sky

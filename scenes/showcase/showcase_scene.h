@@ -12,6 +12,9 @@ struct ShowcaseOptions {
     int cityBoxes = 0;    // extra static boxes in a grid of blocks behind the street
     int movers = 0;       // extra cars driving loops through the view
     int trafficCars = 3;  // cars driving along the street
+    // Let the player turn the view: drag to orbit the street's focal point, scroll to zoom; after a
+    // second without input it turns slowly by itself (CameraRotate). The registered scene has it on.
+    bool orbitCamera = false;
 };
 
 // Register the "Showcase" scene by name. Call once at start-up (no static registration).

@@ -119,8 +119,8 @@ TEST_F(ControlSetTest, ExactlyOneSetShows) {
             }
         }
         EXPECT_EQ(shown, 1) << "set " << pick;
-        // Only the sets moved by the joystick show its area.
-        const bool joystick = pick == ControlSet::OnFoot || pick == ControlSet::Helicopter;
+        // Only the on-foot set shows the walking joystick's area.
+        const bool joystick = pick == ControlSet::OnFoot;
         EXPECT_EQ(hud->joystickArea->gameObject().activeInHierarchy(), joystick) << "set " << pick;
         // Every button of the shown set is usable, every other set's button hidden.
         for (size_t i = 0; i < kHudButtonCount; ++i) {
@@ -281,8 +281,6 @@ TEST_F(HudLayoutTest, ThumbControlsStayApartInTheLowerCornersAndOnScreen) {
             EXPECT_LE(r.yMax(), screen.yMax()) << name;
             EXPECT_FALSE(Overlap(r, middle)) << name << " covers the middle";
             for (size_t b = a + 1; b < rects.size(); ++b) {
-                // The helicopter's turn buttons and the joystick take turns by control scheme.
-                if ((name == "HeliLeft" || name == "HeliRight") && rects[b].first == "JoystickArea") continue;
                 EXPECT_FALSE(Overlap(r, rects[b].second)) << name << " overlaps " << rects[b].first;
             }
             if (name == "PauseButton" || name == "MiniMap" || name == "JoystickArea") continue;
