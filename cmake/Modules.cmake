@@ -30,7 +30,7 @@ skyline_module(kit/cameras     PUBLIC engine/core engine/physics kit/core kit/ve
                                PRIVATE engine/audio engine/input engine/render engine/ui)
 skyline_module(kit/character   PUBLIC engine/core engine/physics engine/render engine/ui kit/vehicles
                                PRIVATE engine/anim engine/input kit/core)
-skyline_module(kit/water       PUBLIC engine/core engine/render     PRIVATE engine/physics  TESTS engine/physics)
+skyline_module(kit/water       PUBLIC engine/audio engine/core engine/render PRIVATE engine/physics TESTS engine/physics)
 skyline_module(kit/pedestrians PUBLIC engine/audio engine/core engine/render kit/core
                                PRIVATE engine/anim engine/nav engine/physics kit/character
                                TESTS kit/vehicles)
@@ -68,7 +68,7 @@ skyline_module(scenes/city     PUBLIC engine/core engine/render kit/core
                                PRIVATE engine/audio engine/input engine/nav engine/physics engine/store engine/ui
                                        game/ads game/audio game/cameras game/characters game/core game/level
                                        game/missions game/vehicles kit/cameras kit/character kit/hud kit/pedestrians
-                                       kit/traffic kit/vehicles kit/weapons
+                                       kit/traffic kit/vehicles kit/water kit/weapons
                                TESTS engine/anim kit/ads)
 
 skyline_module(scenes/menu     PUBLIC engine/core engine/ui

@@ -9,6 +9,8 @@
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/static_batching.h"
+#include "kit/water/ocean.h"
+#include "kit/water/ocean_surface.h"
 #include "scenes/city/city_art.h"
 #include "scenes/city/city_scene.h"
 
@@ -126,14 +128,6 @@ struct Palette {
                                                       .cells = 8,
                                                       .size = 64},
                                                      {0.25f, 0.25f}, "Planks"));
-    MaterialPtr water = Material::Textured(Color::White(),
-                                           {.pattern = TexturePattern::Noise,
-                                            .a = {0.13f, 0.33f, 0.50f, 1},
-                                            .b = {0.24f, 0.48f, 0.66f, 1},
-                                            .cells = 8,
-                                            .size = 128,
-                                            .seed = 77},
-                                           {1, 1}, "Water");
     MaterialPtr residentialA =
         Facade({0.93f, 0.91f, 0.87f, 1}, {0.36f, 0.50f, 0.66f, 1}, 4, 11, 2.6f, 3.2f, "Facade Plaster");
     MaterialPtr residentialB =
@@ -165,12 +159,12 @@ struct Palette {
     Palette() {
         // Nothing in the city meets flush within a queue: all of it may draw nearest first.
         for (const MaterialPtr* m :
-             {&road,         &asphalt, &crossing, &helipad,    &parking,        &pavement, &concrete,
-              &plaza,        &grass,   &sand,     &hedge,      &wood,           &water,    &residentialA,
-              &residentialB, &officeA, &officeB,  &glassTower, &station,        &stone,    &copper,
-              &roof,         &metal,   &solid,    &policeBlue, &policeLettering})
+             {&road,    &asphalt, &crossing,   &helipad,        &parking, &pavement,     &concrete,
+              &plaza,   &grass,   &sand,       &hedge,          &wood,    &residentialA, &residentialB,
+              &officeA, &officeB, &glassTower, &station,        &stone,   &copper,       &roof,
+              &metal,   &solid,   &policeBlue, &policeLettering})
             (*m)->frontToBack = true;
-        for (const MaterialPtr* m : {&road, &asphalt, &pavement, &concrete, &grass, &water})
+        for (const MaterialPtr* m : {&road, &asphalt, &pavement, &concrete, &grass})
             (*m)->renderQueue = kGround;
         // The beach lies on the quay, plazas on their blocks, lettering on its sign.
         for (const MaterialPtr* m : {&crossing, &sand, &plaza, &policeLettering})
@@ -336,12 +330,15 @@ void BuildHarbour(const CityLayout& c, const CityPlan& plan, Palette& k, Transfo
     for (const Box& b : plan.seaWall)
         Solid(BoxPiece("Sea Wall", harbour, b, k.box, k.concrete, {0.9f, 0.9f, 0.9f, 1}));
 
-    GameObject* water = CreateGameObject("Water", harbour);
-    // Wide enough to reach the fog from any quay-side view.
-    const float ww = c.water.Width() + 4000.f, wd = c.water.Depth() + 2000.f;
-    water->transform().SetPosition(
-        {(c.water.minX + c.water.maxX) * 0.5f, c.waterLevel, c.water.maxZ - wd * 0.5f});
-    water->AddComponent<MeshRenderer>(MeshBuilder::Plane(ww, wd, {ww / 12.f, wd / 12.f}), k.water);
+    // The sea: waves on the game clock, drawn round the camera and held off the land. A root of its
+    // own, out of the static batches: its mesh changes every frame.
+    GameObject* water = CreateGameObject("Water");
+    auto* ocean = water->AddComponent<kit::Ocean>();
+    ocean->field.level = c.waterLevel;
+    ocean->field.SetWaves(kit::HarbourWaves());
+    auto* surface = water->AddComponent<kit::OceanSurface>();
+    surface->ocean = ocean;
+    surface->area = {c.water.minX - 4000.f, c.water.minZ - 4000.f, c.water.maxX + 4000.f, c.water.maxZ};
 
     k.pierLegs = MakePierLegsMesh(10.f, 80.f, 6.f);
     for (const Box& p : c.piers) {
@@ -350,6 +347,11 @@ void BuildHarbour(const CityLayout& c, const CityPlan& plan, Palette& k, Transfo
         GameObject* legs = CreateGameObject("Pier Legs", harbour);
         legs->transform().SetPosition(p.center - Vector3(0, p.size.y * 0.5f, 0));
         legs->AddComponent<MeshRenderer>(k.pierLegs, k.solid);
+        // The piles stand close enough to stop a boat: one solid block under the deck to below the keels.
+        GameObject* piles = CreateGameObject("Pier Piles", harbour);
+        const float bottom = c.waterLevel - 2.5f, top = p.center.y - p.size.y * 0.5f;
+        piles->transform().SetPosition({p.center.x, (bottom + top) * 0.5f, p.center.z});
+        piles->AddComponent<BoxCollider>()->SetSize({p.size.x, top - bottom, p.size.z});
     }
     for (const Box& r : plan.pierRails)
         Solid(BoxPiece("Pier Rail", harbour, r, k.box, k.wood, {0.8f, 0.8f, 0.8f, 1}));

@@ -17,6 +17,7 @@
 #include "game/characters/character_behaviour.h"
 #include "game/level/level_manager.h"
 #include "game/missions/check_point.h"
+#include "game/vehicles/boat_controller.h"
 #include "game/vehicles/game_control.h"
 #include "game/vehicles/helicopter_controller.h"
 #include "kit/cameras/free_look_cam.h"
@@ -143,8 +144,21 @@ void LevelControls::ReadKeyboard() {
     const bool shift = Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift);
     if (shift != keyShift_) g.VehicleShift(keyShift_ = shift);
 
+    // Aboard a boat the movement keys are its four buttons and F the way ashore.
+    const bool
+        up = v > 0,
+        down = v<0, left = Input::GetAxisRaw("Horizontal") < 0, right = Input::GetAxisRaw("Horizontal")> 0;
+    if (up != keyBoat_[0]) g.BoatAccelForward(keyBoat_[0] = up);
+    if (down != keyBoat_[1]) g.BoatAccelBack(keyBoat_[1] = down);
+    if (left != keyBoat_[2]) g.BoatSteerLeft(keyBoat_[2] = left);
+    if (right != keyBoat_[3]) g.BoatSteerRight(keyBoat_[3] = right);
+    const GameObject* player = level ? level->Player.Get() : nullptr;
+    const bool aboard = player && BoatController::Carrying(*player);
+
     if (Input::GetKeyDown(KeyCode::F)) {
-        if (PlayerWalking())
+        if (aboard)
+            g.GetOutBoat();
+        else if (PlayerWalking())
             RequestGetIn();
         else
             g.GetOutVehicle();
@@ -262,6 +276,13 @@ Routine LevelDemoDriver::Run() {
         co_await NextFrame();
         heli->transform().SetPosition(heli->transform().position() + Vector3(0, 60.f, 0));
         heli->EngineForce(9.81f / heli->LiftFactor(heli->transform().position().y));
+        co_return;
+    }
+    if (demo == LevelDemo::Boat) {
+        GameObject* boat = setup.boats.empty() ? nullptr : setup.boats.front().Get();
+        if (auto* b = boat ? boat->GetComponent<BoatController>() : nullptr) b->GetInBoat(*player);
+        if (auto* cam = city.mainCamera ? city.mainCamera->GetComponent<kit::VehicleCamera>() : nullptr)
+            cam->Snap();
         co_return;
     }
     if (demo == LevelDemo::Door) {

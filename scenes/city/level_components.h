@@ -25,8 +25,9 @@ namespace sky::city {
 
 // Binds the HUD's driving buttons to GameControl (press and release pairs), its pause and OK buttons to
 // the level controller, and on the desktop the keyboard: W/S or Up/Down throttle and brake, A/D or
-// Left/Right steer, Space the hand brake, Shift the boost, F gets in or out, C switches the chase view,
-// Esc pauses and resumes, Return confirms the objective. Keys write only when their value changes, so
+// Left/Right steer (aboard a boat the same keys are its four buttons), Space the hand brake, Shift the
+// boost, F gets in or out (aboard a boat: ashore), C switches the chase view, Esc pauses and resumes,
+// Return confirms the objective. Keys write only when their value changes, so
 // they never fight a held button.
 //
 // A get-in request made on foot that finds no door within `getInTimeout` seconds lapses (the shared
@@ -53,6 +54,7 @@ private:
     float requestAge_ = -1;  // seconds since an unanswered get-in request; -1 when none
     float keyFwd_ = 0, keyBack_ = 0, keySteer_ = 0;
     bool keyBrake_ = false, keyShift_ = false;
+    bool keyBoat_[4] = {false, false, false, false};  // ahead, astern, left, right
 };
 
 // Animates a marker or route point (the icon bobs, the ring breathes) and, for a start point, shows its

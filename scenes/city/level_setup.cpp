@@ -31,6 +31,7 @@
 #include "game/vehicles/game_control.h"
 #include "kit/hud/in_game_ui.h"
 #include "kit/hud/mini_map.h"
+#include "scenes/city/harbour_boats.h"
 #include "scenes/city/level_art.h"
 #include "scenes/city/level_combat.h"
 #include "scenes/city/level_components.h"
@@ -308,6 +309,7 @@ LevelDemo ParseLevelDemo(std::string_view value) {
     if (value == "police") return LevelDemo::Police;
     if (value == "heli") return LevelDemo::Heli;
     if (value == "flying") return LevelDemo::Flying;
+    if (value == "boat") return LevelDemo::Boat;
     return LevelDemo::None;
 }
 
@@ -375,6 +377,9 @@ void SetUpLevel(CityScene& scene) {
     controls->hud = hud;
     setup.control = control;
     setup.heli = SetUpHelicopter(scene, screens.canvas);
+    // Boats answer the on-screen boat buttons, which the desktop keys press too (LevelControls).
+    control->controlMode = 2;
+    setup.boats = BuildHarbourBoats(scene.layout);
 
     if (const char* demo = std::getenv("SKYLINE_DEMO")) {
         const LevelDemo d = ParseLevelDemo(demo);

@@ -16,7 +16,8 @@
 // player at the right-hand door of the bike parked by start point 1, "fight" stands the player at arm's
 // length before the nearest placed civilian, facing him, "heli" stands the player at the helicopter's
 // door on the helipad, "flying" puts the player in the helicopter 60 m over the city.
-// "police" calls a policeman who starts 28 m ahead of the player.
+// "police" calls a policeman who starts 28 m ahead of the player, "boat" puts the player aboard the
+// first boat at the pier.
 #include <string_view>
 #include <vector>
 
@@ -59,6 +60,7 @@ struct LevelSetup {
     Ref<Image> gauge;                        // the start points' shared charge gauge
     std::vector<StartPointRig> startPoints;  // missions 1 and 2 (bike routes), then 5 (the rampage)
     HeliSetup heli;                          // the helicopter on the helipad
+    std::vector<Ref<GameObject>> boats;      // the two boats moored at the middle pier
 
     // Return the set-up made last (reset with the process state).
     static LevelSetup& Current();
@@ -71,7 +73,7 @@ void SetUpLevel(CityScene& scene);
 CityOptions GameplayCityOptions();
 
 // What SKYLINE_DEMO asks for.
-enum class LevelDemo { None, Objective, Route, Rampage, Door, Fight, Police, Heli, Flying };
+enum class LevelDemo { None, Objective, Route, Rampage, Door, Fight, Police, Heli, Flying, Boat };
 // Return the demo named by `value` (None for anything unknown).
 LevelDemo ParseLevelDemo(std::string_view value);
 

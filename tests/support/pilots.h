@@ -2,7 +2,8 @@
 // Scripted pilots for end-to-end tests: they move the player through the real scene with the player's
 // own input, one frame at a time, at the next point of a course. A walking pilot pushes the on-screen
 // joystick's axes (or holds the movement keys) relative to the camera; a vehicle pilot holds the driving
-// controls: the HUD's pedals and steering buttons with a finger each, or the keys.
+// controls: the HUD's pedals and steering buttons with a finger each, or the keys; a boat pilot holds
+// the boat's four buttons (or the same keys) the same way.
 //
 //   test::TouchDriving pedals(*hud.button(Accel), *hud.button(Brake), *hud.button(Left), ...);
 //   test::VehiclePilot pilot(*bike, test::Course::FirstActive(routePoints), pedals, {.speed = 14});
@@ -159,6 +160,22 @@ private:
     std::array<Ref<Component>, 4> controls_;
     std::array<bool, 4> down_{};
     std::string trouble_;
+};
+
+// The on-screen steering buttons only know full lock, so a thumb holds them for a share of the frames.
+// Sigma-delta: over the frames the share held follows the wanted amount (-1..1, clamped).
+class PulseSteering {
+public:
+    // Return -1, 0 or 1: the button to hold this frame.
+    int Next(float wanted) {
+        debt_ += std::clamp(wanted, -1.f, 1.f);
+        const int steer = debt_ >= 0.5f ? 1 : debt_ <= -0.5f ? -1 : 0;
+        debt_ -= static_cast<float>(steer);
+        return steer;
+    }
+
+private:
+    float debt_ = 0;
 };
 
 // ---- pilots ----
@@ -458,10 +475,7 @@ protected:
             controls_.Hold({.steer = off > 0 ? -1 : 1, .brake = true});
             return;
         }
-        // Sigma-delta: the held share of frames follows the wanted amount of steering.
-        steerDebt_ += std::clamp(off / options_.fullSteerAngle, -1.f, 1.f);
-        const int steer = steerDebt_ >= 0.5f ? 1 : steerDebt_ <= -0.5f ? -1 : 0;
-        steerDebt_ -= static_cast<float>(steer);
+        const int steer = steering_.Next(off / options_.fullSteerAngle);
         const float limit =
             std::abs(off) > 45.f ? std::min(options_.speed, options_.turnSpeed) : options_.speed;
         controls_.Hold({.steer = steer, .gas = speed() < limit, .brake = speed() > limit + options_.slack});
@@ -471,7 +485,61 @@ protected:
 private:
     DrivingControls& controls_;
     DriveOptions options_;
-    float steerDebt_ = 0, backUpUntil_ = -1, nextBackUp_ = -1;
+    PulseSteering steering_;
+    float backUpUntil_ = -1, nextBackUp_ = -1;
+};
+
+struct SailOptions {
+    float speed = 6.f;             // m/s it keeps below
+    float turnSpeed = 3.5f;        // m/s it keeps below while the target is more than 45 degrees off
+    float fullRudderAngle = 30.f;  // degrees off the target at which it holds the rudder all the time
+    float yawDamping = 0.8f;       // seconds of the present turn taken off the off-angle: no overshoot
+    float backUpSeconds = 5.f;     // astern when stuck (the engine stops before the gear changes)
+};
+
+// Sails a boat the player is aboard with the boat's four controls (the keys or the on-screen boat
+// buttons given as DrivingControls: gas ahead, brake astern, steer the rudder). A boat answers slowly:
+// the throttle builds over seconds and the rudder eases back by itself, so it leads its turns by the
+// rate it is already turning at, and only slows by letting go, not by going astern.
+class BoatPilot final : public Pilot {
+public:
+    BoatPilot(GameObject& boat, Course course, DrivingControls& controls, SailOptions o = {},
+              PilotLimits l = {.timeout = 120.f, .arriveRadius = 7.f, .stuckAfter = 4.f})
+        : Pilot(boat, std::move(course), l, "boat pilot"), controls_(controls), options_(o) {}
+    ~BoatPilot() override { Release(); }
+
+    void Release() override { controls_.Release(); }
+
+protected:
+    void Head(const Vector3& target) override {
+        const float dt = std::max(Time::unscaledDeltaTime(), 1e-3f);
+        const float yaw = YawOf(transform().forward());
+        const float turnRate = primed_ ? DeltaAngle(lastYaw_, yaw) / dt : 0.f;
+        lastYaw_ = yaw, primed_ = true;
+        const Vector3 local = transform().InverseTransformPoint(target);
+        const float off = std::atan2(local.x, local.z) * kRadToDeg;
+        const float now = elapsed();
+        if (stuckFor() > limits().stuckAfter && now > nextBackUp_) {
+            backUpUntil_ = now + options_.backUpSeconds;
+            nextBackUp_ = backUpUntil_ + limits().stuckAfter;
+        }
+        if (now < backUpUntil_) {
+            controls_.Hold({.steer = off > 0 ? -1 : 1, .brake = true});
+            return;
+        }
+        // The rudder is "positive to the left" on the boat: steer -1 is the left button.
+        const int steer = steering_.Next((off - options_.yawDamping * turnRate) / options_.fullRudderAngle);
+        const float limit = std::abs(off) > 45.f ? options_.turnSpeed : options_.speed;
+        controls_.Hold({.steer = steer, .gas = speed() < limit});
+    }
+    std::string Trouble() const override { return controls_.Trouble(); }
+
+private:
+    DrivingControls& controls_;
+    SailOptions options_;
+    PulseSteering steering_;
+    float lastYaw_ = 0, backUpUntil_ = -1, nextBackUp_ = -1;
+    bool primed_ = false;
 };
 
 }  // namespace sky::test

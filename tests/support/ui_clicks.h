@@ -2,6 +2,8 @@
 // Clicks that take the player's path: a finger pressed and lifted over a control, a frame each,
 // through Input and the UI event system's hit test. A control that is hidden, covered by another
 // panel or not interactable cannot be clicked this way, as on a phone.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 
@@ -43,6 +45,22 @@ inline bool Click(Component& control, const FrameStep& frames) {
     const bool reachable = IsTopMostAt(at, control.gameObject());
     ClickAt(at, frames);
     return reachable;
+}
+
+// Press `key`, run a frame, let it go, run a frame: a tap on the keyboard.
+inline void TapKey(KeyCode key, const FrameStep& frames) {
+    Input::FeedKey(key, true);
+    frames(1);
+    Input::FeedKey(key, false);
+    frames(1);
+}
+
+// Click `control` as Click does, as a test result that names a control that could not be pressed.
+inline ::testing::AssertionResult ClickShown(Component* control, const FrameStep& frames) {
+    if (!control) return ::testing::AssertionFailure() << "no such control";
+    if (Click(*control, frames)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << control->gameObject().name() << " is not the top-most control at its centre";
 }
 
 }  // namespace sky::test
