@@ -17,6 +17,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/nav/navigation_system.h"
 #include "engine/store/prefs.h"
+#include "frame_times.h"
 #include "kit/core/driving_input.h"
 #include "kit/pedestrians/pedestrian_spawner.h"
 #include "kit/traffic/traffic_manager.h"
@@ -154,22 +155,8 @@ void BM_CityFrameDriving(benchmark::State& state) {
     for (int i = 0; i < 600; ++i) e->Tick(kFrame);  // traffic and people fill the streets
     const float z0 = car->transform().position().z;
 
-    std::vector<double> ms;
-    ms.reserve(4096);
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        e->Tick(kFrame);
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    auto pct = [&](double p) {
-        return ms.empty()
-                   ? 0.0
-                   : ms[std::min(ms.size() - 1, static_cast<size_t>(p * static_cast<double>(ms.size())))];
-    };
-    state.counters["p50_ms"] = pct(0.50);
-    state.counters["p99_ms"] = pct(0.99);
-    state.counters["max_ms"] = ms.empty() ? 0.0 : ms.back();
+    const std::vector<double> ms = bench::TimeFrames(state, [&] { e->Tick(kFrame); });
+    bench::FrameCounters(state, ms);
     state.counters["cars"] = s.traffic ? s.traffic->carCount() : 0;
     state.counters["pedestrians"] = s.pedestrians ? s.pedestrians->count() : 0;
     state.counters["mean_speed_kmh"] =

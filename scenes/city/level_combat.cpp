@@ -8,6 +8,7 @@
 #include "engine/core/per_engine.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/colliders.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_renderer.h"
@@ -22,6 +23,7 @@
 #include "kit/character/character_outfit.h"
 #include "kit/character/character_rig.h"
 #include "kit/character/character_templates.h"
+#include "kit/character/third_person_character.h"
 #include "kit/hud/mini_map.h"
 #include "kit/pedestrians/pedestrian_control.h"
 #include "kit/pedestrians/pedestrian_spawner.h"
@@ -162,7 +164,14 @@ void FitOutPoliceman(GameObject& root) {
     agent->acceleration = kPolice.agentAcceleration;
     agent->angularSpeed = 360.f;
     agent->stoppingDistance = 1.f;
-    // He runs on his own legs after the agent; the chase decides where the agent goes.
+    agent->obstacleAvoidance = ObstacleAvoidance::Medium;  // as the pedestrians he runs among
+    // His body follows the agent as a pedestrian's does (the motor's ground probes stay off, as theirs
+    // do); the chase decides where the agent goes.
+    if (auto* motor = root.GetComponent<kit::ThirdPersonCharacter>()) motor->SetEnabled(false);
+    if (auto* rb = root.GetComponent<Rigidbody>()) {
+        rb->SetUseGravity(false);
+        rb->SetConstraints(RigidbodyConstraints::FreezeRotation);
+    }
     root.AddComponent<kit::PedestrianControl>()->wander = false;
     root.AddComponent<kit::VehicleEntry>();
     GiveGun(root);

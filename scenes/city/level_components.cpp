@@ -255,9 +255,13 @@ Routine LevelDemoDriver::Run() {
         co_await NextFrame();
         if (GameObject* cop = level->police.Get()) {
             const Transform& p = player->transform();
-            cop->transform().SetPositionAndRotation(p.position() + p.forward() * 28.f,
+            cop->transform().SetPositionAndRotation(p.position() + p.forward() * 20.f,
                                                     LookRotation(-p.forward()));
         }
+        // Two more kills: a second policeman sets off from his post, far off on the map.
+        level->civilianCounter = LevelManager::kKillsPerPoliceman;
+        if (auto* cam = city.mainCamera ? city.mainCamera->GetComponent<kit::FreeLookCam>() : nullptr)
+            cam->yaw += 20.f;  // a little from the side: the player and the policeman both in view
         co_return;
     }
     if (demo == LevelDemo::Heli || demo == LevelDemo::Flying) {

@@ -16,8 +16,8 @@
 // player at the right-hand door of the bike parked by start point 1, "fight" stands the player at arm's
 // length before the nearest placed civilian, facing him, "heli" stands the player at the helicopter's
 // door on the helipad, "flying" puts the player in the helicopter 60 m over the city.
-// "police" calls a policeman who starts 28 m ahead of the player, "boat" puts the player aboard the
-// first boat at the pier.
+// "police" calls a policeman who starts 28 m ahead of the player and a second one at his post, "boat" puts
+// the player aboard the first boat at the pier.
 #include <string_view>
 #include <vector>
 
