@@ -60,7 +60,7 @@ skyline_module(game/characters PUBLIC engine/audio engine/core engine/render gam
                                TESTS engine/store game/ads kit/ads)
 skyline_module(game/ui         PUBLIC engine/audio engine/core engine/ui game/ads game/audio kit/ads kit/tween
                                PRIVATE engine/anim engine/store game/core game/level game/vehicles
-                               TESTS engine/anim engine/input engine/store game/core game/vehicles)
+                               TESTS engine/anim engine/input engine/store game/core game/vehicles kit/ads)
 
 skyline_module(scenes/showcase PUBLIC engine/core engine/render engine/ui game/ui PRIVATE game/cameras
                                TESTS engine/input)
@@ -74,7 +74,7 @@ skyline_module(scenes/city     PUBLIC engine/core engine/render kit/core
 skyline_module(scenes/menu     PUBLIC engine/core engine/ui
                                PRIVATE engine/audio engine/input engine/render engine/store game/ads
                                        game/audio game/core game/level game/missions game/ui kit/tween
-                               TESTS engine/input kit/ads)
+                               TESTS engine/input game/missions game/ui kit/ads kit/hud kit/tween scenes/city scenes/splash)
 skyline_module(scenes/splash   PUBLIC engine/core
                                PRIVATE engine/ui game/ui kit/tween scenes/menu
                                TESTS engine/input engine/ui)

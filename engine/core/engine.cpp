@@ -392,7 +392,10 @@ void Engine::UpdateAsyncLoad() {
         return;
     }
     const int frames = std::max(1, config_.asyncLoadFrames);
-    op.progress_ = std::min(0.9f, 0.9f * static_cast<float>(op.framesLoading_) / static_cast<float>(frames));
+    // Exactly 0.9 once loaded: a loader waiting for it compares against it.
+    op.progress_ = op.framesLoading_ >= frames
+                       ? 0.9f
+                       : 0.9f * static_cast<float>(op.framesLoading_) / static_cast<float>(frames);
     if (op.framesLoading_ >= frames && op.allowSceneActivation) {
         auto keep = asyncOp_;
         asyncOp_.reset();

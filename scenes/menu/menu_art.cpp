@@ -35,11 +35,11 @@ TextureData PaintSkyline() {
     TexturePainter p(kSkyW, kSkyH);
     const int horizon = 250;
     p.FillGradient({0, 0, kSkyW, horizon}, {0.09f, 0.10f, 0.27f, 1}, {0.98f, 0.55f, 0.30f, 1});
-    p.FillCircle({560, 215}, 46, {1.f, 0.86f, 0.55f, 0.95f});
-    p.FillCircle({560, 215}, 70, {1.f, 0.75f, 0.45f, 0.18f});
-    Buildings(p, horizon + 6, 40, 110, 26, 60, {0.32f, 0.22f, 0.34f, 1}, 3, false);
-    Buildings(p, horizon + 16, 60, 170, 30, 70, {0.18f, 0.13f, 0.24f, 1}, 5, false);
-    Buildings(p, horizon + 40, 70, 220, 36, 80, {0.08f, 0.07f, 0.12f, 1}, 9, true);
+    p.FillCircle({560, 170}, 40, {1.f, 0.86f, 0.55f, 0.95f});
+    p.FillCircle({560, 170}, 66, {1.f, 0.75f, 0.45f, 0.18f});
+    Buildings(p, horizon + 6, 30, 90, 26, 60, {0.34f, 0.23f, 0.36f, 1}, 3, false);
+    Buildings(p, horizon + 16, 40, 120, 30, 70, {0.20f, 0.14f, 0.26f, 1}, 5, false);
+    Buildings(p, horizon + 40, 50, 150, 36, 80, {0.08f, 0.07f, 0.12f, 1}, 9, true);
     // The harbour: dark water with the sun's glitter, then the quay.
     p.FillGradient({0, horizon + 40, kSkyW, kSkyH - horizon - 40}, {0.10f, 0.10f, 0.20f, 1},
                    {0.03f, 0.03f, 0.07f, 1});

@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/ui/text.h"
+#include "game/ads/ads_manager.h"
 #include "game/level/constant.h"
 #include "game/missions/level_selection.h"
 #include "game/ui/main_menu_script.h"
@@ -65,6 +66,10 @@ void MenuBackAction::Back() {
 
 void MenuBackAction::Update() {
     if (Input::GetKeyDown(KeyCode::Escape)) Back();
+}
+
+void HideBannerWhileShown::OnEnable() {
+    if (AdsManager* ads = AdsManager::Instance.Get()) ads->HideBanner();
 }
 
 void MenuCaptions::LateUpdate() {

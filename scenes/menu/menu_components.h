@@ -34,6 +34,13 @@ public:
     void LateUpdate() override;
 };
 
+// Hides the banner ad while its object shows (the loading screen): the banner belongs to the menu and
+// would otherwise stay over the next scene's controls.
+class HideBannerWhileShown : public Behaviour {
+public:
+    void OnEnable() override;
+};
+
 // Return the caption of a mission mode (1..3; "" for any other).
 const char* ModeName(int mode);
 

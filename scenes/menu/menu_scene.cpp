@@ -38,7 +38,7 @@ struct MenuTable {
     const char* play = "PLAY";
     const char* missions = "MISSIONS";
     Vector2 bigButton{380, 100};
-    float playY = 10, missionsY = -108;
+    float playY = 30, missionsY = -80;
     // The bottom row, left to right.
     struct Small {
         const char* name;
@@ -50,15 +50,16 @@ struct MenuTable {
                                  {"PrivacyButton", "PRIVACY"},
                                  {"MoreGamesButton", "MORE GAMES"},
                                  {"QuitButton", "QUIT"}}};
-    Vector2 smallButton{180, 64};
-    float bottomStep = 195, bottomY = 58;  // from the bottom edge of the safe area
+    Vector2 smallButton{184, 64};
+    // From the bottom edge of the safe area: the row keeps clear of the banner ad below it.
+    float bottomStep = 195, bottomY = 150;
     // The pop-up buttons at the top right, right to left.
     std::array<Small, 4> top{{{"DailyBonusButton", "DAILY BONUS"},
                               {"GarageButton", "GARAGE"},
                               {"StoreButton", "STORE"},
                               {"FreeCashButton", "FREE CASH"}}};
-    Vector2 topButton{170, 56};
-    float topStep = 182;
+    Vector2 topButton{176, 56};
+    float topStep = 188;
     // The level selection.
     std::array<const char*, 3> modes{"EASY", "MEDIUM", "HARD"};
     std::array<const char*, 3> modeLines{"First steps in the city", "The streets fight back",
@@ -69,7 +70,7 @@ struct MenuTable {
     float slideSeconds = 0.35f;
     Vector2 gridStep{180, 156};
     float gridTop = 104;
-    float taskY = -186;
+    float taskY = -165;  // the tasks and the buttons beside them, clear of the banner ad
     const char* privacyBody = "How we look after your data is written up on our website.";
 };
 const MenuTable kTable;
@@ -135,7 +136,7 @@ void BuildMainPanel(MenuScene& m, Transform* safe, MainMenuScript& menu, UIContr
                            .size = kTable.smallButton,
                            .anchor = ui::kBottomCentre,
                            .pos = {x0 + kTable.bottomStep * static_cast<float>(i), kTable.bottomY},
-                           .fontSize = 24}));
+                           .fontSize = 22}));
     m.settings = row[0];
     m.rateUs = row[1];
     m.removeAds = row[2];
@@ -182,7 +183,7 @@ void BuildMainPanel(MenuScene& m, Transform* safe, MainMenuScript& menu, UIContr
                                      .anchor = ui::kTopRight,
                                      .pos = {-24 - kTable.topStep * static_cast<float>(i), -22},
                                      .pivot = ui::kTopRight,
-                                     .fontSize = 22}));
+                                     .fontSize = 20}));
     m.dailyBonusButton = top[0];
     m.garageButton = top[1];
     m.store = top[2];
@@ -494,13 +495,13 @@ void BuildSelection(MenuScene& m, Transform* safe, MainMenuScript& menu, UIContr
                                   .text = "MODES",
                                   .style = ui::Style::Secondary,
                                   .size = {220, 76},
-                                  .pos = {-440, -255}});
+                                  .pos = {-470, kTable.taskY}});
     OnClick(m.levelBack.Get(), *selection, &LevelSelection::BackBtnClicked);
     m.levelPlay = ui::Button(lp, {.name = "PlayButton",
                                   .text = "PLAY",
                                   .style = ui::Style::Primary,
                                   .size = {260, 84},
-                                  .pos = {430, -255},
+                                  .pos = {470, kTable.taskY},
                                   .fontSize = 40});
     OnClick(m.levelPlay.Get(), *selection, &LevelSelection::PlayBtnClicked);
     m.levelPlay->gameObject().SetActive(false);
@@ -574,6 +575,7 @@ MenuScene& BuildMenuScene(const MenuOptions& o) {
 
     // The loading screen over everything: it loads the city as soon as it shows.
     GameObject* loading = BuildLoadingScreen(r);
+    loading->AddComponent<HideBannerWhileShown>();
     auto* loader = loading->AddComponent<LaodingScene>();
     loader->OnStart = true;
     loader->LoadSceneName = std::string(scene_names::Gameplay);

@@ -1,0 +1,131 @@
+// The front end end to end, headless, through the real scenes in the app's order and the player's own
+// clicks: the splash, the menu, a mission mode and a level, the loading screen's bar rising while the
+// city builds behind it, the city, and Home back to the menu with the wallet as it was.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "engine/core/scene_manager.h"
+#include "engine/store/prefs.h"
+#include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "game/core/prefs_keys.h"
+#include "game/missions/level_selection.h"
+#include "game/ui/main_menu_script.h"
+#include "game/ui/pop_ups.h"
+#include "kit/hud/in_game_ui.h"
+#include "scenes/city/city_scene.h"
+#include "scenes/city/level_setup.h"
+#include "scenes/menu/loading_screen.h"
+#include "scenes/menu/menu_scene.h"
+#include "scenes/splash/splash_scene.h"
+#include "support/engine_fixture.h"
+#include "support/ui_clicks.h"
+
+namespace sky {
+namespace {
+
+class FrontEndE2ETest : public test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        splash_scene::RegisterSplashScene();
+        menu::RegisterMenuScene();
+        city::CityOptions city = city::GameplayCityOptions();
+        city.navCacheFolder = std::filesystem::path(::testing::TempDir()) / "skyline-frontend-navcache";
+        city.trafficCars = 0;
+        city.pedestrians = 0;
+        city::RegisterCityScene(city);
+    }
+
+    // Click where the player sees the control; it must be the top-most target there.
+    void Click(Component* c) {
+        ASSERT_NE(c, nullptr);
+        EXPECT_TRUE(test::Click(*c, [this](int n) { Frames(n); }))
+            << c->gameObject().name() << " is not the top-most control at its centre";
+    }
+    static Button* ButtonNamed(GameObject& under, std::string_view name) {
+        for (Button* b : under.GetComponentsInChildren<Button>())
+            if (b->gameObject().name() == name) return b;
+        return nullptr;
+    }
+    static std::string Active() { return SceneManager::GetActiveScene().name; }
+};
+
+TEST_F(FrontEndE2ETest, SplashMenuModeLevelLoadingCityAndHomeAgain) {
+    Prefs::SetInt(prefs_keys::TotalCash, 1234);
+    ASSERT_TRUE(engine->LoadSceneNow(0));
+    ASSERT_EQ(Active(), "Splash");
+    Frames(30);
+    splash_scene::SplashScene& splash = splash_scene::SplashScene::Current();
+    Click(splash.tap.Get());
+    ASSERT_EQ(Active(), "MainMenu");
+
+    // The policy pop-up greets the first arrival; its OK closes it.
+    menu::MenuScene& m = menu::MenuScene::Current();
+    Frames(2);
+    PopUp* policy = FindObjectOfType<PopUp>();
+    ASSERT_NE(policy, nullptr);
+    Click(ButtonNamed(policy->gameObject(), "OkButton"));
+    Frames(1);
+    EXPECT_EQ(FindObjectOfType<PopUp>(), nullptr);
+    EXPECT_EQ(m.mainMenu->cashTxt->text, "1234");
+
+    // Missions, medium mode: a fresh mode opens level 1 only.
+    Click(m.missions.Get());
+    ASSERT_TRUE(m.selectionPanel->activeInHierarchy());
+    Click(m.medium.Get());
+    Frames(40);  // the modes slide out, the levels in
+    EXPECT_EQ(UIController::SelectedMissionMode, 2);
+    EXPECT_EQ(Prefs::GetInt(prefs_keys::MissionMode_(2), 0), 1);
+    Click(m.levels[1].Get());  // locked: nothing happens
+    EXPECT_FALSE(m.levelPlay->gameObject().activeSelf());
+    Click(m.levels[0].Get());
+    EXPECT_EQ(UIController::SelectedLevel, 1);
+    ASSERT_TRUE(m.levelPlay->gameObject().activeInHierarchy());
+
+    // Play: the loading screen's bar rises while the city builds behind it, then the city takes over.
+    Click(m.levelPlay.Get());
+    ASSERT_TRUE(m.loading->activeInHierarchy());
+    const Ref<Image> bar = menu::LoadingBarOf(*m.loading);
+    ASSERT_TRUE(bar);
+    std::vector<float> fills;
+    // Headless frames are quick: the navmesh's loading thread may take many of them.
+    for (int i = 0; i < 100000 && Active() == "MainMenu"; ++i) {
+        Frames(1);
+        if (bar) fills.push_back(bar->fillAmount);
+    }
+    ASSERT_EQ(Active(), "Gameplay");
+    for (size_t i = 1; i < fills.size(); ++i) EXPECT_GE(fills[i], fills[i - 1]) << "frame " << i;
+    std::vector<float> steps = fills;
+    steps.erase(std::unique(steps.begin(), steps.end()), steps.end());
+    EXPECT_GE(steps.size(), 5u) << "the bar moved in steps while the city built, not in one go";
+    EXPECT_LT(fills.front(), 0.3f);
+    EXPECT_GT(fills.back(), 0.75f);
+
+    // Home from the pause screen: back in the menu with the wallet as it was.
+    Frames(5);
+    kit::InGameUI* hud = city::CityScene::Current().hud.Get();
+    ASSERT_NE(hud, nullptr);
+    Click(hud->button(kit::HudButton::Pause));
+    GameObject* screens = city::LevelSetup::Current().screens.Get();
+    ASSERT_NE(screens, nullptr);
+    Button* home = ButtonNamed(*screens, "HomeButton");
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(home->gameObject().activeInHierarchy()) << "the menu exists, so Home shows";
+    Click(home);
+    Frames(1);
+    ASSERT_EQ(Active(), "MainMenu");
+    Frames(2);
+    menu::MenuScene& again = menu::MenuScene::Current();
+    EXPECT_TRUE(again.mainPanel->activeInHierarchy());
+    EXPECT_EQ(again.mainMenu->cashTxt->text, "1234");
+    EXPECT_EQ(UIController::SelectedMissionMode, 2) << "the choice outlives the scenes";
+    EXPECT_EQ(Prefs::GetString(prefs_keys::RemoveAds), "false");
+}
+
+}  // namespace
+}  // namespace sky
