@@ -61,7 +61,12 @@ bool Component::IsInvoking() const { return Engine::Get().IsInvoking(this, nullp
 GameObject::GameObject(std::string name) : transform_(*this), name_(std::move(name)) {}
 GameObject::~GameObject() = default;
 
-void GameObject::SetLayer(int l) { layer_ = std::clamp(l, 0, 31); }
+void GameObject::SetLayer(int l) {
+    const int layer = std::clamp(l, 0, 31);
+    if (layer == layer_) return;
+    layer_ = layer;
+    transform_.Notify();  // physics filters by layer
+}
 
 void GameObject::SetActive(bool on) {
     if (activeSelf_ == on) return;

@@ -79,14 +79,36 @@ int Transform::GetSiblingIndex() const {
 }
 
 void Transform::MarkDirty() {
+    // The changed transform always counts and tells; below it the walk goes only where it is clean.
     ++changeCount_;
-    if (dirty_) {
-        // Children of a dirty transform are dirty already, but their change counters must move too.
-        for (Transform* c : children_) c->MarkDirty();
-        return;
-    }
+    Notify();
+    if (dirty_) return;
     dirty_ = true;
-    for (Transform* c : children_) c->MarkDirty();
+    for (Transform* c : children_) c->MarkSubtreeDirty();
+}
+
+void Transform::MarkSubtreeDirty() {
+    // Dirty here means nobody read this transform since its last count, nor anything below it (reading
+    // one brings its ancestors up to date first): the count already differs from what anyone saw.
+    if (dirty_) return;
+    dirty_ = true;
+    ++changeCount_;
+    Notify();
+    for (Transform* c : children_) c->MarkSubtreeDirty();
+}
+
+void Transform::Notify() {
+    // Index loop: an observer may only note the change, but it may be told of several of its records.
+    for (size_t i = 0; i < observers_.size(); ++i)
+        observers_[i].observer->OnTransformChanged(*this, observers_[i].tag);
+}
+
+void Transform::AddObserver(TransformObserver& o, void* tag) { observers_.push_back({&o, tag}); }
+
+void Transform::RemoveObserver(TransformObserver& o, void* tag) {
+    auto it = std::find_if(observers_.begin(), observers_.end(),
+                           [&](const Observer& x) { return x.observer == &o && x.tag == tag; });
+    if (it != observers_.end()) observers_.erase(it);
 }
 
 void Transform::UpdateWorld() const {
@@ -140,8 +162,15 @@ void Transform::SetRotation(const Quaternion& q) {
     SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
 }
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
-    SetPosition(p);
-    SetRotation(q);
+    // Both local values from the parent's placement, then one dirty walk for the pair.
+    if (parent_) {
+        localPosition_ = parent_->InverseTransformPoint(p);
+        localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
+    } else {
+        localPosition_ = p;
+        localRotation_ = glm::normalize(q);
+    }
+    MarkDirty();
 }
 
 void Transform::Translate(const Vector3& delta, Space space) {

@@ -1,6 +1,11 @@
 #pragma once
 // Placement of a GameObject: local position, rotation and scale under an optional parent.
 // World values are cached and recomputed lazily when something above changed.
+//
+// Dirty walk: a change marks this transform and its descendants dirty, stopping at any that is dirty
+// already (everything below a dirty transform is dirty too), so a change costs one walk of what is
+// clean below it. Observers hear of the transforms the walk reaches.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -9,8 +14,19 @@
 namespace sky {
 
 class GameObject;
+class Transform;
 
 enum class Space { Self, World };
+
+// Told when an observed transform's world placement may have changed (it or an ancestor was set or
+// re-parented) or its object's layer changed. Called from inside the setter: note the change, touch
+// no transform. Until the observer reads the transform again (any world getter or changeCount()),
+// further changes of it may go unreported: the dirty walk stops at transforms nobody looked at since.
+class TransformObserver {
+public:
+    virtual ~TransformObserver() = default;
+    virtual void OnTransformChanged(Transform& t, void* tag) = 0;
+};
 
 class Transform {
 public:
@@ -90,13 +106,29 @@ public:
     Vector3 TransformVector(const Vector3& v) const;
     Vector3 InverseTransformVector(const Vector3& v) const;
 
-    // Bumped on every change of this transform's world placement; systems poll it (physics, culling).
-    uint32_t changeCount() const { return changeCount_; }
+    // Return a counter that moves on every change of this transform's world placement, for caches
+    // (culling bounds, batches) that compare it with the value they saw. Reading it brings the world
+    // placement up to date, so a change made after the read is always counted.
+    uint32_t changeCount() const {
+        UpdateWorld();
+        return changeCount_;
+    }
+
+    // Tell `o` of every change (see TransformObserver), with `tag` to say which of its records it is.
+    // A pair added twice is told twice; the observer removes itself before it or this transform goes.
+    void AddObserver(TransformObserver& o, void* tag);
+    void RemoveObserver(TransformObserver& o, void* tag);
 
 private:
     friend class GameObject;
     friend class Engine;
+    struct Observer {
+        TransformObserver* observer;
+        void* tag;
+    };
     void MarkDirty();
+    void MarkSubtreeDirty();
+    void Notify();
     void Detach();
     void UpdateWorld() const;
 
@@ -110,6 +142,7 @@ private:
     mutable Quaternion worldRotation_{1, 0, 0, 0};
     mutable bool dirty_ = false;
     uint32_t changeCount_ = 0;
+    std::vector<Observer> observers_;
 };
 
 }  // namespace sky

@@ -74,9 +74,12 @@ void PhysicsWorld::CapturePreStep() {
 }
 
 void PhysicsWorld::WriteBack() {
+    // Kinematic bodies and the triggers riding on bodies never sleep: Bullet tests their pairs every step.
+    bodiesAtRest_ = true;
     for (Rigidbody* rb : bodies_) {
         if (!rb->inWorld_) continue;
         btRigidBody* b = rb->body_.get();
+        if (rb->isKinematic_ || !rb->triggers_.empty() || b->isActive()) bodiesAtRest_ = false;
         if (rb->isKinematic_ ? !rb->movedThisStep_ : !b->isActive()) continue;
         rb->movedThisStep_ = false;
         const btTransform& x = b->getWorldTransform();
@@ -131,10 +134,17 @@ void PhysicsWorld::UpdatePairs() {
     contacts_.clear();
     enters_.clear();
     exits_.clear();
-    const uint64_t step = stepCount_;
+
+    // 0. A world at rest: nothing was awake in this step and every manifold was frozen at the last scan,
+    // so Bullet tested no pair and made or dropped no manifold (that takes an awake object, or a removal,
+    // which changes the count). The scan would find what it found last time: skip it.
+    const int count = bullet_->dispatcher->getNumManifolds();
+    if (bodiesAtRest_ && movingStatics_.empty() && lastScanFrozen_ && count == lastScanManifolds_) return;
+    const uint64_t step = ++scanCount_;
+    lastScanManifolds_ = count;
+    lastScanFrozen_ = true;
 
     // 1. Every manifold updates its pair: how many points, how close, how hard the solver pushed.
-    const int count = bullet_->dispatcher->getNumManifolds();
     for (int i = 0; i < count; ++i) {
         btPersistentManifold* m = bullet_->dispatcher->getManifoldByIndexInternal(i);
         const int points = m->getNumContacts();
@@ -142,6 +152,7 @@ void PhysicsWorld::UpdatePairs() {
         const btCollisionObject* o1 = m->getBody1();
         // Sleeping pairs were not re-tested: their points are stale, so they only keep what they had.
         const bool frozen = !o0->isActive() && !o1->isActive();
+        lastScanFrozen_ = lastScanFrozen_ && frozen;
         const bool multi0 = PhysicsInternals::IsMulti(o0), multi1 = PhysicsInternals::IsMulti(o1);
         if (!multi0 && !multi1) {
             // The manifold always joins the same two colliders (a collider that changes takes its object

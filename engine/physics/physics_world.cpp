@@ -84,6 +84,7 @@ void PhysicsWorld::Shutdown() {
     multiPairs_.clear();
     touchingCount_ = 0;
     events_.clear();
+    changed_.clear();
 }
 
 int PhysicsWorld::solverIterations() const { return bullet_->world->getSolverInfo().m_numIterations; }
@@ -289,29 +290,63 @@ void PhysicsWorld::RebuildShape(Collider* c) {
 
 // ===== transform watch =====
 
+namespace {
+
+// A watch's tag for its transform: where its owner keeps the watch's index.
+int* WatchTag(void* owner, detail::WatchKind kind) {
+    return kind == detail::WatchKind::Body
+               ? &detail::PhysicsInternals::SyncIndex(*static_cast<Rigidbody*>(owner))
+               : &detail::PhysicsInternals::SyncIndex(*static_cast<Collider*>(owner));
+}
+
+}  // namespace
+
 int PhysicsWorld::AddWatch(Transform& t, void* owner, WatchKind kind) {
-    watches_.push_back({&t, &t.gameObject(), owner, t.changeCount(), t.gameObject().layer(), kind});
+    // Reading the count also means the next change is reported.
+    watches_.push_back({&t, &t.gameObject(), owner, t.changeCount(), t.gameObject().layer(), kind, false});
+    t.AddObserver(*this, WatchTag(owner, kind));
     return static_cast<int>(watches_.size() - 1);
 }
 
 void PhysicsWorld::RemoveWatch(int index) {
     const auto i = static_cast<size_t>(index);
-    auto ownerIndex = [](const Watch& w) -> int& {
-        return w.kind == WatchKind::Body ? static_cast<Rigidbody*>(w.owner)->syncIndex_
-                                         : static_cast<Collider*>(w.owner)->syncIndex_;
-    };
-    ownerIndex(watches_[i]) = -1;
+    int* const tag = WatchTag(watches_[i].owner, watches_[i].kind);
+    watches_[i].transform->RemoveObserver(*this, tag);
+    if (watches_[i].pending) {
+        // Tags name owners, not indices, so the moved watch below keeps its entry.
+        auto it = std::find(changed_.begin(), changed_.end(), tag);
+        if (it != changed_.end()) {
+            *it = changed_.back();
+            changed_.pop_back();
+        }
+    }
+    *tag = -1;
     if (i != watches_.size() - 1) {
         watches_[i] = watches_.back();
-        ownerIndex(watches_[i]) = index;
+        *WatchTag(watches_[i].owner, watches_[i].kind) = index;
     }
     watches_.pop_back();
 }
 
+void PhysicsWorld::OnTransformChanged(Transform&, void* tag) {
+    const int index = *static_cast<int*>(tag);
+    if (index < 0) return;
+    Watch& w = watches_[static_cast<size_t>(index)];
+    if (w.pending) return;
+    w.pending = true;
+    changed_.push_back(static_cast<int*>(tag));
+}
+
 void PhysicsWorld::SyncWatches() {
     std::vector<Collider*>& rehome = orphans_;  // re-homed below together with real orphans
-    for (size_t i = 0; i < watches_.size(); ++i) {
-        Watch& w = watches_[i];
+    // Careful: the work below may remove watches (their tags then name no index) and a transform may
+    // report again meanwhile (into changed_, for the next sync).
+    syncing_.swap(changed_);
+    for (const int* tag : syncing_) {
+        const int index = *tag;
+        if (index < 0) continue;
+        Watch& w = watches_[static_cast<size_t>(index)];
+        w.pending = false;
         const uint32_t count = w.transform->changeCount();
         const int layer = w.object->layer();
         if (count == w.changeCount && layer == w.layer) continue;
@@ -348,6 +383,7 @@ void PhysicsWorld::SyncWatches() {
                 UpdateMemberPose(c);
         }
     }
+    syncing_.clear();
     if (!orphans_.empty()) {
         std::vector<Collider*> list;
         list.swap(orphans_);

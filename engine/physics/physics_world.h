@@ -38,7 +38,7 @@ struct ContactPair;
 struct ContactEvent;
 }  // namespace detail
 
-class PhysicsWorld final : public EngineSystem {
+class PhysicsWorld final : public EngineSystem, private TransformObserver {
 public:
     PhysicsWorld();
     ~PhysicsWorld() override;
@@ -116,6 +116,7 @@ private:
     // Watch list.
     int AddWatch(Transform& t, void* owner, WatchKind kind);
     void RemoveWatch(int index);
+    void OnTransformChanged(Transform& t, void* tag) override;
     void SyncWatches();
     void WakeFlaggedNeighbours();
     void RefilterAll();
@@ -144,6 +145,8 @@ private:
     std::vector<Rigidbody*> bodies_;
     std::vector<Rigidbody*> dirtyBodies_;
     std::vector<Watch> watches_;
+    std::vector<int*> changed_;  // tags of the watches told of a change since the last sync
+    std::vector<int*> syncing_;  // the ones the sync under way works through
     std::vector<Collider*> movingStatics_;
     std::vector<Collider*> orphans_;  // in the world but without a Bullet object until re-homed
 
@@ -157,6 +160,10 @@ private:
     std::vector<ContactPoint> contacts_;
 
     uint64_t stepCount_ = 0;
+    uint64_t scanCount_ = 0;       // manifold scans; a pair's seenStep is the scan that saw it
+    int lastScanManifolds_ = -1;   // manifolds at the last scan
+    bool lastScanFrozen_ = false;  // every manifold of the last scan had both objects asleep
+    bool bodiesAtRest_ = false;    // no body was awake (or never sleeps) at the last write-back
     uint32_t layerVersion_ = 0;
     bool wakePending_ = false;
     bool dispatching_ = false;

@@ -81,6 +81,9 @@ struct PhysicsInternals {
     static int BodyUid(const Rigidbody& rb) { return rb.registered_ ? rb.bodyUid_ : 0; }
     static bool IsMulti(const btCollisionObject* o) { return (o->getUserIndex2() & kMultiBit) != 0; }
     static Vector3 PreStepVelocity(const Rigidbody& rb) { return rb.preStepVelocity_; }
+    // Return the owner's index in the world's watch list (-1: none).
+    static int& SyncIndex(Rigidbody& rb) { return rb.syncIndex_; }
+    static int& SyncIndex(Collider& c) { return c.syncIndex_; }
     static void PrepareQuery(PhysicsWorld& w, bool syncTransforms) {
         if (syncTransforms)
             w.SyncTransforms();

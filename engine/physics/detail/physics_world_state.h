@@ -20,7 +20,8 @@ struct ColliderSlot {
 
 enum class WatchKind : uint8_t { Body, Standalone, Member };
 
-// A transform whose changes must reach Bullet, kept dense for the per-step poll.
+// A transform whose changes must reach Bullet. The transform reports its changes (PhysicsWorld observes
+// it), so a step looks only at the watches that were told of one.
 struct Watch {
     Transform* transform;
     GameObject* object;
@@ -28,14 +29,15 @@ struct Watch {
     uint32_t changeCount;
     int layer;
     WatchKind kind;
+    bool pending;  // listed in the world's changed watches
 };
 
 // Two colliders that Bullet holds a contact manifold for. Records persist across steps: a manifold
 // between single-collider objects names its record in its companion ids, a compound's pairs are found
 // by key.
 struct ContactPair {
-    uint64_t key;  // collider uids, lower first
-    uint64_t seenStep;
+    uint64_t key;                          // collider uids, lower first
+    uint64_t seenStep;                     // the manifold scan that last saw it
     const btPersistentManifold* manifold;  // as last seen; valid only during the step that saw it
     uint32_t slotA, slotB;
     uint32_t generation;         // bumped when the record is freed

@@ -65,6 +65,38 @@ TEST_F(EventsTest, BodyInsideATriggerStaysInsideWhileItSleeps) {
     EXPECT_EQ(zp->events, (std::vector<std::string>{"TriggerEnter:Crate"}));
 }
 
+// A world at rest skips its contact scan; whatever disturbs it next must still be heard, by either side.
+TEST_F(EventsTest, AWorldAtRestStaysQuietAndHearsWhatDisturbsIt) {
+    MakeGround();
+    GameObject* zone = MakeStaticBox("Zone", {10, 1, 0}, {3, 2, 3}, true);
+    GameObject* crate = MakeBox("Crate", {0, 0.5f, 0}, {1, 1, 1});
+    auto* cp = Probe(crate);
+    auto* zp = Probe(zone);
+    Steps(200);
+    ASSERT_TRUE(crate->GetComponent<Rigidbody>()->IsSleeping());
+    ASSERT_EQ(cp->events, (std::vector<std::string>{"CollisionEnter:Ground"}));
+    Steps(100);
+    EXPECT_EQ(cp->events.size(), 1u) << "rest reports nothing";
+
+    zone->transform().SetPosition({0, 1, 0});  // a static trigger moved over the sleeper
+    Steps(2);
+    EXPECT_EQ(zp->events, (std::vector<std::string>{"TriggerEnter:Crate"}));
+    EXPECT_EQ(cp->Count("TriggerEnter", "Zone"), 1);
+    Steps(200);  // asleep again, the trigger at rest around it
+
+    MakeSphere("Ball", {0, 3, 0}, 0.25f);
+    Steps(60);
+    EXPECT_EQ(cp->Count("CollisionEnter", "Ball"), 1) << "woken through the contact";
+    Steps(200);
+
+    crate->transform().SetPosition({0, 6, 0});  // a teleport out of everything
+    Steps(1);
+    EXPECT_EQ(cp->Count("CollisionExit", "Ground"), 1);
+    EXPECT_EQ(cp->Count("TriggerExit", "Zone"), 1);
+    EXPECT_EQ(zp->Count("TriggerExit", "Crate"), 1);
+    EXPECT_EQ(cp->Count("CollisionEnter", "Ground"), 1) << "no event twice from the quiet steps";
+}
+
 TEST_F(EventsTest, StaticTriggerAndStaticColliderNeverReport) {
     GameObject* zone = MakeStaticBox("Zone", {0, 0, 0}, {4, 4, 4}, true);
     MakeStaticBox("Wall", {0, 0, 0}, {1, 1, 1});

@@ -258,6 +258,37 @@ TEST_F(QueryTest, QueriesSeeMovedTransformsAfterASyncOrAStep) {
     EXPECT_TRUE(Physics::Raycast(vec3::zero, vec3::forward));
 }
 
+// The world hears of moves from the transforms themselves. A change below a transform nobody read since
+// the last one is not reported again, so the move that counts is the last, wherever it was made.
+TEST_F(QueryTest, CollidersMovedSeveralTimesThroughTheirParentsBeforeAStepEndWhereTheyWereLeft) {
+    GameObject* rig = Make("Rig");
+    GameObject* wall = Make("Wall", &rig->transform());
+    wall->transform().SetLocalPosition({0, 0, 3});
+    wall->AddComponent<BoxCollider>()->SetSize({2, 2, 1});
+    GameObject* cart = Make("Cart", &rig->transform());
+    cart->transform().SetLocalPosition({0, 0, -3});
+    cart->AddComponent<BoxCollider>();
+    cart->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    Steps(1);
+    ASSERT_TRUE(Physics::Raycast(vec3::zero, vec3::forward));
+    rig->transform().SetPosition({10, 0, 0});
+    rig->transform().SetPosition({20, 0, 0});
+    rig->transform().SetPosition({30, 0, 0});
+    Steps(1);
+    EXPECT_FALSE(Physics::Raycast(vec3::zero, vec3::forward));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({30, 0, 0}, vec3::forward, hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Wall");
+    ASSERT_TRUE(Physics::Raycast({30, 0, 0}, vec3::back, hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Cart");
+    // A layer change after moves nobody read is still heard.
+    rig->transform().SetPosition({40, 0, 0});
+    wall->SetLayer(2);
+    Steps(1);
+    EXPECT_FALSE(Physics::Raycast({40, 0, 0}, vec3::forward)) << "Ignore Raycast";
+    EXPECT_TRUE(Physics::Raycast({40, 0, 0}, vec3::forward, Physics::kInfinity, Physics::kAllLayers));
+}
+
 TEST_F(QueryTest, BoundsAreTheWorldBoxOfTheShape) {
     GameObject* g = MakeStaticBox("Box", {1, 2, 3}, {2, 2, 2});
     g->transform().SetRotation(Euler(0, 45, 0));
