@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clips.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/per_engine.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/colliders.h"
@@ -18,6 +19,7 @@
 #include "game/characters/player_damage.h"
 #include "game/characters/police_shoot.h"
 #include "game/core/names.h"
+#include "game/level/biker_trigger.h"
 #include "game/level/level_manager.h"
 #include "game/level/police_car.h"
 #include "kit/character/character_outfit.h"
@@ -29,6 +31,7 @@
 #include "kit/pedestrians/pedestrian_spawner.h"
 #include "kit/pedestrians/pedestrian_templates.h"
 #include "kit/traffic/ai_vehicle.h"
+#include "kit/traffic/traffic_manager.h"
 #include "kit/traffic/traffic_templates.h"
 #include "kit/vehicles/vehicle_entry.h"
 #include "kit/vehicles/vehicle_templates.h"
@@ -44,6 +47,8 @@ struct PoliceTable {
     float agentRadius = 0.35f;
     float agentAcceleration = 14.f;
     float carSpeed = 18.f;  // m/s: a police car on a call, through junctions
+    float bikeSpeed = 9.f;  // m/s: a motorbike in the traffic, under the 10 m/s that kills
+    Color riderShirt{0.85f, 0.55f, 0.15f, 1};
     Color driverShirt{0.16f, 0.32f, 0.78f, 1};
     // Uniform variants: upper body and trousers, picked as a pair.
     struct Uniform {
@@ -205,7 +210,43 @@ Template PoliceCarTemplate() {
             }};
 }
 
+// A traffic rider: a seated figure with a ragdoll's body and capsule (held off while he rides), the
+// volume that feels a punch or a vehicle coming at him or his bike, and a cry.
+Template RiderTemplate() {
+    Template figure = kit::DriverTemplate(kPolice.riderShirt);
+    return {"Rider", [build = std::move(figure.build)](GameObject& root) {
+                build(root);
+                auto* rb = root.AddComponent<Rigidbody>();
+                rb->SetMass(70);
+                rb->SetIsKinematic(true);
+                auto* body = root.AddComponent<CapsuleCollider>();
+                body->SetRadius(0.25f);
+                body->SetHeight(1.2f);
+                body->SetCenter({0, 0.6f, 0});
+                body->SetEnabled(false);
+                auto* volume = root.AddComponent<BoxCollider>();
+                // As long as the bike: whatever runs into the bike reaches the rider.
+                volume->SetSize({0.9f, 1.4f, 2.3f});
+                volume->SetCenter({0, 0.4f, 0.1f});
+                volume->SetIsTrigger(true);
+                auto* cry = root.AddComponent<AudioSource>();
+                cry->clip = AudioClips::Get("death");
+                cry->playOnAwake = false;
+                cry->spatialBlend = 1.f;
+                root.AddComponent<bikerTrigger>();
+            }};
+}
+
 }  // namespace
+
+Template AIMotorbikeTemplate() {
+    Template bike =
+        kit::WithAIVehicle(kit::MotorbikeTemplate(), {.speed = kPolice.bikeSpeed, .seatDriver = false});
+    return {bike.name, [build = std::move(bike.build)](GameObject& root) {
+                build(root);
+                if (auto* ai = root.GetComponent<kit::AIVehicle>()) ai->driver = RiderTemplate();
+            }};
+}
 
 Template PolicemanTemplate() {
     Template look = kit::CharacterTemplate(kit::CharacterLook::Policeman());
@@ -229,6 +270,9 @@ void SetUpCombat(CityScene& scene, LevelManager& level) {
     }
     level.policeMan = PolicemanTemplate();
     level.policeCar = PoliceCarTemplates();
+    // Motorbikes among the traffic, whose riders can be knocked off.
+    if (kit::TrafficManager* traffic = scene.traffic.Get())
+        traffic->carTemplates.push_back(AIMotorbikeTemplate());
 }
 
 }  // namespace sky::city

@@ -1,7 +1,7 @@
 #pragma once
 // The city's violence and its answer: the player's health with the limb hit volumes of every selectable
 // skin (the four skins dress one model, so each entry is that model's volume), the health of every
-// pedestrian, and the policeman the level calls.
+// pedestrian, the policeman the level calls, the police cars, and motorbikes with riders in the traffic.
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -26,5 +26,8 @@ Template PolicemanTemplate();
 // Return the police cars: the kit's police sedan on AI, a policeman at the wheel, the one who gets out
 // (PoliceCar) and a red blip until he is out.
 std::vector<Template> PoliceCarTemplates();
+// Return a motorbike of the traffic: AI at 9 m/s and a rider who is knocked off (bikerTrigger) by a punch
+// or a vehicle, counted as a kill once. SetUpCombat adds it to the traffic's templates.
+Template AIMotorbikeTemplate();
 
 }  // namespace sky::city

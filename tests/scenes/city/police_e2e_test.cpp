@@ -12,13 +12,22 @@
 #include "game/characters/civilian_damage.h"
 #include "game/characters/player_damage.h"
 #include "game/characters/police_shoot.h"
+#include "game/level/biker_trigger.h"
 #include "game/level/police_car.h"
 #include "kit/hud/mini_map.h"
 #include "kit/traffic/road_node.h"
 #include "level_e2e_fixture.h"
+#include "scenes/city/level_combat.h"
 
 namespace sky {
 namespace {
+
+// Counts the vehicles that come into a rider's volume.
+class VehicleContacts : public Behaviour {
+public:
+    void OnTriggerEnter(Collider& other) override { enters += other.CompareTag("Vehicle"); }
+    int enters = 0;
+};
 
 class PoliceE2ETest : public LevelE2ETest {
 protected:
@@ -184,6 +193,46 @@ TEST_F(PoliceE2ETest, AKilledPolicemanBringsAPoliceCarFromOutOfViewWhosePolicema
     Seconds(1.f);
     auto* second = man->GetComponent<PoliceShoot>();
     EXPECT_TRUE(second->agent->isOnNavMesh()) << "he takes up the chase on foot";
+}
+
+TEST_F(PoliceE2ETest, AnAIRiderKnockedOffTwiceCountsOnce) {
+    LoadLevel();
+    level->achievementTimer = level->adsTimer = 1e4f;
+    car = ParkedCar();
+    ASSERT_NE(car, nullptr);
+    const Vector3 lane{scene->layout.roadX[5] + scene->layout.laneWidth * 0.5f, 0.05f,
+                       scene->layout.roadZ[2] + 20.f};
+    Place(*car, lane, north);
+    Frames(20);
+    Seconds(3.f);
+    GetInWithKeyboard(*car);
+    ASSERT_EQ(level->playerState, PlayerState::CarDrive);
+    // A motorbike of the traffic stands in the lane ahead with its rider on.
+    GameObject* bike = Instantiate(city::AIMotorbikeTemplate(), lane + north * 40.f, LookRotation(north));
+    Frames(3);
+    Ref<GameObject> rider = bike->GetComponent<kit::VehicleController>()->aiDriver;
+    ASSERT_TRUE(rider);
+    auto* knocked = rider->GetComponent<bikerTrigger>();
+    auto* contacts = rider->AddComponent<VehicleContacts>();
+    const auto aim = [&] { return rider ? rider->transform().position() : car->transform().position(); };
+
+    ASSERT_TRUE(Ride(
+        *car, test::Course::Follow(aim), 8.f, [&] { return knocked->killcount; }, 15.f))
+        << "the car did not reach the bike";
+    EXPECT_EQ(rider->transform().parent(), nullptr) << "off the bike";
+    EXPECT_EQ(level->killCounter, 1);
+    EXPECT_EQ(level->civilianCounter, 1);
+    // Back off, and run into him again where he lies.
+    const int first = contacts->enters;
+    Input::FeedKey(KeyCode::S, true);
+    Seconds(2.f);
+    Input::FeedKey(KeyCode::S, false);
+    ASSERT_TRUE(Ride(
+        *car, test::Course::Follow(aim), 6.f, [&] { return contacts->enters > first; }, 15.f))
+        << "the car did not come back to him";
+    Frames(5);
+    EXPECT_EQ(level->killCounter, 1) << "counted once";
+    EXPECT_EQ(level->civilianCounter, 1);
 }
 
 }  // namespace
