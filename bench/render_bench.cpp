@@ -19,9 +19,12 @@
 #include "engine/render/material.h"
 #include "engine/render/render_world.h"
 #include "engine/store/prefs.h"
+#include "game/vehicles/boat_controller.h"
+#include "game/vehicles/game_control.h"
 #include "kit/core/driving_input.h"
 #include "kit/vehicles/vehicle_controller.h"
 #include "scenes/city/city_scene.h"
+#include "scenes/city/level_setup.h"
 #include "scenes/showcase/showcase_scene.h"
 #include "street_driver.h"
 
@@ -115,7 +118,12 @@ double ProcessCpuMs() {
 // (timed on separate builds after the frames) and of process CPU per frame, and what the frame drew. With
 // `dynamic` the game window's dynamic resolution runs (scale: the mean share of the window's size the 3D view
 // was drawn at).
-void GameplayFrames(benchmark::State& state, bool driving) {
+// `mode`: on foot in the streets, driving up a street, or sailing circles in the harbour aboard a boat
+// (the game's level set-up, which has the boats).
+enum class Ride { OnFoot, Driving, Sailing };
+
+void GameplayFrames(benchmark::State& state, Ride mode) {
+    const bool driving = mode == Ride::Driving;
     const bool dynamic = state.range(0) != 0;
     SetLogEcho(false);
     Engine engine;
@@ -133,12 +141,24 @@ void GameplayFrames(benchmark::State& state, bool driving) {
     bool seated = false;
     kit::DrivingInputFeed::Get().Bind(
         {.read = [&] { return seated ? driver.Input() : kit::DrivingInput{}; }});
-    city::CityOptions o;
+    city::CityOptions o = mode == Ride::Sailing ? city::GameplayCityOptions() : city::CityOptions{};
     o.navCacheFolder = std::filesystem::temp_directory_path() / "skyline-render-bench";
     o.desktopInput = false;
     city::RegisterCityScene(o);
     engine.LoadSceneNow(SceneManager::GetSceneByName("Gameplay").buildIndex);
     city::CityScene& s = city::CityScene::Current();
+    if (mode == Ride::Sailing) {
+        for (int i = 0; i < 5; ++i) engine.Tick(kFrame);
+        const auto& boats = city::LevelSetup::Current().boats;
+        if (boats.empty() || !boats[0]) {
+            state.SkipWithError("no boat at the pier");
+            return;
+        }
+        boats[0]->GetComponent<BoatController>()->GetInBoat(*s.player);
+        // The boat's buttons held: full ahead with the rudder over, round and round off the pier.
+        GameControl::accelForward = true;
+        GameControl::steerLeft = true;
+    }
     if (driving) {
         // The car parked last at the kerb, pointing up the street, like the city's driving benchmark.
         GameObject* car = s.parkedCars.back().Get();
@@ -201,12 +221,14 @@ void GameplayFrames(benchmark::State& state, bool driving) {
     state.counters["scale"] = scale / n;
     state.counters["seated"] = driving ? (driver.vc->driver() == s.player.Get() ? 1 : 0) : 0;
     kit::DrivingInputFeed::Get().Unbind();
+    GameControl::accelForward = GameControl::steerLeft = false;
     UiDrawList::Frame().Clear();
     runner.Close();
 }
 
-void BM_RenderCityGameplayOnFoot(benchmark::State& state) { GameplayFrames(state, false); }
-void BM_RenderCityGameplayDriving(benchmark::State& state) { GameplayFrames(state, true); }
+void BM_RenderCityGameplayOnFoot(benchmark::State& state) { GameplayFrames(state, Ride::OnFoot); }
+void BM_RenderCityGameplayDriving(benchmark::State& state) { GameplayFrames(state, Ride::Driving); }
+void BM_RenderCityGameplaySailing(benchmark::State& state) { GameplayFrames(state, Ride::Sailing); }
 
 // Full size, and with the window's dynamic resolution.
 void GameplayArgs(benchmark::internal::Benchmark* b) {
@@ -214,6 +236,7 @@ void GameplayArgs(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_RenderCityGameplayOnFoot)->Apply(GameplayArgs);
 BENCHMARK(BM_RenderCityGameplayDriving)->Apply(GameplayArgs);
+BENCHMARK(BM_RenderCityGameplaySailing)->Apply(GameplayArgs);
 
 }  // namespace
 #endif

@@ -1,9 +1,14 @@
 // The sea: the height at a point (what physics and the drawn surface ask thousands of times a frame),
-// with and without splash rings about, and the drawn surface's grid lifted to it once.
+// with and without splash rings about, and one boat hull's buoyancy step.
 #include <benchmark/benchmark.h>
 
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/physics/rigidbody.h"
+#include "game/vehicles/game_entity.h"
 #include "kit/water/ocean.h"
 #include "kit/water/wave_field.h"
+#include "scenes/city/harbour_boats.h"
 
 namespace {
 
@@ -50,5 +55,24 @@ void BM_WaterSample(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WaterSample)->Arg(0)->Arg(8)->Unit(benchmark::kNanosecond);
+
+// Target: at most 20 us a physics step for one boat's hull: pose its triangles, cut them at the water
+// line against the shared three-point height, and give the body their forces (FloatingGameEntityRealist's
+// step, on the harbour's boat in a real physics world).
+void BM_BoatHullBuoyancy(benchmark::State& state) {
+    SetLogEcho(false);
+    Engine engine;
+    auto* ocean = CreateGameObject("Ocean")->AddComponent<Ocean>();
+    ocean->field.level = -1.5f;
+    ocean->field.SetWaves(HarbourWaves());
+    GameObject* boat = Instantiate(city::BoatTemplate(), {0, -1.4f, 0}, kIdentity);
+    auto* hull = boat->GetComponent<FloatingGameEntityRealist>();
+    for (int i = 0; i < 100; ++i) engine.Tick(0.02f);  // afloat, rocking on the swell
+    for (auto _ : state) hull->FixedUpdate();
+    state.counters["triangles"] = static_cast<double>(hull->triangles.triangleCount());
+    state.counters["wet"] = hull->nbrWetTriangles;
+    state.counters["dry"] = hull->nbrDryTriangles;
+}
+BENCHMARK(BM_BoatHullBuoyancy)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -55,7 +55,11 @@ void FloatingGameEntityRealist::FixedUpdate() {
                         dryTriangles, depths_);
     nbrWetTriangles = static_cast<int>(wetTriangles.size());
     nbrDryTriangles = static_cast<int>(dryTriangles.size());
-    kit::ApplyBuoyancy(*body, wetTriangles, dryTriangles, speed, settings);
+    // A hull put somewhere else (a route placing its boat) "moved" that far in one step: the water is
+    // not dragged at that speed, or the drag would throw the boat across the sea. The body's own
+    // velocity stands in until the measured one agrees with it again.
+    const Vector3 moving = Distance(speed, body->velocity()) > kTeleportSlack ? body->velocity() : speed;
+    kit::ApplyBuoyancy(*body, wetTriangles, dryTriangles, moving, settings);
 }
 
 }  // namespace sky

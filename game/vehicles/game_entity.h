@@ -29,6 +29,10 @@ public:
 
 class FloatingGameEntityRealist : public GameEntity {
 public:
+    // m/s by which the measured speed may differ from the body's velocity before it counts as a jump
+    // (the object was placed, not moved) and the body's velocity drags instead.
+    static constexpr float kTeleportSlack = 3.f;
+
     MeshPtr buoyancyMesh;   // scene: the hull; the rendered mesh when empty
     float waterOffset = 0;  // scene: metres the hull is treated as raised by
     kit::BuoyancySettings settings;

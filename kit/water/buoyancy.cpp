@@ -131,8 +131,12 @@ HullForces ApplyBuoyancy(Rigidbody& body, std::span<const HullTriangle> wet,
                          std::span<const HullTriangle> dry, const Vector3& velocity,
                          const BuoyancySettings& settings) {
     if (!body.isInWorld() || body.isKinematic()) return {};
-    const HullForces f =
-        ComputeBuoyancy(wet, dry, body.worldCenterOfMass(), velocity, body.angularVelocity(), settings);
+    // The centre of mass where the transform has it, like the posed triangles: right after the object
+    // was placed somewhere else the physics pose still lags behind, and the torques about that old
+    // centre would spin the body like a top.
+    const Transform& t = body.transform();
+    const Vector3 center = t.position() + t.rotation() * body.centerOfMass();
+    const HullForces f = ComputeBuoyancy(wet, dry, center, velocity, body.angularVelocity(), settings);
     body.AddForce(f.force);
     body.AddTorque(f.torque);
     return f;

@@ -85,7 +85,8 @@ HullForces ComputeBuoyancy(std::span<const HullTriangle> wet, std::span<const Hu
                            const Vector3& angularVelocity, const BuoyancySettings& settings = {});
 
 // Give `body` the forces of its pieces for this physics step, its centre moving at `velocity` (the
-// body's own turning speed is read from it). Nothing for a body outside the world or kinematic.
+// body's own turning speed is read from it), about its centre of mass as its transform places it (pose
+// the triangles from the transform too). Nothing for a body outside the world or kinematic.
 HullForces ApplyBuoyancy(Rigidbody& body, std::span<const HullTriangle> wet,
                          std::span<const HullTriangle> dry, const Vector3& velocity,
                          const BuoyancySettings& settings = {});

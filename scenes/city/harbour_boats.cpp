@@ -26,8 +26,9 @@ namespace {
 
 // ---- the harbour's table ----
 struct HarbourTable {
-    int pier = 1;                                // the middle pier has the boats
-    float mooringGap = 0.4f;                     // m between a boat's side and the pier's edge
+    int pier = 1;                 // the middle pier has the boats
+    float mooringGap = 0.4f;      // m between a boat's side and the pier's edge
+    float floatingHeight = 0.3f;  // m the boat's origin rides over the water: moored as it floats
     std::array<float, 2> mooringZ{12.f, -14.f};  // along the pier from its middle, one boat each side
     float landingInset = 1.4f;                   // m in from a pier's edge: inside its rail
     std::array<float, 4> landingZ{-30.f, -10.f, 10.f, 30.f};
@@ -283,8 +284,9 @@ Moorings HarbourMoorings(const CityLayout& c) {
         c.piers[static_cast<size_t>(std::min<int>(kHarbour.pier, static_cast<int>(c.piers.size()) - 1))];
     const BoatLook look;
     const float off = pier.size.x * 0.5f + kHarbour.mooringGap + look.beam * 0.5f;
-    m.boats.push_back({{pier.center.x + off, c.waterLevel, pier.center.z + kHarbour.mooringZ[0]}, 180.f});
-    m.boats.push_back({{pier.center.x - off, c.waterLevel, pier.center.z + kHarbour.mooringZ[1]}, 180.f});
+    const float afloat = c.waterLevel + kHarbour.floatingHeight;
+    m.boats.push_back({{pier.center.x + off, afloat, pier.center.z + kHarbour.mooringZ[0]}, 180.f});
+    m.boats.push_back({{pier.center.x - off, afloat, pier.center.z + kHarbour.mooringZ[1]}, 180.f});
     for (const Box& p : c.piers) {
         const float top = p.center.y + p.size.y * 0.5f;
         for (float side : {-1.f, 1.f})

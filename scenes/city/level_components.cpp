@@ -145,9 +145,11 @@ void LevelControls::ReadKeyboard() {
     if (shift != keyShift_) g.VehicleShift(keyShift_ = shift);
 
     // Aboard a boat the movement keys are its four buttons and F the way ashore.
-    const bool
-        up = v > 0,
-        down = v<0, left = Input::GetAxisRaw("Horizontal") < 0, right = Input::GetAxisRaw("Horizontal")> 0;
+    const float h = Input::GetAxisRaw("Horizontal");
+    const bool up = v > 0;
+    const bool down = v < 0;
+    const bool left = h < 0;
+    const bool right = h > 0;
     if (up != keyBoat_[0]) g.BoatAccelForward(keyBoat_[0] = up);
     if (down != keyBoat_[1]) g.BoatAccelBack(keyBoat_[1] = down);
     if (left != keyBoat_[2]) g.BoatSteerLeft(keyBoat_[2] = left);

@@ -331,6 +331,21 @@ TEST_F(FloatingTest, ASleepingHullIsMeasuredButNotPushed) {
     EXPECT_FLOAT_EQ(f->speed.z, 0.f);
 }
 
+TEST_F(FloatingTest, AHullPutSomewhereElseIsNotThrownByItsJump) {
+    auto* ocean = Make("Ocean")->AddComponent<kit::Ocean>();
+    ocean->field.level = -1.5f;
+    GameObject* h = Hull({0, -1.3f, 0}, 2400);
+    Frames(100);
+    // As a route places its boat at the start: far away, and deeper than it floats, so the water
+    // pushes hard on it in the step it lands there.
+    h->transform().SetPosition({60, -1.7f, -60});
+    Frames(5);
+    auto* rb = h->GetComponent<Rigidbody>();
+    EXPECT_LT(glm::length(rb->velocity()), 3.f);
+    EXPECT_LT(glm::length(rb->angularVelocity()), 0.5f) << "no spin from the place it left";
+    EXPECT_LT(Distance(h->transform().position(), {60, -1.7f, -60}), 1.f);
+}
+
 TEST_F(FloatingTest, WithoutAnOceanNothingIsWet) {
     GameObject* h = Hull({0, 0, 0}, 500);
     Frames(5);
