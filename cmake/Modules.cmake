@@ -76,7 +76,7 @@ skyline_module(scenes/menu     PUBLIC engine/core engine/ui
                                        game/audio game/core game/level game/missions game/ui kit/tween
                                TESTS engine/input game/missions game/ui kit/ads kit/hud kit/tween scenes/city scenes/splash)
 skyline_module(scenes/splash   PUBLIC engine/core
-                               PRIVATE engine/ui game/ui kit/tween scenes/menu
+                               PRIVATE engine/audio engine/ui game/ui kit/tween scenes/menu
                                TESTS engine/input engine/ui)
 
 skyline_module(app             PRIVATE engine/audio engine/backends engine/core engine/store kit/ads scenes/city

@@ -59,10 +59,12 @@ TextureData PaintLevelButton(Color face, bool locked) {
     p.FillRoundedRect({2, 1}, {static_cast<float>(w - 2), static_cast<float>(h - 4)}, 18, face);
     p.FillRoundedRect({8, 5}, {static_cast<float>(w - 8), 22}, 10, {1, 1, 1, 0.18f});
     if (locked) {
+        // A small padlock in the corner, clear of the level's number.
         const Color lock{0.78f, 0.8f, 0.84f, 1};
-        p.FillRing({w * 0.5f, h * 0.40f}, 13, 5, lock);
-        p.FillRoundedRect({w * 0.5f - 20, h * 0.42f}, {w * 0.5f + 20, h * 0.42f + 30}, 5, lock);
-        p.FillCircle({w * 0.5f, h * 0.42f + 13}, 4, {0.2f, 0.21f, 0.24f, 1});
+        const Vector2 c{static_cast<float>(w) - 26, static_cast<float>(h) - 30};
+        p.FillRing({c.x, c.y - 6}, 8, 3.5f, lock);
+        p.FillRoundedRect({c.x - 12, c.y - 4}, {c.x + 12, c.y + 14}, 3, lock);
+        p.FillCircle({c.x, c.y + 5}, 2.5f, {0.2f, 0.21f, 0.24f, 1});
     }
     return p.Take();
 }

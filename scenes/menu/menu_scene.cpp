@@ -68,8 +68,8 @@ struct MenuTable {
     float modeStep = 370;
     float slide = 1700;  // how far the mode and level panels slide out
     float slideSeconds = 0.35f;
-    Vector2 gridStep{180, 156};
-    float gridTop = 104;
+    Vector2 gridStep{180, 140};
+    float gridTop = 110;
     float taskY = -165;  // the tasks and the buttons beside them, clear of the banner ad
     const char* privacyBody = "How we look after your data is written up on our website.";
 };

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/audio_clips.h"
 #include "engine/core/per_engine.h"
 #include "engine/core/scene_manager.h"
 #include "engine/ui/canvas.h"
@@ -35,6 +36,8 @@ SplashScene& SplashScene::Current() {
 }
 
 SplashScene& BuildSplashScene() {
+    // The sounds are made meanwhile, so the menu does not wait for them.
+    AudioClips::Preload(AudioClips::BuiltInNames());
     Engine::BuildScope build;
     auto& slot = PerEngine<SplashInUse>::Get().scene;
     slot = std::make_unique<SplashScene>();

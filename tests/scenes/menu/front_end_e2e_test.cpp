@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "engine/core/scene_manager.h"
@@ -16,6 +17,8 @@
 #include "game/missions/level_selection.h"
 #include "game/ui/main_menu_script.h"
 #include "game/ui/pop_ups.h"
+#include "kit/ads/ad_sdk_host.h"
+#include "kit/ads/ads_test_support.h"
 #include "kit/hud/in_game_ui.h"
 #include "scenes/city/city_scene.h"
 #include "scenes/city/level_setup.h"
@@ -32,6 +35,9 @@ class FrontEndE2ETest : public test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
+        // An SDK with no ad ever ready: the house ads' own timing would put an interstitial over the
+        // pause screen on a loaded machine now and then.
+        engine->GetSystem<AdSdkHost>().Install(std::make_unique<test::FakeAdSdk>());
         splash_scene::RegisterSplashScene();
         menu::RegisterMenuScene();
         city::CityOptions city = city::GameplayCityOptions();

@@ -98,6 +98,8 @@ TEST_F(MenuSceneTest, EveryPanelFitsFrom16By9To20By9) {
         Frames(40);
         std::vector<test::Piece> grid = Pieces({m->levelBack, m->levelPlay, m->selectionBack});
         for (const Ref<Button>& b : m->levels) grid.push_back(test::PieceOf(b->gameObject()));
+        for (Transform* t : m->levelPanel->transform().children())
+            if (t->gameObject().name() == "StarSlot") grid.push_back(test::PieceOf(t->gameObject()));
         for (const char* name : {"LevelTitle", "TasksLabel", "Task4", "Stats", "Heading"})
             grid.push_back(test::PieceOf(m->selectionPanel->transform().FindDeep(name)->gameObject()));
         EXPECT_TRUE(test::ApartAndInside(grid, test::SafeAreaRect()));
