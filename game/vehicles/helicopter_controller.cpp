@@ -227,6 +227,12 @@ void HelicopterController::GetInHeli(GameObject& player) {
         chase->height = kChaseHeight;
         chase->distance = kChaseDistance;
     }
+    // While flown the flight model poses pitch and roll every step: the solver only yaws the body.
+    if (Rigidbody* body = HelicopterModel.Get()) {
+        ownConstraints_ = body->constraints();
+        body->SetConstraints(ownConstraints_ | RigidbodyConstraints::FreezeRotationX |
+                             RigidbodyConstraints::FreezeRotationZ);
+    }
     // 4. Fly.
     FindJoystick();
     SetEnabled(true);
@@ -268,7 +274,8 @@ void HelicopterController::GetOutHeli(GameObject& player) {
     else
         player.transform().SetPositionAndRotation(ground, LookRotation(Flat(transform().forward())));
     if (foot) foot->Snap();
-    // 4. Off.
+    // 4. Off; the body settles by itself again (a pose left tilted would rest on a skid's edge).
+    if (Rigidbody* body = HelicopterModel.Get()) body->SetConstraints(ownConstraints_);
     SetEnabled(false);
     // 5. The route reports itself completed or failed.
     if (mission) mission->EndHeliMission();

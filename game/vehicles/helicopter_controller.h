@@ -27,6 +27,8 @@
 // The component is disabled until GetInHeli enables it. While disabled it reads no input and applies
 // no forces; the ground contact (IsOnGround) is kept by a small companion on the body's object, which
 // stays on. Engine force and hMove are kept across getting out and in again.
+#include <cstdint>
+
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "kit/vehicles/boardable.h"
@@ -35,6 +37,7 @@ namespace sky {
 
 class AudioSource;
 class Rigidbody;
+enum class RigidbodyConstraints : uint8_t;
 namespace kit {
 class FreeLookCam;
 class Joystick;
@@ -142,6 +145,7 @@ private:
 
     bool searchedJoystick_ = false;
     Ref<GameObject> aboard_;
+    RigidbodyConstraints ownConstraints_{};  // the body's own, given back on leaving
     Ref<kit::VehicleCamera> chase_;
     Ref<kit::FreeLookCam> foot_;
 };

@@ -104,8 +104,6 @@ Template HelicopterTemplate() {
             rb->SetDrag(t.drag);
             rb->SetAngularDrag(t.angularDrag);
             rb->SetCenterOfMass({0, t.comHeight, 0});
-            // Pitch and roll are posed by the flight model every step; knocks only yaw it.
-            rb->SetConstraints(RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationZ);
             AddBoxCollider(*body, {2.1f, 1.7f, 3.6f}, {0, 1.55f, 0.4f});  // cabin
             AddBoxCollider(*body, {0.5f, 0.6f, 5.f}, {0, 1.85f, -3.8f});  // tail boom
             for (float x : {-1.1f, 1.1f})

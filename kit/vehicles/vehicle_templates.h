@@ -31,8 +31,8 @@ Template AtvTemplate();
 // Return the helicopter: a 1600 kg cabin with a tail boom on two skids, root tagged "Heli" (it carries
 // the player while flown), "Body" tagged "Vehicle" with the colliders, "MainRotor" and "TailRotor" (each
 // a Rotor), the doors "HandleTrigger" (left) and "HandleTriggerRight" (VehicleDoor: they board whatever
-// Boardable the game puts on the root, the kit flies nothing itself) and the looping rotor sound. Its rigid
-// body only yaws by itself: the flight model poses pitch and roll. The origin is the ground point under the
+// Boardable the game puts on the root, the kit flies nothing itself) and the looping rotor sound. Parked, its
+// body settles on its skids like any other. The origin is the ground point under the
 // middle of the skids.
 Template HelicopterTemplate();
 // Return a seated traffic driver made of parts (origin at the seat), for VehicleController::SeatAIDriver.

@@ -105,16 +105,19 @@ struct DriveCommand {
     bool brake = false;  // brakes while rolling forward, reverses once stopped
 };
 
-// The driving controls a player holds.
-class DrivingControls {
+// The controls a player holds for a vehicle, worked by a command a frame.
+template <class Command>
+class HeldControls {
 public:
-    virtual ~DrivingControls() = default;
+    virtual ~HeldControls() = default;
     // Hold what `c` asks for and let go of the rest.
-    virtual void Hold(const DriveCommand& c) = 0;
+    virtual void Hold(const Command& c) = 0;
     void Release() { Hold({}); }
     // Return a note for a timeout report (a control that could not be pressed), or nothing.
     virtual std::string Trouble() const { return {}; }
 };
+// The driving controls.
+using DrivingControls = HeldControls<DriveCommand>;
 
 // W / S for gas and brake, A / D to steer: the desktop keys.
 class KeyboardDriving final : public DrivingControls {
@@ -130,36 +133,51 @@ private:
     HeldKeys keys_;
 };
 
-// A finger held on each on-screen pedal and steering button, through the UI's hit test: a hidden or
-// covered button is not pressed, as on a phone.
-class TouchDriving final : public DrivingControls {
+// A finger held on each of a row of on-screen controls, through the UI's hit test: a hidden or covered
+// control is not pressed, as on a phone. Each control has a finger of its own, numbered from `firstId`.
+template <size_t N>
+class HeldFingers {
 public:
-    TouchDriving(Component& gas, Component& brake, Component& left, Component& right)
-        : controls_{Ref<Component>(&gas), Ref<Component>(&brake), Ref<Component>(&left),
-                    Ref<Component>(&right)} {}
-    ~TouchDriving() override { Release(); }
+    HeldFingers(std::array<Ref<Component>, N> controls, int64_t firstId)
+        : controls_(std::move(controls)), firstId_(firstId) {}
 
-    void Hold(const DriveCommand& c) override {
-        const std::array<bool, 4> want{c.gas, c.brake, c.steer<0, c.steer> 0};
-        for (size_t i = 0; i < want.size(); ++i) {
+    // Press what `want` asks for and lift the rest.
+    void Hold(const std::array<bool, N>& want) {
+        for (size_t i = 0; i < N; ++i) {
             if (want[i] == down_[i]) continue;
             Component* control = controls_[i].Get();
             if (!control) continue;
             const Vector2 at = ScreenCentreOf(*control);
             if (want[i] && !IsTopMostAt(at, control->gameObject()))
                 trouble_ = control->gameObject().name() + " was not the top-most control when pressed";
-            // A finger of its own per control, far from the ids other test helpers use.
-            Input::FeedTouch(7100 + static_cast<int64_t>(i), want[i] ? TouchAction::Down : TouchAction::Up,
-                             at);
+            Input::FeedTouch(firstId_ + static_cast<int64_t>(i),
+                             want[i] ? TouchAction::Down : TouchAction::Up, at);
             down_[i] = want[i];
         }
     }
-    std::string Trouble() const override { return trouble_; }
+    const std::string& trouble() const { return trouble_; }
 
 private:
-    std::array<Ref<Component>, 4> controls_;
-    std::array<bool, 4> down_{};
+    std::array<Ref<Component>, N> controls_;
+    std::array<bool, N> down_{};
+    int64_t firstId_;
     std::string trouble_;
+};
+
+// A finger held on each on-screen pedal and steering button.
+class TouchDriving final : public DrivingControls {
+public:
+    TouchDriving(Component& gas, Component& brake, Component& left, Component& right)
+        : fingers_(
+              {Ref<Component>(&gas), Ref<Component>(&brake), Ref<Component>(&left), Ref<Component>(&right)},
+              7100) {}
+    ~TouchDriving() override { Release(); }
+
+    void Hold(const DriveCommand& c) override { fingers_.Hold({c.gas, c.brake, c.steer<0, c.steer> 0}); }
+    std::string Trouble() const override { return fingers_.trouble(); }
+
+private:
+    HeldFingers<4> fingers_;
 };
 
 // The on-screen steering buttons only know full lock, so a thumb holds them for a share of the frames.
@@ -540,6 +558,160 @@ private:
     PulseSteering steering_;
     float lastYaw_ = 0, backUpUntil_ = -1, nextBackUp_ = -1;
     bool primed_ = false;
+};
+
+// ---- flying the helicopter ----
+
+// What a helicopter pilot asks of the flight controls for the next frame.
+struct FlightCommand {
+    bool climb = false;
+    bool descend = false;
+    bool forward = false;
+    bool back = false;
+    int turn = 0;  // -1 left, 0 none, 1 right
+};
+
+// The helicopter's controls.
+using FlightControls = HeldControls<FlightCommand>;
+
+// Space climbs, Shift descends, W / S fly forward and back, A / D turn: the desktop keys.
+class KeyboardFlying final : public FlightControls {
+public:
+    ~KeyboardFlying() override { keys_.ReleaseAll(); }
+    void Hold(const FlightCommand& c) override {
+        keys_.Hold(KeyCode::Space, c.climb);
+        keys_.Hold(KeyCode::LeftShift, c.descend);
+        keys_.Hold(KeyCode::W, c.forward);
+        keys_.Hold(KeyCode::S, c.back);
+        keys_.Hold(KeyCode::A, c.turn < 0);
+        keys_.Hold(KeyCode::D, c.turn > 0);
+    }
+
+private:
+    HeldKeys keys_;
+};
+
+// A finger on each of the helicopter panel's buttons (the buttons scheme shows all six).
+class TouchFlying final : public FlightControls {
+public:
+    TouchFlying(Component& up, Component& down, Component& forward, Component& back, Component& left,
+                Component& right)
+        : fingers_({Ref<Component>(&up), Ref<Component>(&down), Ref<Component>(&forward),
+                    Ref<Component>(&back), Ref<Component>(&left), Ref<Component>(&right)},
+                   7200) {}
+    ~TouchFlying() override { Release(); }
+
+    void Hold(const FlightCommand& c) override {
+        fingers_.Hold({c.climb, c.descend, c.forward, c.back, c.turn<0, c.turn> 0});
+    }
+    std::string Trouble() const override { return fingers_.trouble(); }
+
+private:
+    HeldFingers<6> fingers_;
+};
+
+struct FlightOptions {
+    float cruiseHeight = 30.f;  // metres above the course's points it flies at
+    float speed = 22.f;         // m/s it keeps below
+    float landRadius = 6.f;     // metres from the last point within which it stops and comes down
+    bool land = true;           // come down at the course's last point (else hover over it)
+};
+
+// Flies the helicopter the player sits in: up to the cruise height first, then turning towards the
+// next point and forward until it must brake for it, and at the last point down onto the ground with
+// the engine run down. Like a player it only sees the helicopter move: its height, speed, heading and
+// turning, measured frame by frame. Run it with a `done` that says when it has landed.
+class HeliPilot final : public Pilot {
+public:
+    HeliPilot(GameObject& helicopter, std::vector<Vector3> points, FlightControls& controls,
+              FlightOptions o = {}, PilotLimits l = {.timeout = 120.f, .arriveRadius = 0.5f})
+        : Pilot(helicopter, Course::Follow([this] { return points_[leg_]; }), l, "helicopter pilot"),
+          controls_(controls),
+          options_(o),
+          points_(std::move(points)) {}
+    ~HeliPilot() override { Release(); }
+
+    void Release() override { controls_.Release(); }
+    // Return true while it is coming down at the last point.
+    bool landing() const { return landing_; }
+
+protected:
+    void Head(const Vector3& target) override {
+        const float dt = std::max(Time::unscaledDeltaTime(), 1e-3f);
+        const Transform& t = transform();
+        const Vector3 at = t.position();
+        const Vector3 heading = Normalized(Flat(t.forward()));
+        // 1. What the player sees: climb rate and its change, ground speed, heading and turn rate.
+        if (seen_) {
+            const float vy = (at.y - last_.y) / dt;
+            climbAccel_ += ((vy - climbRate_) / dt - climbAccel_) * std::min(1.f, dt / 0.15f);
+            climbRate_ = vy;
+            ground_ = Flat(at - last_) / dt;
+            const float turned =
+                std::atan2(glm::cross(lastHeading_, heading).y, glm::dot(lastHeading_, heading));
+            turnRate_ += (turned * kRadToDeg / dt - turnRate_) * std::min(1.f, dt / 0.1f);  // right +
+        }
+        seen_ = true;
+        last_ = at;
+        lastHeading_ = heading;
+
+        // 2. Where to: the next point, passed once it is under the helicopter.
+        const bool lastLeg = leg_ + 1 == points_.size();
+        const Vector3 to = Flat(target - at);
+        const float dist = glm::length(to);
+        if (!lastLeg && dist < options_.landRadius * 2.f) ++leg_;
+        // Degrees the point lies to the right of the heading (left negative).
+        const float off =
+            dist > 0.1f
+                ? std::atan2(glm::cross(heading, to / dist).y, glm::dot(heading, to / dist)) * kRadToDeg
+                : 0.f;
+        const float speedNow = glm::length(ground_);
+        const float ahead = glm::dot(ground_, heading);
+        const float height = at.y - target.y;
+        const bool finalLeg = lastLeg && options_.land;
+        if (finalLeg && dist < options_.landRadius && speedNow < 2.f) landing_ = true;
+        // Blown off the point on the way down: fly back to it first.
+        if (landing_ && dist > options_.landRadius * 2.f && height > 3.f) landing_ = false;
+
+        FlightCommand c;
+        // 3. Height: a climb rate towards the cruise height (lower on the final approach, down gently
+        // while landing), held by pressing climb or descend as the rate, leaning on its change, falls
+        // short or runs over.
+        const float cruise =
+            finalLeg && dist < 60.f ? std::min(options_.cruiseHeight, 10.f) : options_.cruiseHeight;
+        const float wantRate = landing_ ? -std::clamp(height * 0.5f, 0.8f, 2.5f)
+                                        : std::clamp((cruise - height) * 0.6f, -4.f, 5.f);
+        const float rate = climbRate_ + climbAccel_ * 0.6f;
+        c.climb = rate < wantRate - 0.2f;
+        c.descend = rate > wantRate + 0.2f || (landing_ && height < 0.5f);
+        // 4. Heading: a turn rate towards the point (gently on the way down, to creep back onto it).
+        if (dist > (landing_ ? 2.f : 3.f)) {
+            const float maxTurn = landing_ ? 20.f : 45.f;
+            const float wantTurn = std::clamp(off * 1.5f, -maxTurn, maxTurn);
+            c.turn = turnRate_ < wantTurn - 4.f ? 1 : turnRate_ > wantTurn + 4.f ? -1 : 0;
+        }
+        // 5. Speed along the heading: up to the cruise speed once high enough and facing the point,
+        // slower as it nears the last one; over it, creeping onto it on the way down.
+        float wantAhead = 0;
+        if (landing_)
+            wantAhead = std::clamp(glm::dot(to, heading) * 0.3f, -1.5f, 1.5f);
+        else if (height > cruise * 0.6f && std::abs(off) < 25.f)
+            wantAhead = lastLeg ? std::min(options_.speed, std::max(2.5f, dist * 0.3f)) : options_.speed;
+        const float band = landing_ ? 0.3f : 0.8f;
+        c.forward = ahead < wantAhead - band;
+        c.back = ahead > wantAhead + band;
+        controls_.Hold(c);
+    }
+    std::string Trouble() const override { return controls_.Trouble(); }
+
+private:
+    FlightControls& controls_;
+    FlightOptions options_;
+    std::vector<Vector3> points_;
+    size_t leg_ = 0;
+    bool seen_ = false, landing_ = false;
+    Vector3 last_{0, 0, 0}, lastHeading_{0, 0, 1}, ground_{0, 0, 0};
+    float climbRate_ = 0, climbAccel_ = 0, turnRate_ = 0;
 };
 
 }  // namespace sky::test

@@ -31,7 +31,7 @@ protected:
         body = MakeBox("Helicopter", {0, 50, 0}, {2, 2, 6}, 1000);
         rb = body->GetComponent<Rigidbody>();
         rb->SetUseGravity(false);
-        // As the helicopter template sets it: the flight model poses pitch and roll, the solver yaws.
+        // As while flown (GetInHeli sets it): the flight model poses pitch and roll, the solver yaws.
         rb->SetConstraints(RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationZ);
         main = Make("MainRotor", &body->transform())->AddComponent<kit::Rotor>();
         tail = Make("TailRotor", &body->transform())->AddComponent<kit::Rotor>();
