@@ -4,6 +4,7 @@
 #include "scenes/city/city_scene.h"
 #include "scenes/city/level_setup.h"
 #include "scenes/menu/menu_scene.h"
+#include "scenes/service/service_scene.h"
 #include "scenes/showcase/showcase_scene.h"
 #include "scenes/showcase/showcase_ui.h"
 #include "scenes/splash/splash_scene.h"
@@ -16,6 +17,7 @@ void RegisterScenes() {
     sky::menu::RegisterMenuScene();            // "MainMenu"
     sky::city::RegisterCityScene(
         sky::city::GameplayCityOptions());  // "Gameplay", the open city and its level
+    sky::service::RegisterServiceScene();  // "CarService", the garage levels of the mission modes
     sky::RegisterShowcaseScene();           // "Showcase": --scene Showcase
     sky::SetShowcaseUiBuilder([](sky::GameObject& canvas) { sky::BuildShowcaseUi(canvas); });
 }

@@ -58,8 +58,14 @@ skyline_module(game/characters PUBLIC engine/audio engine/core engine/render gam
                                PRIVATE engine/anim engine/input engine/nav engine/physics engine/ui game/audio
                                        game/core game/vehicles kit/character kit/pedestrians
                                TESTS engine/store game/ads kit/ads)
+skyline_module(game/carservice PUBLIC engine/core game/level
+                               PRIVATE engine/physics engine/store engine/ui game/audio game/core game/missions
+                                       kit/cameras kit/tween kit/vehicles
+                               TESTS engine/physics engine/store engine/ui game/audio game/core game/missions
+                                     kit/tween kit/vehicles)
 skyline_module(game/ui         PUBLIC engine/audio engine/core engine/ui game/ads game/audio kit/ads kit/tween
-                               PRIVATE engine/anim engine/store game/core game/level game/vehicles
+                               PRIVATE engine/anim engine/store game/carservice game/core game/level game/missions
+                                       game/vehicles kit/cameras kit/hud
                                TESTS engine/anim engine/input engine/store game/core game/vehicles kit/ads)
 
 skyline_module(scenes/showcase PUBLIC engine/core engine/render engine/ui game/ui PRIVATE game/cameras
@@ -79,6 +85,13 @@ skyline_module(scenes/splash   PUBLIC engine/core
                                PRIVATE engine/audio engine/ui game/ui kit/tween scenes/menu
                                TESTS engine/input engine/ui)
 
+skyline_module(scenes/service  PUBLIC engine/core game/core
+                               PRIVATE engine/audio engine/input engine/physics engine/render engine/ui game/audio
+                                       game/carservice game/missions game/ui game/vehicles kit/cameras kit/hud
+                                       kit/tween kit/vehicles scenes/city
+                               TESTS engine/input engine/nav engine/physics engine/store engine/ui game/carservice
+                                     game/core game/level game/missions game/ui kit/hud kit/vehicles)
+
 skyline_module(app             PRIVATE engine/audio engine/backends engine/core engine/store kit/ads scenes/city
-                                       scenes/menu scenes/showcase scenes/splash
+                                       scenes/menu scenes/service scenes/showcase scenes/splash
                                TESTS engine/input engine/render SDL2::SDL2)

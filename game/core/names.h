@@ -36,8 +36,10 @@ inline constexpr std::string_view GameCompleteMission = "GameCompleteMission";
 
 namespace sky::scene_names {
 
-// The scenes the game loads by name: the menu (leaving a level comes back here) and the open city.
+// The scenes the game loads by name: the menu (leaving a level comes back here), the open city and the
+// car-service garage levels of the mission modes.
 inline constexpr std::string_view MainMenu = "MainMenu";
 inline constexpr std::string_view Gameplay = "Gameplay";
+inline constexpr std::string_view CarService = "CarService";
 
 }  // namespace sky::scene_names

@@ -583,7 +583,17 @@ MenuScene& BuildMenuScene(const MenuOptions& o) {
     loading->SetActive(false);
     m.loading = loading;
     menu->loading = loading;
-    if (LevelSelection* ls = m.levelSelection.Get()) ls->Loading = loading;
+    // The level selection's play button loads the garage level the selection names.
+    GameObject* levelLoading = BuildLoadingScreen(r);
+    auto* levelLoader = levelLoading->AddComponent<LaodingScene>();
+    levelLoader->OnStart = true;
+    levelLoader->LoadSceneName = std::string(scene_names::CarService);
+    levelLoader->LoadingBar = LoadingBarOf(*levelLoading);
+    if (Transform* what = levelLoading->transform().Find("What"))
+        if (Text* t = what->gameObject().GetComponent<Text>()) t->text = "Loading the garage...";
+    levelLoading->SetActive(false);
+    m.levelLoading = levelLoading;
+    if (LevelSelection* ls = m.levelSelection.Get()) ls->Loading = levelLoading;
 
     if (o.onBuilt) o.onBuilt(m);
     return m;

@@ -39,6 +39,7 @@ struct MenuScene {
 
     Ref<GameObject> mainPanel, settingPanel, quitPanel, privacyPanel, selectionPanel;
     Ref<GameObject> modePanel, levelPanel, loading;
+    Ref<GameObject> levelLoading;  // the level selection's: it loads the garage level
     Ref<GameObject> garage, dailyBonus;  // empty until their screens exist
 
     // The main panel's buttons.

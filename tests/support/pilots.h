@@ -222,6 +222,14 @@ public:
         // A frame of no length (the very first) still counts, so a run always ends.
         const float dt = std::max(Time::unscaledDeltaTime(), 1e-3f);
         const Vector3 at = b->transform().position();
+        if (standBy_ && standBy_()) {
+            // Held by the game (a service bay's task): hands off, and the wait is neither stuck nor slow.
+            elapsed_ += dt;
+            anchor_ = last_ = at, anchorTime_ = closestTime_ = elapsed_;
+            speed_ = 0;
+            Release();
+            return;
+        }
         if (primed_) {
             elapsed_ += dt;
             // Smoothed over about a tenth of a second: a frame may hold no physics step.
@@ -246,6 +254,8 @@ public:
     }
     // Return true once the course is done.
     bool Arrived() const { return arrived_; }
+    // Stand by, controls let go, while `hold` says so (a car-service bay holding the car for its task).
+    void StandByWhile(std::function<bool()> hold) { standBy_ = std::move(hold); }
     // Let go of every control.
     virtual void Release() = 0;
 
@@ -315,6 +325,7 @@ private:
     }
 
     Ref<GameObject> body_;
+    std::function<bool()> standBy_;
     Course course_;
     PilotLimits limits_;
     std::string name_;
