@@ -80,7 +80,8 @@ skyline_module(scenes/city     PUBLIC engine/core engine/render kit/core
 skyline_module(scenes/menu     PUBLIC engine/core engine/ui
                                PRIVATE engine/audio engine/input engine/render engine/store game/ads
                                        game/audio game/core game/level game/missions game/ui kit/tween
-                               TESTS engine/input game/missions game/ui kit/ads kit/hud kit/tween scenes/city scenes/splash)
+                               TESTS engine/input game/carservice game/missions game/ui kit/ads kit/hud kit/tween scenes/city
+                                     scenes/service scenes/splash)
 skyline_module(scenes/splash   PUBLIC engine/core
                                PRIVATE engine/audio engine/ui game/ui kit/tween scenes/menu
                                TESTS engine/input engine/ui)

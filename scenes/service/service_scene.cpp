@@ -453,63 +453,87 @@ ServiceScene& ServiceScene::Current() {
     return *s;
 }
 
+namespace {
+
+// The scene in steps, so the loading screen's bar moves while it builds: the look and sound, the car and
+// its camera, the HUD and the controls, the screens, the garage, and the last wiring.
+SceneSteps ServiceBuildSteps() {
+    SceneSteps steps;
+    const auto step = [](std::function<void(ServiceScene&)> part) {
+        return [part = std::move(part)] {
+            Engine::BuildScope build;
+            part(ServiceScene::Current());
+            return true;
+        };
+    };
+    steps.steps = {
+        step([](ServiceScene&) {
+            CurrentScene() = std::make_unique<ServiceScene>();
+            ServiceScene& s = *CurrentScene();
+            s.plan =
+                MakeGaragePlan(ServiceLevel(UIController::SelectedMissionMode, UIController::SelectedLevel));
+            // The sound controller first (the menu's survives the load, so this copy then removes itself).
+            GameObject* soundObj = CreateGameObject("SoundController");
+            soundObj->AddComponent<AudioSource>()->loop = true;
+            UseBuiltInClips(*soundObj->AddComponent<SoundController>());
+        }),
+        step([](ServiceScene&) { BuildLook(); }),
+        step([](ServiceScene& s) {
+            // The player's car, driven through the shared driving input.
+            GameObject* car = Instantiate(kit::CarTemplate(kit::CarKind::Sports),
+                                          s.plan.start + Vector3(0, 0.05f, 0), Euler(0, 180, 0));
+            car->SetName("PlayerCar");
+            car->SetTag("Driving");
+            s.car = car;
+            auto* pc = car->AddComponent<PlayerController>();
+            pc->starParticlesEffect = StarBurst();
+            s.controller = pc;
+            if (auto* v = car->GetComponent<kit::VehicleController>()) v->DriveByPlayer();
+
+            GameObject* cam = CreateGameObject("MainCamera");
+            cam->SetTag("MainCamera");
+            cam->transform().SetPositionAndRotation(s.plan.start + Vector3(0, 3, 7), Euler(15, 180, 0));
+            cam->AddComponent<Camera>()->fieldOfView = kLook.cameraFov;
+            cam->AddComponent<AudioListener>();
+            cam->AddComponent<kit::VehicleCamera>()->target = car;
+            s.camera = cam;
+        }),
+        step([](ServiceScene& s) {
+            // The HUD's driving controls and the keyboard, through GameControl.
+            kit::InGameUI* hud = kit::BuildInGameUI({.controlSet = kit::ControlSet::Vehicle});
+            s.hud = hud;
+            hud->ShowMiniMap(false);
+            GameObject* controlObj = CreateGameObject("GameControl");
+            auto* control = controlObj->AddComponent<GameControl>();
+            auto* controls = controlObj->AddComponent<city::LevelControls>();
+            controls->control = control;
+            controls->hud = hud;
+        }),
+        step([](ServiceScene& s) { BuildServiceScreens(s); }),
+        step([](ServiceScene& s) { BuildGarage(s, *s.ui.Get(), *s.controller.Get()); }),
+        step([](ServiceScene& s) {
+            auto* line = s.ui->gameObject().AddComponent<DirectionLine>();
+            line->ui = s.ui;
+            line->bays = static_cast<int>(s.plan.bays.size());
+            auto* key = s.ui->gameObject().AddComponent<PauseKey>();
+            key->ui = s.ui;
+            key->resume = s.resume;
+        }),
+    };
+    return steps;
+}
+
+}  // namespace
+
 ServiceScene& BuildServiceScene() {
     Engine::BuildScope build;
-    CurrentScene() = std::make_unique<ServiceScene>();
-    ServiceScene& s = *CurrentScene();
-    s.plan = MakeGaragePlan(ServiceLevel(UIController::SelectedMissionMode, UIController::SelectedLevel));
-
-    // The sound controller first (the menu's survives the load, so this copy then removes itself).
-    GameObject* soundObj = CreateGameObject("SoundController");
-    soundObj->AddComponent<AudioSource>()->loop = true;
-    UseBuiltInClips(*soundObj->AddComponent<SoundController>());
-
-    BuildLook();
-
-    // The player's car, driven through the shared driving input.
-    GameObject* car = Instantiate(kit::CarTemplate(kit::CarKind::Sports), s.plan.start + Vector3(0, 0.05f, 0),
-                                  Euler(0, 180, 0));
-    car->SetName("PlayerCar");
-    car->SetTag("Driving");
-    s.car = car;
-    auto* pc = car->AddComponent<PlayerController>();
-    pc->starParticlesEffect = StarBurst();
-    s.controller = pc;
-    if (auto* v = car->GetComponent<kit::VehicleController>()) v->DriveByPlayer();
-
-    GameObject* cam = CreateGameObject("MainCamera");
-    cam->SetTag("MainCamera");
-    cam->transform().SetPositionAndRotation(s.plan.start + Vector3(0, 3, 7), Euler(15, 180, 0));
-    cam->AddComponent<Camera>()->fieldOfView = kLook.cameraFov;
-    cam->AddComponent<AudioListener>();
-    auto* chase = cam->AddComponent<kit::VehicleCamera>();
-    chase->target = car;
-    s.camera = cam;
-
-    // The HUD's driving controls and the keyboard, through GameControl.
-    kit::InGameUI* hud = kit::BuildInGameUI({.controlSet = kit::ControlSet::Vehicle});
-    s.hud = hud;
-    hud->ShowMiniMap(false);
-    GameObject* controlObj = CreateGameObject("GameControl");
-    auto* control = controlObj->AddComponent<GameControl>();
-    auto* controls = controlObj->AddComponent<city::LevelControls>();
-    controls->control = control;
-    controls->hud = hud;
-
-    BuildServiceScreens(s);
-    BuildGarage(s, *s.ui.Get(), *pc);
-
-    auto* line = s.ui->gameObject().AddComponent<DirectionLine>();
-    line->ui = s.ui;
-    line->bays = static_cast<int>(s.plan.bays.size());
-    auto* key = s.ui->gameObject().AddComponent<PauseKey>();
-    key->ui = s.ui;
-    key->resume = s.resume;
-    return s;
+    for (auto& step : ServiceBuildSteps().steps) step();
+    return ServiceScene::Current();
 }
 
 void RegisterServiceScene() {
-    SceneManager::RegisterScene(std::string(kSceneName), [] { BuildServiceScene(); });
+    SceneManager::RegisterScene(std::string(kSceneName),
+                                SceneManager::StepsBuilder([] { return ServiceBuildSteps(); }));
 }
 
 }  // namespace sky::service

@@ -1,6 +1,6 @@
 // The front end end to end, headless, through the real scenes in the app's order and the player's own
 // clicks: the splash, the menu, a mission mode and a level, the loading screen's bar rising while the
-// city builds behind it, the city, and Home back to the menu with the wallet as it was.
+// level loads behind it, the garage level, and Home back to the menu with the wallet as it was.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "game/carservice/ui_manager.h"
 #include "game/core/prefs_keys.h"
 #include "game/missions/level_selection.h"
 #include "game/ui/main_menu_script.h"
@@ -24,6 +25,7 @@
 #include "scenes/city/level_setup.h"
 #include "scenes/menu/loading_screen.h"
 #include "scenes/menu/menu_scene.h"
+#include "scenes/service/service_scene.h"
 #include "scenes/splash/splash_scene.h"
 #include "support/engine_fixture.h"
 #include "support/ui_clicks.h"
@@ -45,6 +47,7 @@ protected:
         city.trafficCars = 0;
         city.pedestrians = 0;
         city::RegisterCityScene(city);
+        service::RegisterServiceScene();
     }
 
     // Click where the player sees the control; it must be the top-most target there.
@@ -61,7 +64,7 @@ protected:
     static std::string Active() { return SceneManager::GetActiveScene().name; }
 };
 
-TEST_F(FrontEndE2ETest, SplashMenuModeLevelLoadingCityAndHomeAgain) {
+TEST_F(FrontEndE2ETest, SplashMenuModeLevelLoadingGarageAndHomeAgain) {
     Prefs::SetInt(prefs_keys::TotalCash, 1234);
     ASSERT_TRUE(engine->LoadSceneNow(0));
     ASSERT_EQ(Active(), "Splash");
@@ -93,10 +96,10 @@ TEST_F(FrontEndE2ETest, SplashMenuModeLevelLoadingCityAndHomeAgain) {
     EXPECT_EQ(UIController::SelectedLevel, 1);
     ASSERT_TRUE(m.levelPlay->gameObject().activeInHierarchy());
 
-    // Play: the loading screen's bar rises while the city builds behind it, then the city takes over.
+    // Play: the loading screen's bar rises while the level's garage builds behind it, then it takes over.
     Click(m.levelPlay.Get());
-    ASSERT_TRUE(m.loading->activeInHierarchy());
-    const Ref<Image> bar = menu::LoadingBarOf(*m.loading);
+    ASSERT_TRUE(m.levelLoading->activeInHierarchy());
+    const Ref<Image> bar = menu::LoadingBarOf(*m.levelLoading);
     ASSERT_TRUE(bar);
     std::vector<float> fills;
     // Headless frames are quick: the navmesh's loading thread may take many of them.
@@ -104,25 +107,23 @@ TEST_F(FrontEndE2ETest, SplashMenuModeLevelLoadingCityAndHomeAgain) {
         Frames(1);
         if (bar) fills.push_back(bar->fillAmount);
     }
-    ASSERT_EQ(Active(), "Gameplay");
+    ASSERT_EQ(Active(), "CarService");
+    EXPECT_EQ(service::ServiceScene::Current().plan.bays.size(), 2u) << "medium level 1 has two tasks";
     for (size_t i = 1; i < fills.size(); ++i) EXPECT_GE(fills[i], fills[i - 1]) << "frame " << i;
     std::vector<float> steps = fills;
     steps.erase(std::unique(steps.begin(), steps.end()), steps.end());
-    EXPECT_GE(steps.size(), 5u) << "the bar moved in steps while the city built, not in one go";
+    EXPECT_GE(steps.size(), 5u) << "the bar moved in steps while the level loaded, not in one go";
     EXPECT_LT(fills.front(), 0.3f);
     EXPECT_GT(fills.back(), 0.75f);
 
     // Home from the pause screen: back in the menu with the wallet as it was.
     Frames(5);
-    kit::InGameUI* hud = city::CityScene::Current().hud.Get();
-    ASSERT_NE(hud, nullptr);
-    Click(hud->button(kit::HudButton::Pause));
-    GameObject* screens = city::LevelSetup::Current().screens.Get();
-    ASSERT_NE(screens, nullptr);
-    Button* home = ButtonNamed(*screens, "HomeButton");
-    ASSERT_NE(home, nullptr);
-    ASSERT_TRUE(home->gameObject().activeInHierarchy()) << "the menu exists, so Home shows";
-    Click(home);
+    service::ServiceScene& level = service::ServiceScene::Current();
+    if (Transform* ok = level.ui->transform().FindDeep("OkButton"))  // the first level's controls pop-up
+        Click(ok->gameObject().GetComponent<Button>());
+    Click(level.pause.Get());
+    ASSERT_TRUE(level.pauseHome->gameObject().activeInHierarchy());
+    Click(level.pauseHome.Get());
     Frames(1);
     ASSERT_EQ(Active(), "MainMenu");
     Frames(2);
