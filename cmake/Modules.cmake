@@ -45,11 +45,11 @@ skyline_module(game/level      PUBLIC engine/anim engine/core engine/render game
                                        kit/pedestrians kit/traffic)
 skyline_module(game/missions   PUBLIC engine/core engine/ui game/level
                                PRIVATE engine/audio engine/physics engine/render engine/store game/ads game/audio
-                                       game/core kit/hud kit/tween kit/vehicles
+                                       game/core game/ui game/vehicles kit/hud kit/traffic kit/tween kit/vehicles
                                TESTS kit/ads kit/core kit/tween)
 skyline_module(game/vehicles   PUBLIC engine/core engine/render kit/vehicles kit/water
-                               PRIVATE engine/audio engine/input engine/physics engine/store game/core game/level
-                                       kit/cameras kit/character kit/core kit/hud kit/traffic
+                               PRIVATE engine/anim engine/audio engine/input engine/physics engine/store game/core
+                                       game/level kit/cameras kit/character kit/core kit/hud kit/traffic
                                TESTS engine/ui)
 skyline_module(game/cameras    PUBLIC engine/core engine/physics game/vehicles
                                PRIVATE engine/input game/core game/level
@@ -73,7 +73,7 @@ skyline_module(scenes/showcase PUBLIC engine/core engine/render engine/ui game/u
 skyline_module(scenes/city     PUBLIC engine/core engine/render kit/core
                                PRIVATE engine/audio engine/input engine/nav engine/physics engine/store engine/ui
                                        game/ads game/audio game/cameras game/characters game/core game/level
-                                       game/missions game/vehicles kit/cameras kit/character kit/hud kit/pedestrians
+                                       game/missions game/ui game/vehicles kit/cameras kit/character kit/hud kit/pedestrians
                                        kit/traffic kit/vehicles kit/water kit/weapons
                                TESTS engine/anim kit/ads)
 

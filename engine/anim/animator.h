@@ -40,6 +40,9 @@ public:
     float speed = 1;
     // The rig driven (not owned; the scene keeps its avatars for as long as its models).
     const Avatar* avatar = nullptr;
+    // Whether the clips move the object (root motion). Rigs that pose parts only leave the object to its
+    // motor either way; a controller that moves the object itself (the flying hero) turns it off.
+    bool applyRootMotion = true;
 
 private:
     struct Value {

@@ -234,6 +234,7 @@ void PhysicsWorld::UpdatePairs() {
     auto byKey = [this](uint32_t x, uint32_t y) { return pairs_[x].key < pairs_[y].key; };
     std::sort(exits_.begin(), exits_.end(), byKey);
     std::sort(enters_.begin(), enters_.end(), byKey);
+    DropRestartedPairs();
     for (uint32_t i : exits_) QueueExit(pairs_[i]);
     for (uint32_t i : enters_) {
         const Pair& p = pairs_[i];
@@ -243,6 +244,25 @@ void PhysicsWorld::UpdatePairs() {
         e.type = p.trigger ? EventType::TriggerEnter : EventType::CollisionEnter;
         if (!p.trigger) BuildContacts(p, e);
     }
+}
+
+void PhysicsWorld::DropRestartedPairs() {
+    // A body rebuilt in place (switched kinematic, given a new mass) takes its colliders out of Bullet
+    // and back: their old pairs end and new ones start within the same step. Those two kept touching,
+    // so neither the exit nor the enter is news. Both lists are sorted by key.
+    size_t keptExits = 0, keptEnters = 0, e = 0;
+    for (size_t x = 0; x < exits_.size(); ++x) {
+        const uint64_t key = pairs_[exits_[x]].key;
+        while (e < enters_.size() && pairs_[enters_[e]].key < key) enters_[keptEnters++] = enters_[e++];
+        if (e < enters_.size() && pairs_[enters_[e]].key == key) {
+            ++e;
+            continue;
+        }
+        exits_[keptExits++] = exits_[x];
+    }
+    while (e < enters_.size()) enters_[keptEnters++] = enters_[e++];
+    exits_.resize(keptExits);
+    enters_.resize(keptEnters);
 }
 
 void PhysicsWorld::EvaluatePair(uint32_t index) {

@@ -128,6 +128,8 @@ private:
     // Take a free pair record for two colliders, or nullptr when they cannot pair.
     Pair* NewPair(Collider* c0, Collider* c1, bool multi, uint32_t& index);
     void FreePair(uint32_t index);
+    // Drop each exit that is answered by an enter of the same two colliders in the same step.
+    void DropRestartedPairs();
     void EvaluatePair(uint32_t index);
     void QueueExit(const Pair& p);
     void BuildContacts(const Pair& p, Event& e);

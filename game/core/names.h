@@ -17,6 +17,7 @@ inline constexpr std::string_view Punch = "Punch";      // the player's hand hit
 inline constexpr std::string_view Kick = "Kick";        // the player's foot hit volumes
 inline constexpr std::string_view pTarget = "pTarget";  // the point on the player the police aim at
 inline constexpr std::string_view Enemy = "Enemy";      // what a spawn area counts before it spawns more
+inline constexpr std::string_view LOC = "LOC";          // the no-fly zone: the flying hero entering it fails
 
 }  // namespace sky::tags
 

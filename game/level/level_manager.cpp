@@ -261,6 +261,9 @@ void LevelManager::LevelFailed1() {
 }
 
 void LevelManager::GameOverOKButton() {
+    // A flight that ended in the no-fly zone left its state standing: its marker can be flown again
+    // and its destination goes.
+    if (levelState == LevelState::FlyingMission) ReopenStartPoint(levelObjNo);
     UnfreezeVehicle();
     Show(gameOverObj, false);
     DropRampage();

@@ -134,7 +134,7 @@ public:
     // The flying hero entered the forbidden zone: the second game-over screen; the state stays.
     void LevelFailed1();
     // Game-over OK: back to free roaming under the normal sky with full health; a rampage that ran is
-    // dropped (HUD hidden, count 0).
+    // dropped (HUD hidden, count 0); a flight that failed re-opens its marker and takes its route down.
     void GameOverOKButton();
     // Player-killed OK: revive the player and return to free roaming under the normal sky, the start
     // point of mission `levelObjNo` re-opened and its route taken down as after a failure, a rampage

@@ -139,12 +139,14 @@ void checkPoint::Hint(const Ref<GameObject>& panel) {
     Invoke(&checkPoint::Deactivator, kHintTime);
 }
 
-void checkPoint::Deactivator() {
-    LevelManager* level = LevelManager::_levelManager.Get();
-    if (!level) return;
+void HideMarkerHints(LevelManager& level) {
     for (const Ref<GameObject>* panel :
-         {&level->completeSelectedMission, &level->leftBike, &level->leftCar, &level->pickACar})
+         {&level.completeSelectedMission, &level.leftBike, &level.leftCar, &level.pickACar})
         if (GameObject* p = panel->Get()) p->SetActive(false);
+}
+
+void checkPoint::Deactivator() {
+    if (LevelManager* level = LevelManager::_levelManager.Get()) HideMarkerHints(*level);
 }
 
 // ---- charging ----

@@ -28,6 +28,9 @@ class Image;
 class LevelManager;
 struct Collision;
 
+// Hide every hint panel of the mission markers (pickACar, leftCar, leftBike, completeSelectedMission).
+void HideMarkerHints(LevelManager& level);
+
 class checkPoint : public MissionStartPointBase {
 public:
     // Seconds a hint panel stays up.

@@ -3,12 +3,21 @@
 #include <cmath>
 
 #include "engine/anim/animator.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "kit/character/third_person_character.h"
 #include "kit/core/driving_input.h"
 
 namespace sky::kit {
+namespace {
+
+// The tag of the volumes a flight may not pass.
+constexpr std::string_view kHurdlesTag = "Hurdles";
+
+}  // namespace
 
 void ThirdPersonUserControl::Awake() {
     character_ = GetComponent<ThirdPersonCharacter>();
@@ -23,16 +32,10 @@ void ThirdPersonUserControl::OnDisable() {
 }
 
 void ThirdPersonUserControl::Update() {
-    // 1. Movement: keys or stick, whichever says more. Keys are read raw: the motor's acceleration
-    // already eases the start, and the smoothed axis would add a third of a second before full speed.
-    Vector2 keys(Input::GetAxisRaw("Horizontal"), Input::GetAxisRaw("Vertical"));
-    Vector2 stick(Input::GetAxisRaw("HorizontalJoystick"), Input::GetAxisRaw("VerticalJoystick"));
-    if (glm::length(keys) < 1e-3f) keys = {0, 0};
-    float stickLen = glm::length(stick);
-    if (stickLen < deadZone) stick = {0, 0}, stickLen = 0;
-    const bool useStick = stickLen > glm::length(keys);
-    Vector2 in = useStick ? stick : keys;
-    if (const float len = glm::length(in); len > 1.f) in /= len;
+    // 1. Movement.
+    bool useStick = false;
+    float stickLen = 0;
+    const Vector2 in = ReadMove(useStick, stickLen);
     horizontal = in.x;
     vertical = in.y;
     const bool shift = Input::GetKey(KeyCode::LeftShift) || Input::GetKey(KeyCode::RightShift);
@@ -58,6 +61,45 @@ void ThirdPersonUserControl::Update() {
         }
     }
 }
+
+Vector2 ThirdPersonUserControl::ReadMove(bool& fromStick, float& stickLength) const {
+    // Keys or stick, whichever says more. Keys are read raw: the motor's acceleration already eases the
+    // start, and the smoothed axis would add a third of a second before full speed.
+    Vector2 keys(Input::GetAxisRaw("Horizontal"), Input::GetAxisRaw("Vertical"));
+    Vector2 stick(Input::GetAxisRaw("HorizontalJoystick"), Input::GetAxisRaw("VerticalJoystick"));
+    if (glm::length(keys) < 1e-3f) keys = {0, 0};
+    stickLength = glm::length(stick);
+    if (stickLength < deadZone) stick = {0, 0}, stickLength = 0;
+    fromStick = stickLength > glm::length(keys);
+    Vector2 in = fromStick ? stick : keys;
+    if (const float len = glm::length(in); len > 1.f) in /= len;
+    return in;
+}
+
+void ThirdPersonUserControl::FixedUpdate() {
+    if (!isFlying || !shouldMove || !isFlying()) return;
+    bool fromStick = false;
+    float stickLength = 0;
+    // Either way along the stick flies ahead: the character turns to the input, then goes.
+    if (ReadMove(fromStick, stickLength).y == 0) return;
+    transform().Translate({0, 0, flyingForwardSpeed * Time::fixedDeltaTime()}, Space::Self);
+}
+
+void ThirdPersonUserControl::OnTriggerEnter(Collider& other) {
+    if (!other.gameObject().CompareTag(kHurdlesTag)) return;
+    LogDebug("Hurdle Collider Enter");
+    shouldMove = false;
+    flyingForwardSpeed = 0;
+}
+
+void ThirdPersonUserControl::OnTriggerExit(Collider& other) {
+    if (!other.gameObject().CompareTag(kHurdlesTag)) return;
+    LogDebug("Hurdle Collider Exit");
+    flyingForwardSpeed = kFlyingForwardSpeed;
+    Invoke(&ThirdPersonUserControl::ShouldMove, kHurdleRelease);
+}
+
+void ThirdPersonUserControl::ShouldMove() { shouldMove = true; }
 
 Vector3 ThirdPersonUserControl::CameraRelative(float h, float v) const {
     GameObject* cam = cameraRig.Get();

@@ -4,13 +4,24 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/core/engine.h"
 #include "engine/render/mesh_builder.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/shape_distance.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/render/texture_painter.h"
 #include "engine/ui/sprite.h"
+#include "scenes/city/level_components.h"
 
 namespace sky::city {
 namespace {
+
+// A marker's look: the icon over the stand, the beam and the ring on the ground.
+constexpr float kIconHeight = 3.0f;
+constexpr float kIconSize = 2.2f;
+constexpr float kMarkerRingRadius = 2.3f;
+constexpr float kMarkerBeamRadius = 1.3f, kMarkerBeamHeight = 12.f;
 
 // Distance from (u, v) to the segment a-b.
 float SegmentDistance(float u, float v, Vector2 a, Vector2 b) { return shape::Segment({u, v}, a, b); }
@@ -48,31 +59,67 @@ bool CrosshairShape(float u, float v) {
            SegmentDistance(u, v, {-0.2f, 0}, {-0.6f, 0}) < tick;
 }
 
+// A quad bike from the side: two fat wheels, the body over them, the seat and the handlebar.
+bool QuadShape(float u, float v) {
+    const float wheel = 0.2f;
+    for (const Vector2 c : {Vector2{-0.36f, -0.26f}, Vector2{0.36f, -0.26f}}) {
+        const float d = glm::length(Vector2(u, v) - c);
+        if (d < wheel && d > 0.07f) return true;
+    }
+    const float bar = 0.05f;
+    if (SegmentDistance(u, v, {-0.52f, 0.02f}, {0.52f, 0.02f}) < bar * 1.3f) return true;  // fenders
+    if (SegmentDistance(u, v, {-0.3f, 0.12f}, {0.02f, 0.12f}) < bar * 1.2f) return true;   // seat
+    if (SegmentDistance(u, v, {0.18f, 0.05f}, {0.26f, 0.36f}) < bar) return true;          // steering post
+    return SegmentDistance(u, v, {0.16f, 0.38f}, {0.36f, 0.38f}) < bar * 0.8f;             // handlebar
+}
+
+// A pair of spread wings round a small round body, feathered at their trailing edge.
+bool WingsShape(float u, float v) {
+    if (glm::length(Vector2(u, v + 0.05f)) < 0.13f) return true;
+    const float x = std::abs(u);
+    if (x < 0.12f || x > 0.74f) return false;
+    const float top = 0.02f + 0.55f * (x - 0.12f) - 0.25f * (x - 0.12f) * (x - 0.12f);
+    const float bottom = top - 0.2f - 0.12f * (1.f - x);
+    if (v > top || v < bottom - 0.12f) return false;
+    // Three feathers: notches cut up into the lower edge.
+    const float f = std::fmod((x - 0.12f) / 0.2f, 1.f);
+    return v >= bottom || f < 0.6f;
+}
+
+struct EmblemLook {
+    Color disc;
+    bool (*shape)(float, float);
+};
+constexpr EmblemLook kEmblems[kMarkerEmblemCount] = {
+    {{1.f, 0.68f, 0.12f, 1}, &MotorbikeShape},
+    {{0.9f, 0.18f, 0.15f, 1}, &CrosshairShape},
+    {{0.2f, 0.72f, 0.3f, 1}, &QuadShape},
+    {{0.2f, 0.6f, 0.95f, 1}, &WingsShape},
+};
+
 }  // namespace
 
 TextureId MarkerIconTexture(MarkerEmblem emblem) {
-    static TextureId ids[2] = {0, 0};  // registry textures live for the process
-    TextureId& id = ids[emblem == MarkerEmblem::Motorbike ? 0 : 1];
+    static TextureId ids[kMarkerEmblemCount] = {};  // registry textures live for the process
+    const EmblemLook& look = kEmblems[static_cast<int>(emblem)];
+    TextureId& id = ids[static_cast<int>(emblem)];
     if (id) return id;
     const Color outline{0.15f, 0.08f, 0.03f, 0.85f}, rim = Color::White(), white = Color::White();
-    const Color disc =
-        emblem == MarkerEmblem::Motorbike ? Color{1.f, 0.68f, 0.12f, 1} : Color{0.9f, 0.18f, 0.15f, 1};
     id = Rasterise(128, [&](float u, float v) {
         const float d = std::sqrt(u * u + v * v);
         Color c = Color::Clear();
         if (d <= 0.98f) c = outline;
         if (d <= 0.92f) c = rim;
-        if (d <= 0.8f) c = disc;
-        const bool mark = emblem == MarkerEmblem::Motorbike ? MotorbikeShape(u, v) : CrosshairShape(u, v);
-        if (d <= 0.8f && mark) c = white;
+        if (d <= 0.8f) c = look.disc;
+        if (d <= 0.8f && look.shape(u, v)) c = white;
         return c;
     });
     return id;
 }
 
 const Sprite* MarkerIconSprite(MarkerEmblem emblem) {
-    static const Sprite* sprites[2] = {nullptr, nullptr};  // sprites live for the process too
-    const Sprite*& s = sprites[emblem == MarkerEmblem::Motorbike ? 0 : 1];
+    static const Sprite* sprites[kMarkerEmblemCount] = {};  // sprites live for the process too
+    const Sprite*& s = sprites[static_cast<int>(emblem)];
     if (!s) s = Sprite::Create(MarkerIconTexture(emblem));
     return s;
 }
@@ -120,6 +167,50 @@ LevelArt MakeLevelArt() {
     art.glowMaterial = Material::Unlit(Color::White(), "MarkerGlow");
     art.glowMaterial->transparent = true;
     return art;
+}
+
+GameObject* Glow(const char* name, Transform* parent, const MeshPtr& mesh, const LevelArt& art, Color tint,
+                 Vector3 scale, float y) {
+    GameObject* go = CreateGameObject(name, parent);
+    go->transform().SetLocalPosition({0, y, 0});
+    go->transform().SetLocalScale(scale);
+    go->AddComponent<MeshRenderer>(mesh, art.glowMaterial, tint);
+    return go;
+}
+
+GameObject* Celebration(Transform* parent) {
+    GameObject* go = CreateGameObject("Celebration", parent);
+    go->AddComponent<ParticleSystem>(ParticleDesc{.startLifetime = {1.2f, 2.f},
+                                                  .startSpeed = {6, 10},
+                                                  .startColor = {1.f, 0.85f, 0.3f, 1},
+                                                  .gravityModifier = 0.6f,
+                                                  .emissionRate = 80,
+                                                  .additive = true});
+    go->SetActive(false);
+    return go;
+}
+
+MarkerLookParts BuildMarkerLook(GameObject& marker, MarkerEmblem emblem, Color glow, const LevelArt& art) {
+    MarkerLookParts parts;
+    Transform* t = &marker.transform();
+    parts.icon = CreateGameObject("Icon", t);
+    parts.icon->transform().SetLocalPosition({0, kIconHeight, 0});
+    auto* sprite = parts.icon->AddComponent<SpriteRenderer>();
+    sprite->texture = MarkerIconTexture(emblem);
+    sprite->size = {kIconSize, kIconSize};
+
+    auto* beacon = marker.AddComponent<Beacon>();
+    beacon->icon = parts.icon;
+    parts.stand = CreateGameObject("Pad", t);
+    parts.stand->AddComponent<MeshRenderer>(art.pad, art.padMaterial, Color::White());
+    const float br = kMarkerBeamRadius;
+    parts.beam = Glow("Beam", t, art.beam, art, glow, {br, kMarkerBeamHeight, br});
+    parts.ring = Glow("Ring", t, art.ring, art, {glow.r, glow.g, glow.b, 0.75f},
+                      {kMarkerRingRadius, 1, kMarkerRingRadius}, kPadHeight + 0.02f);
+    beacon->ring = parts.ring;
+    for (GameObject* g : {parts.stand, parts.beam, parts.ring})
+        beacon->glow.emplace_back(g->GetComponent<MeshRenderer>());
+    return parts;
 }
 
 }  // namespace sky::city

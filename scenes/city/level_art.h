@@ -6,15 +6,19 @@
 #include "engine/render/mesh.h"
 
 namespace sky {
+class GameObject;
+class Transform;
 struct Sprite;
-}
+}  // namespace sky
 
 namespace sky::city {
 
-enum class MarkerEmblem { Motorbike, Crosshair };
+enum class MarkerEmblem { Motorbike, Crosshair, Quad, Wings };
+inline constexpr int kMarkerEmblemCount = 4;
 
-// Return the icon of a start point: an amber (motorbike) or red (crosshair) disc with a white rim and
-// a white emblem.
+// Return the icon of a mission marker: a coloured disc with a white rim and a white emblem: amber for
+// the motorbike routes, red for the rampage (crosshair), green for the ATV race (a quad), sky blue for
+// the flying missions (wings).
 TextureId MarkerIconTexture(MarkerEmblem emblem);
 // Return the same icon as a UI sprite, for the mini-map (made once per process).
 const Sprite* MarkerIconSprite(MarkerEmblem emblem);
@@ -35,5 +39,24 @@ inline constexpr float kPadHeight = 0.12f;
 
 // Make the art for one scene.
 LevelArt MakeLevelArt();
+
+// Make a glowing part of `mesh` under `parent`, scaled and lifted `y` metres, in `tint`.
+GameObject* Glow(const char* name, Transform* parent, const MeshPtr& mesh, const LevelArt& art, Color tint,
+                 Vector3 scale, float y = 0);
+
+// Make the gold confetti a completion point shows during its last 2 s, hidden, under `parent`.
+GameObject* Celebration(Transform* parent);
+
+// The parts of a marker's look BuildMarkerLook made.
+struct MarkerLookParts {
+    GameObject* icon = nullptr;  // the bobbing emblem (a SpriteRenderer)
+    GameObject* stand = nullptr;
+    GameObject* beam = nullptr;
+    GameObject* ring = nullptr;
+};
+// Dress `marker` as a mission marker: its stand, a beam of `glow`, a breathing ring and the emblem's
+// icon over it, with a Beacon that animates them and shows the glow only while the icon's renderer
+// is on. The icon is made first, so it is the first SpriteRenderer among the marker's descendants.
+MarkerLookParts BuildMarkerLook(GameObject& marker, MarkerEmblem emblem, Color glow, const LevelArt& art);
 
 }  // namespace sky::city

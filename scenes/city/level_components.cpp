@@ -18,6 +18,7 @@
 #include "game/level/level_manager.h"
 #include "game/missions/check_point.h"
 #include "game/vehicles/boat_controller.h"
+#include "game/vehicles/flying_controller.h"
 #include "game/vehicles/game_control.h"
 #include "game/vehicles/helicopter_controller.h"
 #include "kit/cameras/free_look_cam.h"
@@ -166,6 +167,10 @@ void LevelControls::ReadKeyboard() {
             g.GetOutVehicle();
     }
     if (Input::GetKeyDown(KeyCode::C)) g.CameraSwitch();
+    if (FlyingController* f = flyer.Get()) {
+        if (Input::GetKeyDown(KeyCode::E)) f->PointerDown();
+        if (Input::GetKeyUp(KeyCode::E)) f->PointerUp();
+    }
     LevelManager* lm = level.Get();
     if (!lm) return;
     if (Input::GetKeyDown(KeyCode::Escape)) lm->isPause ? lm->ResumeButton() : lm->PauseButton();
@@ -220,14 +225,6 @@ void ChargeGaugeView::LateUpdate() {
     if (!g || !f) return;
     const bool charging = g->fillAmount > 0;
     if (f->activeSelf() != charging) f->SetActive(charging);
-}
-
-void StandingText::Awake() {
-    if (Text* t = text.Get()) t->text = standing;
-}
-
-void StandingText::OnDisable() {
-    if (Text* t = text.Get()) t->text = standing;
 }
 
 // ---- the screenshot demo ----

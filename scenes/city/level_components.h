@@ -1,7 +1,7 @@
 #pragma once
 // The small components of the level set-up: the driving controls (HUD buttons and keyboard), the
-// markers' beacons, the sky that follows the level controller, the charge gauge's face, the game-over
-// screen's standing text and the screenshot demo.
+// markers' beacons, the sky that follows the level controller, the charge gauge's face and the
+// screenshot demo.
 #include <string>
 #include <vector>
 
@@ -10,6 +10,7 @@
 #include "scenes/city/level_setup.h"
 
 namespace sky {
+class FlyingController;
 class GameControl;
 class Image;
 class LevelManager;
@@ -26,9 +27,9 @@ namespace sky::city {
 // Binds the HUD's driving buttons to GameControl (press and release pairs), its pause and OK buttons to
 // the level controller, and on the desktop the keyboard: W/S or Up/Down throttle and brake, A/D or
 // Left/Right steer (aboard a boat the same keys are its four buttons), Space the hand brake, Shift the
-// boost, F gets in or out (aboard a boat: ashore), C switches the chase view, Esc pauses and resumes,
-// Return confirms the objective. Keys write only when their value changes, so
-// they never fight a held button.
+// boost, F gets in or out (aboard a boat: ashore), C switches the chase view, E held flies (the fly
+// button), Esc pauses and resumes, Return confirms the objective. Keys write only when their value
+// changes, so they never fight a held button.
 //
 // A get-in request made on foot that finds no door within `getInTimeout` seconds lapses (the shared
 // `driving` goes back to false and the lockout is given back), so walking up to a car later does not
@@ -38,6 +39,7 @@ public:
     Ref<GameControl> control;
     Ref<LevelManager> level;
     Ref<kit::InGameUI> hud;
+    Ref<FlyingController> flyer;  // the flying hero, worked by E
     float getInTimeout = 0.5f;
 
     // Ask to get in (the GetIn button, F on foot): GameControl::GetInVehicle plus the lapse.
@@ -91,16 +93,6 @@ public:
     Ref<GameObject> face;
 
     void LateUpdate() override;
-};
-
-// Puts a screen's text back to its standing words whenever the screen closes.
-class StandingText : public Behaviour {
-public:
-    Ref<Text> text;
-    std::string standing;
-
-    void Awake() override;
-    void OnDisable() override;
 };
 
 // Runs SKYLINE_DEMO's moment once the level has started (see level_setup.h).

@@ -12,6 +12,10 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_factory.h"
 #include "engine/ui/ui_kit.h"
+#include "game/ui/fade_controller.h"
+#include "game/ui/fade_in_controller.h"
+#include "game/ui/fade_out_controller.h"
+#include "game/ui/game_over_ui.h"
 #include "kit/hud/hud_icons.h"
 #include "scenes/city/level_components.h"
 #include "scenes/city/level_texts.h"
@@ -137,9 +141,8 @@ void BuildResults(LevelScreens& s, Transform* root) {
     s.gameOverOk = failed.buttons[0];
     {
         Engine::BuildScope build;
-        auto* standing = failed.root->AddComponent<StandingText>();
-        standing->text = failed.body;
-        standing->standing = std::string(t.gameOver.body);
+        // A lost route writes its own message; closing the screen brings the standing one back.
+        failed.root->AddComponent<GameOverUI>()->failedText = failed.body;
     }
 
     ui::PopupParts outside = Result("GameOverPanel1", root, t.gameOverOutOfArea, kColors.red);
@@ -189,6 +192,15 @@ void BuildLoading(LevelScreens& s, Transform* root) {
     s.loading = &cover->gameObject();
 }
 
+void BuildFader(LevelScreens& s, Transform* root) {
+    sky::Image* cover = ui::Image(root, {.name = "ScreenFader", .color = {0, 0, 0, 0}, .stretch = true});
+    GameObject& go = cover->gameObject();
+    go.AddComponent<FadeInController>()->SetEnabled(false);
+    go.AddComponent<FadeOutController>()->SetEnabled(false);
+    go.AddComponent<FadeController>();
+    s.fader = &go;
+}
+
 }  // namespace
 
 LevelScreens BuildLevelScreens() {
@@ -204,7 +216,8 @@ LevelScreens BuildLevelScreens() {
     safe.gameObject().AddComponent<SafeArea>();
     BuildHints(s, &safe.transform());
     BuildGauge(s, &safe.transform());
-    // Later siblings draw on top: the modal screens last, loading over everything.
+    // Later siblings draw on top: the fade over the HUD, the modal screens last, loading over everything.
+    BuildFader(s, root);
     BuildPause(s, root);
     BuildResults(s, root);
     BuildOffers(s, root);

@@ -50,6 +50,9 @@ struct LevelScreens {
     Button* achievementOk = nullptr;
 
     GameObject* loading = nullptr;
+    // A black cover over the HUD for the mission starts (FadeController with its fade-in and fade-out),
+    // clear until a start fades it in.
+    GameObject* fader = nullptr;
 };
 
 // Build the screens (hidden) on a new root canvas drawn over the HUD.

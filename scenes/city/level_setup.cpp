@@ -28,6 +28,7 @@
 #include "game/missions/level_points.h"
 #include "game/missions/marker_stand.h"
 #include "game/missions/objective_mission.h"
+#include "game/ui/fade_controller.h"
 #include "game/vehicles/game_control.h"
 #include "kit/hud/in_game_ui.h"
 #include "kit/hud/mini_map.h"
@@ -56,10 +57,6 @@ struct LevelTable {
     // How high the stand reaches for vehicles, m: every chassis starts below it (a car's from 0.24 m
     // up, the bike's at 0.45 m).
     float vehicleStandHeight = 1.5f;
-    float iconHeight = 3.0f;
-    float iconSize = 2.2f;
-    float markerRingRadius = 2.3f;
-    float markerBeamRadius = 1.3f, markerBeamHeight = 12.f;
     Color bikeGlow{1.f, 0.72f, 0.2f, 0.32f};
     Color rampageGlow{1.f, 0.25f, 0.2f, 0.32f};
     // Route points: the whole junction counts, whichever way the rider comes through it.
@@ -82,15 +79,6 @@ struct LevelTable {
     std::array<StartPointRow, 3> startPoints{{{1, "MissionStart1"}, {2, "MissionStart2"}, {5, "Rampage1"}}};
 };
 const LevelTable kTable;
-
-GameObject* Glow(const char* name, Transform* parent, const MeshPtr& mesh, const LevelArt& art, Color tint,
-                 Vector3 scale, float y = 0) {
-    GameObject* go = CreateGameObject(name, parent);
-    go->transform().SetLocalPosition({0, y, 0});
-    go->transform().SetLocalScale(scale);
-    go->AddComponent<MeshRenderer>(mesh, art.glowMaterial, tint);
-    return go;
-}
 
 // The lane beside a start point (a corner of a junction): the kerb lane of the road along X, heading
 // the way right-hand traffic does on that side.
@@ -138,15 +126,7 @@ void BuildRoute(StartPointRig& rig, GameObject& marker, const std::vector<Vector
         if (last) {
             auto* finish = p->AddComponent<LevelCompletePoint>();
             finish->sprite = rig.icon;
-            GameObject* confetti = CreateGameObject("Celebration", &p->transform());
-            confetti->AddComponent<ParticleSystem>(ParticleDesc{.startLifetime = {1.2f, 2.f},
-                                                                .startSpeed = {6, 10},
-                                                                .startColor = {1.f, 0.85f, 0.3f, 1},
-                                                                .gravityModifier = 0.6f,
-                                                                .emissionRate = 80,
-                                                                .additive = true});
-            confetti->SetActive(false);
-            finish->levelCompletePartcale = confetti;
+            finish->levelCompletePartcale = Celebration(&p->transform());
         } else {
             p->AddComponent<PointActivator>()->point = static_cast<int>(i + 1);
         }
@@ -176,14 +156,9 @@ StartPointRig BuildStartPoint(GameObject& marker, int levelno, const CityScene& 
     const Color glow = rampage ? kTable.rampageGlow : kTable.bikeGlow;
     rig.rideIn = RideInSpot(scene.layout, marker.transform().position());
 
-    // The icon first: the marker hides the first sprite renderer among its descendants.
-    GameObject* icon = CreateGameObject("Icon", &marker.transform());
-    icon->transform().SetLocalPosition({0, kTable.iconHeight, 0});
-    auto* sprite = icon->AddComponent<SpriteRenderer>();
+    // The look first: the marker hides the first sprite renderer among its descendants, its icon.
     const MarkerEmblem emblem = rampage ? MarkerEmblem::Crosshair : MarkerEmblem::Motorbike;
-    sprite->texture = MarkerIconTexture(emblem);
-    sprite->size = {kTable.iconSize, kTable.iconSize};
-    rig.icon = icon;
+    rig.icon = BuildMarkerLook(marker, emblem, glow, art).icon;
 
     auto* pad = marker.AddComponent<BoxCollider>();
     pad->SetSize({kPadRadius * 1.8f, kPadHeight, kPadRadius * 1.8f});
@@ -192,18 +167,6 @@ StartPointRig BuildStartPoint(GameObject& marker, int levelno, const CityScene& 
     volume->SetSize(kTable.triggerSize);
     volume->SetCenter({0, kTable.triggerSize.y * 0.5f, 0});
     volume->SetIsTrigger(true);
-
-    auto* beacon = marker.AddComponent<Beacon>();
-    beacon->icon = icon;
-    GameObject* stand = CreateGameObject("Pad", &marker.transform());
-    stand->AddComponent<MeshRenderer>(art.pad, art.padMaterial, Color::White());
-    const float br = kTable.markerBeamRadius;
-    GameObject* beam =
-        Glow("Beam", &marker.transform(), art.beam, art, glow, {br, kTable.markerBeamHeight, br});
-    GameObject* ring = Glow("Ring", &marker.transform(), art.ring, art, {glow.r, glow.g, glow.b, 0.75f},
-                            {kTable.markerRingRadius, 1, kTable.markerRingRadius}, kPadHeight + 0.02f);
-    beacon->ring = ring;
-    for (GameObject* g : {stand, beam, ring}) beacon->glow.emplace_back(g->GetComponent<MeshRenderer>());
 
     auto* point = marker.AddComponent<checkPoint>();
     point->levelno = levelno;
@@ -364,6 +327,8 @@ void SetUpLevel(CityScene& scene) {
         setup.startPoints.push_back(std::move(rig));
     }
 
+    setup.missions = SetUpMissions(scene, *level, screens, art);
+
     kit::InGameUI* hud = scene.hud.Get();
     if (hud && hud->objectivePanel) hud->objectivePanel->AddComponent<ObjectiveMission>();
 
@@ -371,10 +336,12 @@ void SetUpLevel(CityScene& scene) {
     auto* control = controlObj->AddComponent<GameControl>();
     if (hud)
         if (Button* getIn = hud->button(kit::HudButton::GetIn)) control->getInVehicle = &getIn->gameObject();
+    if (screens.fader) control->ScreenFader = screens.fader->GetComponent<FadeController>();
     auto* controls = controlObj->AddComponent<LevelControls>();
     controls->control = control;
     controls->level = level;
     controls->hud = hud;
+    controls->flyer = setup.missions.flyer;
     setup.control = control;
     setup.heli = SetUpHelicopter(scene, screens.canvas);
     // Boats answer the on-screen boat buttons, which the desktop keys press too (LevelControls).

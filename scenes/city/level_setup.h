@@ -3,7 +3,7 @@
 // text, sky, police post and template it is given in the scene; the pick-ups; the driving controls
 // (the HUD's buttons and, on the desktop, the keyboard); the three mission start points (two bike
 // routes and the rampage "Rampage1") with their routes; the helicopter on the helipad (heli_setup.h);
-// the sound controller and the ads manager.
+// the vehicle missions and the flying hero (mission_setup.h); the sound controller and the ads manager.
 //
 // SetUpLevel runs as the city's CityOptions::onBuilt, inside the city's build, so every component it
 // adds wakes with its fields in place. GameplayCityOptions() gives the options the app registers
@@ -25,6 +25,7 @@
 #include "engine/core/ref.h"
 #include "scenes/city/city_scene.h"
 #include "scenes/city/heli_setup.h"
+#include "scenes/city/mission_setup.h"
 
 namespace sky {
 class AdsManager;
@@ -61,6 +62,7 @@ struct LevelSetup {
     std::vector<StartPointRig> startPoints;  // missions 1 and 2 (bike routes), then 5 (the rampage)
     HeliSetup heli;                          // the helicopter on the helipad
     std::vector<Ref<GameObject>> boats;      // the two boats moored at the middle pier
+    MissionRigs missions;                    // the vehicle missions, the flights and the flying hero
 
     // Return the set-up made last (reset with the process state).
     static LevelSetup& Current();

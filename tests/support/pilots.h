@@ -3,7 +3,9 @@
 // own input, one frame at a time, at the next point of a course. A walking pilot pushes the on-screen
 // joystick's axes (or holds the movement keys) relative to the camera; a vehicle pilot holds the driving
 // controls: the HUD's pedals and steering buttons with a finger each, or the keys; a boat pilot holds
-// the boat's four buttons (or the same keys) the same way.
+// the boat's four buttons (or the same keys) the same way; a flying pilot holds the fly button (the
+// HUD's or E), climbs, steers through the air like a walker and lets go over its goal; the ATV has a
+// vehicle pilot with the quad's manners (AtvPilot).
 //
 //   test::TouchDriving pedals(*hud.button(Accel), *hud.button(Brake), *hud.button(Left), ...);
 //   test::VehiclePilot pilot(*bike, test::Course::FirstActive(routePoints), pedals, {.speed = 14});
@@ -344,35 +346,28 @@ struct WalkOptions {
     float standWithin = 0;
 };
 
-// Walks the player on foot. The movement is camera-relative, as the player sees it: up on the stick (or
-// W) walks away from the main camera; without a camera the axes are the world's.
-class WalkingPilot final : public Pilot {
+// The on-foot movement input, camera-relative as the player sees it: up on the stick (or W) goes away
+// from the main camera; without a camera the axes are the world's.
+class FootInput {
 public:
-    WalkingPilot(GameObject& walker, Course course, WalkOptions o = {}, PilotLimits l = {})
-        : Pilot(walker, std::move(course), l, "walking pilot"), options_(o) {}
-    ~WalkingPilot() override { Release(); }
+    explicit FootInput(WalkOptions o) : options_(o) {}
+    ~FootInput() { Release(); }
+    FootInput(const FootInput&) = delete;
+    FootInput& operator=(const FootInput&) = delete;
 
-    void Release() override {
-        if (options_.input == WalkInput::Joystick) {
-            Input::SetAxisValue("HorizontalJoystick", 0);
-            Input::SetAxisValue("VerticalJoystick", 0);
-        }
-        keys_.ReleaseAll();
-    }
-
-protected:
-    void Head(const Vector3& target) override {
+    // Return the way from `from` to `target` on the ground plane as the camera sees it: x to its right,
+    // y away from it.
+    static Vector2 CameraRelative(const Vector3& from, const Vector3& target) {
         Vector3 f = vec3::forward;
         if (Camera* cam = Camera::main()) {
             if (const Vector3 v = Flat(cam->transform().forward()); glm::length(v) > 1e-3f) f = Normalized(v);
         }
         const Vector3 r{f.z, 0, -f.x};
-        if (Distance(Flat(target), Flat(transform().position())) <= options_.standWithin) {
-            Release();
-            return;
-        }
-        const Vector3 d = Normalized(Flat(target - transform().position()));
-        const float h = glm::dot(d, r), v = glm::dot(d, f);
+        const Vector3 d = Normalized(Flat(target - from));
+        return {glm::dot(d, r), glm::dot(d, f)};
+    }
+    // Push the stick `h` to the right and `v` away from the camera (-1..1 each; keys: by eighths).
+    void Push(float h, float v) {
         if (options_.input == WalkInput::Joystick) {
             Input::SetAxisValue("HorizontalJoystick", h * options_.stick);
             Input::SetAxisValue("VerticalJoystick", v * options_.stick);
@@ -385,15 +380,47 @@ protected:
         keys_.Hold(KeyCode::W, v > kEighth);
         keys_.Hold(KeyCode::S, v < -kEighth);
     }
+    void Release() {
+        if (options_.input == WalkInput::Joystick) {
+            Input::SetAxisValue("HorizontalJoystick", 0);
+            Input::SetAxisValue("VerticalJoystick", 0);
+        }
+        keys_.ReleaseAll();
+    }
+    const WalkOptions& options() const { return options_; }
 
 private:
     WalkOptions options_;
     HeldKeys keys_;
 };
 
+// Walks the player on foot (see FootInput).
+class WalkingPilot final : public Pilot {
+public:
+    WalkingPilot(GameObject& walker, Course course, WalkOptions o = {}, PilotLimits l = {})
+        : Pilot(walker, std::move(course), l, "walking pilot"), input_(o) {}
+    ~WalkingPilot() override { Release(); }
+
+    void Release() override { input_.Release(); }
+
+protected:
+    void Head(const Vector3& target) override {
+        const Vector3 at = transform().position();
+        if (Distance(Flat(target), Flat(at)) <= input_.options().standWithin) {
+            Release();
+            return;
+        }
+        const Vector2 way = FootInput::CameraRelative(at, target);
+        input_.Push(way.x, way.y);
+    }
+
+private:
+    FootInput input_;
+};
+
 // ---- fighting on foot ----
 
-// An attack control the player holds: an on-screen button under a finger, or a key.
+// A control the player holds (an attack, the fly button): an on-screen button under a finger, or a key.
 class AttackControl {
 public:
     virtual ~AttackControl() = default;
@@ -425,7 +452,7 @@ private:
     std::string trouble_;
 };
 
-// A key held for the attack (J, K, L on the desktop).
+// A key held for the attack (J, K, L on the desktop), or for flying (E).
 class KeyAttack final : public AttackControl {
 public:
     explicit KeyAttack(KeyCode key) : key_(key) {}
@@ -468,6 +495,54 @@ inline ::testing::AssertionResult WalkUpAndAttack(GameObject& player, GameObject
     if (!r && !attack.Trouble().empty()) r << "; " << attack.Trouble();
     return r;
 }
+
+// ---- flying ----
+
+struct FlyOptions {
+    WalkOptions steer{.stick = 1.f};
+    float cruiseHeight = 78.f;  // m it climbs to before it heads off (the rise tops out at 80)
+};
+
+// Flies the hero: holds the fly button (TouchAttack on the HUD's FLY button, or KeyAttack on E) to rise
+// over the start, steers through the air to the point over the course's end, and lets go there so the
+// hero drops onto it. The course's points count as reached on the ground plane, so the last one is
+// where the hero falls.
+class FlyingPilot final : public Pilot {
+public:
+    FlyingPilot(GameObject& hero, Course course, AttackControl& fly, FlyOptions o = {}, PilotLimits l = {})
+        : Pilot(hero, std::move(course), l, "flying pilot"), fly_(fly), options_(o), steer_(o.steer) {}
+    ~FlyingPilot() override { Release(); }
+
+    // Letting go of the fly button is what drops the hero at the end of the course.
+    void Release() override {
+        steer_.Release();
+        fly_.Hold(false);
+    }
+
+protected:
+    void Head(const Vector3& target) override {
+        fly_.Hold(true);
+        const Vector3 at = transform().position();
+        if (!cruising_ && at.y < options_.cruiseHeight) {
+            steer_.Release();  // straight up first: nothing low stands in the way
+            return;
+        }
+        cruising_ = true;
+        // The hero flies only while the stick is pushed up or down: a way off to the side is taken
+        // ahead and to that side, and the camera swings round behind as it goes.
+        const Vector2 way = FootInput::CameraRelative(at, target);
+        steer_.Push(way.x, std::abs(way.y) < kLeastAhead ? kLeastAhead : way.y);
+    }
+    std::string Trouble() const override { return fly_.Trouble(); }
+
+private:
+    static constexpr float kLeastAhead = 0.5f;  // stick travel ahead always held while cruising
+
+    AttackControl& fly_;
+    FlyOptions options_;
+    FootInput steer_;
+    bool cruising_ = false;
+};
 
 struct DriveOptions {
     float speed = 12.f;           // m/s it keeps below
@@ -517,6 +592,17 @@ private:
     PulseSteering steering_;
     float backUpUntil_ = -1, nextBackUp_ = -1;
 };
+
+// The ATV's manners for a vehicle pilot: the quad corners flat and quick but hops over kerbs, so it
+// takes its turns a little faster than a car and holds its line with finer steering.
+inline DriveOptions AtvDriving(float speed) {
+    return {.speed = speed, .turnSpeed = 7.f, .slack = 4.f, .fullSteerAngle = 16.f};
+}
+// Return a pilot for the player's ATV, holding `controls` below `speed` m/s.
+inline VehiclePilot AtvPilot(GameObject& quad, Course course, DrivingControls& controls, float speed,
+                             PilotLimits l = {}) {
+    return VehiclePilot(quad, std::move(course), controls, AtvDriving(speed), l);
+}
 
 struct SailOptions {
     float speed = 6.f;             // m/s it keeps below

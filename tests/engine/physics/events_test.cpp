@@ -118,6 +118,26 @@ TEST_F(EventsTest, KinematicBodyEntersStaticTrigger) {
     EXPECT_EQ(zp->events, (std::vector<std::string>{"TriggerEnter:Mover", "TriggerExit:Mover"}));
 }
 
+TEST_F(EventsTest, SwitchingABodyKinematicInsideATriggerIsNeitherALeaveNorAnArrival) {
+    GameObject* zone = MakeStaticBox("Zone", {0, 0, 0}, {6, 6, 6}, true);
+    GameObject* flyer = MakeSphere("Flyer", {0, 0, 0}, 0.5f);
+    auto* rb = flyer->GetComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    auto* zp = Probe(zone);
+    Steps(2);
+    ASSERT_EQ(zp->events, (std::vector<std::string>{"TriggerEnter:Flyer"}));
+    // The body is rebuilt each time; the flyer never left the zone.
+    for (bool kinematic : {true, false, true}) {
+        rb->SetIsKinematic(kinematic);
+        Steps(2);
+    }
+    EXPECT_EQ(zp->events, (std::vector<std::string>{"TriggerEnter:Flyer"}));
+    rb->SetIsKinematic(false);
+    rb->SetVelocity({20, 0, 0});
+    Steps(30);
+    EXPECT_EQ(zp->events, (std::vector<std::string>{"TriggerEnter:Flyer", "TriggerExit:Flyer"}));
+}
+
 TEST_F(EventsTest, DisabledColliderSendsNothingAndLeavesSilently) {
     GameObject* zone = MakeStaticBox("Zone", {0, 0, 0}, {4, 4, 4}, true);
     auto* zoneBox = zone->GetComponent<BoxCollider>();

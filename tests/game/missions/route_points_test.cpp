@@ -152,6 +152,9 @@ TEST_F(RoutePointsTest, CompletionPointIgnoresAnythingButTheBikeOnABikeRoute) {
 struct FlyingMarkerProbe : FlyingMissionMarker {
     Ref<BoxCollider> box;
     BoxCollider* markerCollider() const override { return box.Get(); }
+    int missionNumber() const override { return 7; }
+    void Reopen() override {}
+    LevelPointsBase* routeSet() const override { return nullptr; }
 };
 
 class FlightFinishTest : public RoutePointsTest {

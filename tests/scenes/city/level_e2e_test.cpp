@@ -73,9 +73,9 @@ TEST_F(LevelE2ETest, TheMiniMapShowsEachStartPointThatCanBeStartedWithItsIcon) {
     LevelSetup& s = LoadLevel();
     kit::MiniMap& map = *Hud().miniMap;
     std::vector<kit::MiniMap::ShownMarker> shown = map.shownMarkers();
-    ASSERT_EQ(shown.size(), s.startPoints.size());
+    ASSERT_EQ(shown.size(), MarkerCount());
     const Vector3 here = player->transform().position();
-    for (size_t i = 0; i < shown.size(); ++i) {
+    for (size_t i = 0; i < s.startPoints.size(); ++i) {
         SCOPED_TRACE("start point " + std::to_string(i + 1));
         EXPECT_EQ(&shown[i].marker->gameObject(), &s.startPoints[i].point->gameObject());
         const city::MarkerEmblem emblem =
@@ -89,7 +89,7 @@ TEST_F(LevelE2ETest, TheMiniMapShowsEachStartPointThatCanBeStartedWithItsIcon) {
     s.startPoints[1].point->startCollider()->SetEnabled(false);
     Frames(1);
     shown = map.shownMarkers();
-    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_EQ(shown.size(), MarkerCount() - 1);
     EXPECT_EQ(&shown[1].marker->gameObject(), &s.startPoints[2].point->gameObject());
     level->levelState = LevelState::Start;
     Frames(1);
@@ -431,7 +431,7 @@ TEST_F(LevelE2ETest, DyingDuringMissionOneGivesItsMarkerBackOnceTheKilledScreenI
     EXPECT_TRUE(first.point->startCollider()->enabled()) << "the mission can be taken again";
     EXPECT_TRUE(first.icon->GetComponent<SpriteRenderer>()->enabled()) << "and its marker shows again";
     EXPECT_EQ(ActivePoints(first), 0) << "its route is gone";
-    EXPECT_EQ(Hud().miniMap->shownMarkers().size(), s.startPoints.size());
+    EXPECT_EQ(Hud().miniMap->shownMarkers().size(), MarkerCount());
 
     RideIntoStartPoint(*PlayersBike(), 0);
     EXPECT_EQ(level->levelState, LevelState::Start);
