@@ -66,7 +66,8 @@ skyline_module(game/carservice PUBLIC engine/core game/level
 skyline_module(game/ui         PUBLIC engine/audio engine/core engine/ui game/ads game/audio kit/ads kit/tween
                                PRIVATE engine/anim engine/store game/carservice game/core game/level game/missions
                                        game/vehicles kit/cameras kit/hud
-                               TESTS engine/anim engine/input engine/store game/core game/vehicles kit/ads)
+                               TESTS engine/anim engine/input engine/store game/carservice game/core game/missions
+                                     game/vehicles kit/ads)
 
 skyline_module(scenes/showcase PUBLIC engine/core engine/render engine/ui game/ui PRIVATE game/cameras
                                TESTS engine/input)
