@@ -15,7 +15,7 @@
 #include "game/missions/level_points.h"
 #include "game/missions/mission_complete_check_point.h"
 #include "game/missions/mission_instance.h"
-#include "game/ui/game_over_ui.h"
+#include "game/ui/result_screens.h"
 #include "kit/hud/in_game_ui.h"
 #include "kit/vehicles/boardable.h"
 

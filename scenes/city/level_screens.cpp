@@ -15,7 +15,7 @@
 #include "game/ui/fade_controller.h"
 #include "game/ui/fade_in_controller.h"
 #include "game/ui/fade_out_controller.h"
-#include "game/ui/game_over_ui.h"
+#include "game/ui/result_screens.h"
 #include "kit/hud/hud_icons.h"
 #include "scenes/city/level_components.h"
 #include "scenes/city/level_texts.h"

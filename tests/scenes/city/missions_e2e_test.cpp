@@ -16,7 +16,7 @@
 #include "game/missions/mission.h"
 #include "game/missions/mission_complete_check_point.h"
 #include "game/missions/mission_instance.h"
-#include "game/ui/game_over_ui.h"
+#include "game/ui/result_screens.h"
 #include "game/vehicles/flying_controller.h"
 #include "kit/traffic/ai_vehicle.h"
 #include "kit/traffic/road_node.h"
