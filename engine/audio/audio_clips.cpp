@@ -1,7 +1,8 @@
 #include "engine/audio/audio_clips.h"
 
 #include <algorithm>
-#include <future>
+#include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -19,17 +20,93 @@ const char* const kBuiltIns[] = {
     "music_game",   "gunshot",    "misfire",    "reload",
 };
 
-using Task = std::packaged_task<AudioClipPtr()>;
+// Threads that synthesise: one fewer than the cores (the main thread keeps one), at least one, and no
+// more than there are long clips to make side by side.
+constexpr unsigned kMaxWorkers = 3;
+
+// The making of one built-in. Whoever takes it first makes it: a worker, or a caller that needs the
+// clip before any worker got to it (so a clip played at once never waits behind the queue).
+struct Job {
+    std::string name;
+    std::mutex mutex;
+    std::condition_variable done;
+    bool taken = false;
+    AudioClipPtr made;
+
+    // Make the clip here when nobody has started; returns false when someone has.
+    bool TryMake() {
+        {
+            std::lock_guard lock(mutex);
+            if (taken) return false;
+            taken = true;
+        }
+        AudioClipPtr c = cliplib::MakeEffect(name);
+        if (!c) c = cliplib::MakeMusic(name);
+        {
+            std::lock_guard lock(mutex);
+            made = std::move(c);
+        }
+        done.notify_all();
+        return true;
+    }
+    AudioClipPtr Get() {
+        TryMake();
+        std::unique_lock lock(mutex);
+        done.wait(lock, [&] { return made != nullptr; });
+        return made;
+    }
+};
 
 struct Registry {
     std::mutex mutex;
-    // A built-in is entered as a future when its making starts, so a second caller waits for that
-    // one instead of making it again.
-    std::map<std::string, std::shared_future<AudioClipPtr>, std::less<>> builtIn;
+    std::condition_variable queued;
+    // A built-in is entered as a promised clip when its making is asked for, so a second caller gets
+    // the same clip instead of making it again.
+    std::map<std::string, AudioClipPtr, std::less<>> builtIn;
     std::map<std::string, AudioClipPtr, std::less<>> registered;
+    std::deque<std::shared_ptr<Job>> queue;
     std::vector<std::thread> workers;
+    bool closing = false;
+
     ~Registry() {
+        // At exit nobody waits for what is still queued: drop it, finish what is being made.
+        {
+            std::lock_guard lock(mutex);
+            closing = true;
+            queue.clear();
+        }
+        queued.notify_all();
         for (std::thread& t : workers) t.join();
+    }
+
+    void Work() {
+        for (;;) {
+            std::shared_ptr<Job> job;
+            {
+                std::unique_lock lock(mutex);
+                queued.wait(lock, [&] { return closing || !queue.empty(); });
+                if (queue.empty()) return;
+                job = std::move(queue.front());
+                queue.pop_front();
+            }
+            job->TryMake();
+        }
+    }
+
+    // Enter a promised clip for `name` and queue its making. Needs the lock.
+    AudioClipPtr Promise(std::string_view name) {
+        auto job = std::make_shared<Job>();
+        job->name = std::string(name);
+        AudioClipPtr clip = std::make_shared<AudioClip>(job->name, [job] { return job->Get(); });
+        builtIn.emplace(job->name, clip);
+        queue.push_back(std::move(job));
+        if (workers.empty()) {
+            const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+            for (unsigned i = 0; i < std::min(kMaxWorkers, cores - 1); ++i)
+                workers.emplace_back([this] { Work(); });
+        }
+        queued.notify_one();
+        return clip;
     }
 };
 
@@ -41,16 +118,6 @@ Registry& Reg() {
 bool IsBuiltIn(std::string_view name) {
     return std::find(std::begin(kBuiltIns), std::end(kBuiltIns), name) != std::end(kBuiltIns);
 }
-
-// Enter a making task for `name`; the caller runs it. Needs the registry lock.
-Task NewTask(Registry& r, std::string_view name) {
-    Task task([n = std::string(name)] {
-        AudioClipPtr c = cliplib::MakeEffect(n);
-        return c ? c : cliplib::MakeMusic(n);
-    });
-    r.builtIn.emplace(std::string(name), task.get_future().share());
-    return task;
-}
 }  // namespace
 
 SKY_STATIC_RESET {
@@ -61,35 +128,19 @@ SKY_STATIC_RESET {
 
 AudioClipPtr AudioClips::Get(std::string_view name) {
     Registry& r = Reg();
-    std::shared_future<AudioClipPtr> made;
-    Task task;
-    {
-        std::lock_guard lock(r.mutex);
-        if (auto it = r.registered.find(name); it != r.registered.end()) return it->second;
-        if (auto it = r.builtIn.find(name); it != r.builtIn.end()) {
-            made = it->second;
-        } else if (IsBuiltIn(name)) {
-            task = NewTask(r, name);
-            made = r.builtIn.find(name)->second;
-        } else {
-            Log("Audio clip '", name, "' does not exist");
-            return nullptr;
-        }
-    }
-    if (task.valid()) task();  // made outside the lock: other clips stay available meanwhile
-    return made.get();
+    std::lock_guard lock(r.mutex);
+    if (auto it = r.registered.find(name); it != r.registered.end()) return it->second;
+    if (auto it = r.builtIn.find(name); it != r.builtIn.end()) return it->second;
+    if (IsBuiltIn(name)) return r.Promise(name);
+    Log("Audio clip '", name, "' does not exist");
+    return nullptr;
 }
 
 void AudioClips::Preload(const std::vector<std::string>& names) {
     Registry& r = Reg();
-    std::vector<Task> tasks;
     std::lock_guard lock(r.mutex);
     for (const std::string& n : names)
-        if (IsBuiltIn(n) && !r.builtIn.contains(n)) tasks.push_back(NewTask(r, n));
-    if (tasks.empty()) return;
-    r.workers.emplace_back([tasks = std::move(tasks)]() mutable {
-        for (Task& t : tasks) t();
-    });
+        if (IsBuiltIn(n) && !r.builtIn.contains(n)) r.Promise(n);
 }
 
 void AudioClips::Register(AudioClipPtr clip) {

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
+#include <vector>
 
 #include "audio_test_util.h"
+#include "engine/audio/clip_library.h"
 #include "engine/core/log.h"
 #include "support/engine_fixture.h"
 
@@ -36,6 +41,49 @@ TEST(AudioClips, PreloadMakesClipsOnAWorkerAndGetWaitsForThem) {
     ASSERT_TRUE(here);
     EXPECT_EQ(here, fromThread);
     EXPECT_EQ(AudioClips::Get("shout")->name(), "shout");
+}
+
+// Made on a worker, a built-in must sound exactly as when made on the spot: same rate, channels, loop
+// and every sample.
+TEST(AudioClips, ABuiltInFromTheWorkersIsTheClipMadeOnTheSpot) {
+    for (const char* name : {"coin", "music_menu"}) {
+        AudioClipPtr promised = AudioClips::Get(name);
+        ASSERT_TRUE(promised) << name;
+        EXPECT_EQ(promised->name(), name);
+        AudioClipPtr made = cliplib::MakeEffect(name);
+        if (!made) made = cliplib::MakeMusic(name);
+        ASSERT_TRUE(made) << name;
+        ASSERT_EQ(promised->frames(), made->frames()) << name;
+        EXPECT_TRUE(promised->isReady());
+        EXPECT_EQ(promised->channels(), made->channels()) << name;
+        EXPECT_EQ(promised->sampleRate(), made->sampleRate()) << name;
+        EXPECT_EQ(promised->loopStart(), made->loopStart()) << name;
+        EXPECT_EQ(promised->loopEnd(), made->loopEnd()) << name;
+        const size_t n = static_cast<size_t>(made->frames() * made->channels());
+        EXPECT_TRUE(std::equal(made->data(), made->data() + n, promised->data())) << name;
+    }
+}
+
+// Read from many threads at once, a promised clip is made once and every reader sees the same samples.
+TEST(AudioClips, APromisedClipIsMadeOnceForAllItsReaders) {
+    std::atomic<int> makes{0};
+    AudioClip promised("tone", [&] {
+        ++makes;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return MakeClip("tone", 1, 8000, std::vector<float>(800, 0.25f));
+    });
+    EXPECT_FALSE(promised.isReady());
+    EXPECT_EQ(promised.name(), "tone") << "the name needs no samples";
+    std::vector<std::thread> readers;
+    std::atomic<int> right{0};
+    for (int i = 0; i < 4; ++i)
+        readers.emplace_back([&] {
+            if (promised.frames() == 800 && promised.data()[799] == 0.25f) ++right;
+        });
+    for (std::thread& t : readers) t.join();
+    EXPECT_EQ(makes.load(), 1);
+    EXPECT_EQ(right.load(), 4);
+    EXPECT_FLOAT_EQ(promised.length(), 0.1f);
 }
 
 TEST(AudioClips, EveryBuiltInIsMadeOnceAndSoundsWithinFullScale) {
