@@ -127,11 +127,36 @@ void NavMeshStreamer::Produce(int k) {
     plan_->Build(r.tile, r.result);
     {
         std::lock_guard lock(mutex_);
+        if (!keep_.empty() && r.result.error.empty()) keep_[static_cast<size_t>(r.tile)].data = r.result.data;
+        // The last tile built: the cache goes out now, before the main thread has added them all (and
+        // also when the bake finishes after its scene has gone). Started before the tile is handed
+        // over, so whoever adds it finds the write under way.
+        if (built_ + 1 == count_) StartWrite();
         ready_.push_back(std::move(r));
         ++built_;
         if (k < nearCount_) ++nearBuilt_;
     }
     builtOne_.notify_all();
+}
+
+void NavMeshStreamer::StartWrite() {
+    bool any = false;
+    for (const NavTileBlob& b : keep_) any = any || !b.data.empty();
+    // A damaged file is replaced even after a quick bake, so it is not read again.
+    const bool write =
+        !file_.empty() && any && (Elapsed() >= stream_.cacheMinBuildSeconds || report_.cacheDamaged);
+    if (!write) {
+        keep_.clear();
+        return;
+    }
+    // Serialising and the disk's sync take a few milliseconds: not the main thread's.
+    writing_.store(true, std::memory_order_release);
+    writer_ = std::thread([this, tiles = std::move(keep_)] {
+        written_.store(
+            navbake::WriteCache(file_, key_, NavMesh::SerializeTiles(plan_->Grid(), plan_->Info(), tiles)));
+        writing_.store(false, std::memory_order_release);
+    });
+    keep_.clear();
 }
 
 void NavMeshStreamer::AddReady(Ready& r, std::vector<Bounds>* added) {
@@ -155,7 +180,6 @@ void NavMeshStreamer::AddReady(Ready& r, std::vector<Bounds>* added) {
         added->push_back(
             Bounds::FromMinMax({h.bmin[0], h.bmin[1], h.bmin[2]}, {h.bmax[0], h.bmax[1], h.bmax[2]}));
     }
-    if (!keep_.empty()) keep_[static_cast<size_t>(r.tile)].data = std::move(t.data);
 }
 
 int NavMeshStreamer::Pump(std::vector<Bounds>* added, double budget) {
@@ -210,19 +234,6 @@ void NavMeshStreamer::Complete() {
     report_.polygons = mesh_->polygonCount();
     if (failed_ > 3) Log("NavMeshBuilder: ", failed_, " tiles failed in all");
     if (report_.tiles == 0) Log("NavMeshBuilder: nothing to build a navmesh from: no surface is walkable");
-    // A damaged file is replaced even after a quick bake, so it is not read again.
-    const bool write = !file_.empty() && report_.tiles > 0 &&
-                       (report_.totalSeconds >= stream_.cacheMinBuildSeconds || report_.cacheDamaged);
-    if (write) {
-        // Serialising and the disk's sync take a few milliseconds: not the main thread's.
-        writing_.store(true, std::memory_order_release);
-        writer_ = std::thread([this, tiles = std::move(keep_)] {
-            written_.store(navbake::WriteCache(file_, key_,
-                                               NavMesh::SerializeTiles(plan_->Grid(), plan_->Info(), tiles)));
-            writing_.store(false, std::memory_order_release);
-        });
-    }
-    keep_.clear();
 }
 
 void NavMeshStreamer::Finish(std::vector<Bounds>* added) {
@@ -242,14 +253,73 @@ void NavMeshStreamer::JoinWorkers() {
     workers_.clear();
 }
 
+namespace {
+
+// Bakes whose scene or engine went before they were done, finishing their cache file. The process
+// waits for them when it ends.
+struct BackgroundBakes {
+    std::mutex mutex;
+    std::vector<std::thread> threads;
+    ~BackgroundBakes() { Join(); }
+    void Join() {
+        std::vector<std::thread> list;
+        {
+            std::lock_guard lock(mutex);
+            list.swap(threads);
+        }
+        for (std::thread& t : list) t.join();
+    }
+};
+
+BackgroundBakes& Background() {
+    static BackgroundBakes b;
+    return b;
+}
+
+}  // namespace
+
+bool NavMeshStreamer::cacheUnfinished() {
+    if (file_.empty() || stopped_ || done_) return false;
+    std::lock_guard lock(mutex_);
+    return built_ < count_;
+}
+
+void NavMeshStreamer::FinishCacheInBackground(std::unique_ptr<NavMeshStreamer> bake) {
+    if (!bake) return;
+    if (!bake->cacheUnfinished()) {
+        bake->Stop();
+        return;
+    }
+    BackgroundBakes& b = Background();
+    std::lock_guard lock(b.mutex);
+    b.threads.emplace_back([s = std::move(bake)] { s->FinishCache(); });
+}
+
+void NavMeshStreamer::WaitForBackgroundBakes() { Background().Join(); }
+
+void NavMeshStreamer::FinishCache() {
+    // Off the main thread and off the mesh, which the game has let go of: build, and let the last tile
+    // start the write.
+    for (int k = next_.fetch_add(1); k < count_; k = next_.fetch_add(1)) Produce(k);
+    {
+        std::unique_lock lock(mutex_);
+        builtOne_.wait(lock, [&] { return built_ >= count_; });
+    }
+    JoinWorkers();
+    if (writer_.joinable()) writer_.join();
+    stopped_ = true;
+}
+
 void NavMeshStreamer::Stop() {
     stop_.store(true);
     JoinWorkers();
     // A write under way holds a whole mesh: let it end rather than leave a temporary file.
-    if (complete_)
+    if (complete_) {
         EndWrite();
-    else
-        stopped_ = true;
+        return;
+    }
+    if (writer_.joinable()) writer_.join();
+    stopped_ = true;
 }
 
 NavBakeProgress NavMeshStreamer::progress() const { return {added_, count_, done_}; }

@@ -2,12 +2,13 @@
 // Bakes a navmesh while the game runs. The tiles near the focus points (where the player starts, where
 // people appear at once) are built before Start returns; worker threads build the rest, nearest first,
 // and the main thread adds them to the live mesh a few at a time (Pump) within a per-frame budget.
-// Polygons already in keep their references as tiles land. Once every tile is in, the mesh is written
-// to the cache NavMeshBuilder reads (same file and key), so the next load takes it whole.
+// Polygons already in keep their references as tiles land. As soon as the last tile is built the whole
+// mesh is written to the cache NavMeshBuilder reads (same file and key), so the next load takes it whole.
 //
 // Workers never touch the mesh: they hand finished tiles to the main thread, and only Pump and Finish
 // add them. Stopping (or destroying the streamer) ends the workers after the tile each is on, and a
-// mesh that is not whole is never cached.
+// mesh that is not whole is never cached; FinishCacheInBackground instead lets a bake whose scene is
+// going build its cache file to the end, off the main thread.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -73,6 +74,12 @@ public:
     // End the bake where it is: the workers stop after their tile, the mesh keeps what it has and
     // nothing is cached.
     void Stop();
+    // Take over a bake whose mesh is no longer wanted: when its cache file is still to be made, the
+    // rest of the tiles are built on a background thread and the file written (a short run still
+    // leaves the cache for the next); the mesh itself gets no more tiles. Otherwise it just stops.
+    static void FinishCacheInBackground(std::unique_ptr<NavMeshStreamer> bake);
+    // Wait for the bakes handed to FinishCacheInBackground (the process also waits at its end).
+    static void WaitForBackgroundBakes();
 
     NavBakeProgress progress() const;
     bool done() const { return done_; }
@@ -91,6 +98,10 @@ private:
     // Add the tiles handed over until `budget` seconds from `start` are spent (at least one).
     int AddTiles(std::vector<Bounds>* added, std::chrono::steady_clock::time_point start, double budget);
     void Complete();
+    // Hand the kept tiles to the cache writer when the cache is wanted; needs mutex_.
+    void StartWrite();
+    bool cacheUnfinished();
+    void FinishCache();
     // Wait for the cache write, if any, and call the bake done.
     void EndWrite();
     void JoinWorkers();
@@ -112,7 +123,7 @@ private:
     std::atomic<bool> stop_{false};
     std::vector<std::thread> workers_;
 
-    std::mutex mutex_;  // guards ready_, built_, nearBuilt_
+    std::mutex mutex_;  // guards ready_, built_, nearBuilt_, keep_ and the start of the write
     std::condition_variable builtOne_;
     std::vector<Ready> ready_;
     int built_ = 0, nearBuilt_ = 0;
@@ -122,7 +133,7 @@ private:
     size_t takenAt_ = 0;
     int added_ = 0;
     int failed_ = 0;
-    std::vector<NavTileBlob> keep_;  // built tiles by index, for the cache file
+    std::vector<NavTileBlob> keep_;  // built tiles by index, for the cache file (under mutex_)
     bool complete_ = false, done_ = false, stopped_ = false;
 
     std::thread writer_;

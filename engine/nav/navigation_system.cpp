@@ -188,10 +188,11 @@ void NavigationSystem::PlaceWaiting(const std::vector<Bounds>& tiles) {
 
 void NavigationSystem::StopBake() {
     if (!stream_) return;
-    stream_->Stop();
     lastBuild_ = stream_->report();
     lastProgress_ = stream_->progress();
-    stream_.reset();
+    // The live mesh gets no more tiles; the cache file, when one is wanted, is still made, off the
+    // main thread, so the next start has it even after a short run.
+    NavMeshStreamer::FinishCacheInBackground(std::move(stream_));
 }
 
 void NavigationSystem::Clear() {

@@ -231,7 +231,9 @@ TEST_F(NavStreamTest, TheRestLandsNearestFirstAFewAtATime) {
     EXPECT_GT(last, 80.f);
 }
 
-TEST_F(NavStreamTest, CacheIsWrittenOnlyOnceTheMeshIsWholeAndReadBackNextTime) {
+// The file goes out as soon as the last tile is built, without waiting for the main thread to add the
+// tiles; it holds the whole mesh all the same.
+TEST_F(NavStreamTest, CacheIsWrittenWhenTheLastTileIsBuiltAndReadBackNextTime) {
     const NavGeometry g = Street();
     const fs::path file = CacheFileOf(folder, g, SmallTiles());
     NavStreamSettings st;
@@ -240,14 +242,13 @@ TEST_F(NavStreamTest, CacheIsWrittenOnlyOnceTheMeshIsWholeAndReadBackNextTime) {
     st.cacheMinBuildSeconds = 0;
     NavMeshStreamer s(SmallTiles(), st);
     ASSERT_NE(s.Start(g), nullptr);
-    int checks = 0;
-    PumpToEnd(s, [&] {
-        if (s.progress().tilesDone < s.progress().tilesTotal) {
-            EXPECT_FALSE(fs::exists(file)) << "cached with " << s.progress().tilesDone << " tiles in";
-            ++checks;
-        }
-    });
-    EXPECT_GT(checks, 0);
+    // No pump: nothing past the start is added meanwhile.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(file) && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_LT(s.progress().tilesDone, s.progress().tilesTotal) << "the write waited for the main thread";
+    PumpToEnd(s);
     EXPECT_TRUE(s.report().cacheWritten);
     EXPECT_TRUE(fs::exists(file));
     EXPECT_EQ(FileCount(folder), 1u) << "no temporary file is left behind";
@@ -401,10 +402,16 @@ TEST_F(NavStreamSystemTest, FinishBakeGivesTheWholeMeshAndTheNextStreamReadsItFr
     EXPECT_TRUE(waiting->isOnNavMesh());
 }
 
-TEST_F(NavStreamSystemTest, EndingABakePartWayStopsItCleanlyAndCachesNothing) {
+// However the game lets go of a bake part way, the mesh it had stays as it was and gets no more tiles,
+// and the rest is built off the main thread for the cache, so even a short run leaves it for the next.
+TEST_F(NavStreamSystemTest, EndingABakePartWayKeepsItsMeshAndStillCachesTheWholeMesh) {
+    NavMeshBuilder reference(SmallTiles());
+    const std::unique_ptr<NavMesh> whole = reference.Build(Town());
+    ASSERT_NE(whole, nullptr);
     enum class End { SceneUnload, EngineGone, OtherMesh, Clear };
     for (End end : {End::SceneUnload, End::EngineGone, End::OtherMesh, End::Clear}) {
         SCOPED_TRACE(static_cast<int>(end));
+        fs::remove_all(folder);
         if (!engine) EngineFixture::SetUp();
         nav = &NavigationSystem::Get();
         SceneManager::RegisterScene("NavStreamTown", [&] {
@@ -453,7 +460,14 @@ TEST_F(NavStreamSystemTest, EndingABakePartWayStopsItCleanlyAndCachesNothing) {
             EXPECT_FALSE(nav->isBaking());
             Frames(2);
         }
-        EXPECT_EQ(FileCount(folder), 0u) << "a part of a mesh was cached";
+        NavMeshStreamer::WaitForBackgroundBakes();
+        EXPECT_EQ(FileCount(folder), 1u);
+        NavMeshBuilder next(SmallTiles());
+        next.cacheFolder = folder;
+        const std::unique_ptr<NavMesh> cached = next.Build(Town());
+        ASSERT_NE(cached, nullptr);
+        EXPECT_TRUE(next.lastReport().fromCache);
+        EXPECT_EQ(cached->polygonCount(), whole->polygonCount()) << "the cache holds the whole mesh";
         EngineFixture::TearDown();
     }
 }
