@@ -2,12 +2,15 @@
 // where there is a display and headless where there is none (or when asked).
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/options.h"
 #include "app/scenes.h"
+#include "engine/audio/audio_clips.h"
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -26,6 +29,32 @@ namespace {
 
 constexpr float kHeadlessFrameTime = 1.f / 60.f;
 constexpr long kDemoFrames = 1800;  // the headless demo: half a minute of game time
+
+// Set while the program is loaded, before main: the start that the first frame is measured from.
+const auto kStarted = std::chrono::steady_clock::now();
+
+// Tells (--verbose) when the first frame of the scene the run started with was done: the first frame
+// that began with that scene loaded. The start-up benchmark reads this line.
+class FirstFrameClock {
+public:
+    // Call when a frame is done (drawn too, in a window).
+    void FrameDone() {
+        if (told_) return;
+        const sky::SceneInfo s = sky::SceneManager::GetActiveScene();
+        if (s.IsValid() && s.buildIndex == loaded_) {
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kStarted)
+                    .count();
+            sky::LogDebug("First frame of ", s.name, " done ", static_cast<long>(ms), " ms after the start");
+            told_ = true;
+        }
+        loaded_ = s.buildIndex;
+    }
+
+private:
+    int loaded_ = -1;
+    bool told_ = false;
+};
 
 long PeakMemoryKiB() {
     rusage u{};
@@ -66,7 +95,11 @@ void PrintSummary(const std::string& dataDir) {
 
 int RunHeadless(sky::Engine& engine, const app::Options& o, const std::string& dataDir) {
     const long frames = o.frames.value_or(kDemoFrames);
-    for (long i = 0; i < frames && !sky::Application::isQuitRequested(); ++i) engine.Tick(kHeadlessFrameTime);
+    FirstFrameClock clock;
+    for (long i = 0; i < frames && !sky::Application::isQuitRequested(); ++i) {
+        engine.Tick(kHeadlessFrameTime);
+        clock.FrameDone();
+    }
     engine.NotifyApplicationQuit();
     PrintSummary(dataDir);
     sky::Prefs::Save();
@@ -89,6 +122,7 @@ int RunWindow(sky::Engine& engine, const app::Options& o, const std::string& dat
     // A screenshot run steps by a fixed frame time so the picture does not depend on the machine.
     const bool fixedStep = !o.screenshot.empty();
     long frame = 0;
+    FirstFrameClock clock;
     while (runner.PumpEvents()) {
         const float dt = runner.FrameTime();
         if (!runner.paused()) {
@@ -99,6 +133,7 @@ int RunWindow(sky::Engine& engine, const app::Options& o, const std::string& dat
         // The menu's quit button.
         if (sky::Application::isQuitRequested()) break;
         runner.Render();
+        clock.FrameDone();
     }
     int rc = 0;
     if (!o.screenshot.empty()) {
@@ -155,6 +190,13 @@ int main(int argc, char** argv) {
         std::printf("No display: running the headless demo.\n");
         o.headless = true;
     }
+
+    // The built-in sounds are made on worker threads while the engine and the first scene are set up;
+    // the two music loops, the longest to make, first.
+    std::vector<std::string> clips = {"music_game", "music_menu"};
+    for (const std::string& n : sky::AudioClips::BuiltInNames())
+        if (n != clips[0] && n != clips[1]) clips.push_back(n);
+    sky::AudioClips::Preload(clips);
 
     sky::EngineConfig config;
     if (o.seed) config.seed = *o.seed;
