@@ -80,7 +80,11 @@ void SplitTriangles(const TriangleCache& cache, std::span<const Vector3> world,
         // Turn the corners (keeping their winding) so that the odd one out comes first.
         const bool oddIsDry = under == 2;
         int k = 0;
-        while (((d[k] > 0) == oddIsDry)) ++k;
+        for (int j = 0; j < 3; ++j)
+            if ((d[j] > 0) != oddIsDry) {
+                k = j;
+                break;
+            }
         const int k1 = (k + 1) % 3, k2 = (k + 2) % 3;
         const Vector3 &o = p[k], &m = p[k1], &l = p[k2];
         const Vector3 cm = Cut(o, m, d[k], d[k1]), cl = Cut(o, l, d[k], d[k2]);
