@@ -23,6 +23,7 @@
 #include "game/characters/player_damage.h"
 #include "game/characters/police_shoot.h"
 #include "game/core/names.h"
+#include "gameplay_city.h"
 #include "kit/pedestrians/pedestrian_spawner.h"
 #include "kit/traffic/traffic_manager.h"
 #include "kit/weapons/bullet_system.h"
@@ -35,16 +36,7 @@ using namespace sky;
 constexpr float kFrame = 1.f / 60.f;
 
 void BM_CityPoliceChase(benchmark::State& state) {
-    SetLogEcho(false);
-    auto e = std::make_unique<Engine>();
-    Prefs::UseMemory();
-    city::CityOptions o = city::GameplayCityOptions();
-    o.navCacheFolder = std::filesystem::temp_directory_path() / "skyline-city-bench" / "cached";
-    o.trafficCars = 40;
-    o.pedestrians = 200;
-    city::RegisterCityScene(o);
-    e->LoadSceneNow(SceneManager::GetSceneByName("Gameplay").buildIndex);
-    NavigationSystem::Get().FinishBake();  // frames of play, not of baking
+    auto e = bench::LoadGameplayCity(40, 200);
     city::CityScene& s = city::CityScene::Current();
     GameObject* player = s.player.Get();
     for (int i = 0; i < 30; ++i) e->Tick(kFrame);

@@ -279,6 +279,7 @@ Routine LevelDemoDriver::Run() {
         co_await NextFrame();
         heli->transform().SetPosition(heli->transform().position() + Vector3(0, 60.f, 0));
         heli->EngineForce(9.81f / heli->LiftFactor(heli->transform().position().y));
+        heli->hMove = {0.1f, 0.5f};  // cruising, nose down, a gentle turn (the joystick scheme keeps it)
         co_return;
     }
     if (demo == LevelDemo::Boat) {
