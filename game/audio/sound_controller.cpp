@@ -82,7 +82,8 @@ void UseBuiltInClips(SoundController& sc) {
     sc.carCrash = AudioClips::Get("crash");
     sc.starsCollect = AudioClips::Get("star");
     sc.punchHit_Sound = AudioClips::Get("punch");
-    sc.bulletHit_Sound = AudioClips::Get("hit");
+    // A policeman's pull: the pistol's crack (the round itself stays quiet, and "hit" is where it lands).
+    sc.bulletHit_Sound = AudioClips::Get("gunshot");
     sc.pickUp_Sound = AudioClips::Get("coin");
     sc.death_Sound = AudioClips::Get("death");
     sc.jum_Sound = AudioClips::Get("jump");

@@ -113,7 +113,11 @@ struct PoliceArt {
 PoliceArt& Art() {
     PoliceArt& a = PerEngine<PoliceArt>::Get();
     if (a.round) return a;
-    a.round = kit::PistolAmmunition();
+    // The policeman sounds his own shot through the sound controller after each pull: a fire sound of the
+    // round as well would make every shot crack twice.
+    kit::AmmunitionDesc round = kit::PistolAmmunition()->desc();
+    round.fireSound = nullptr;
+    a.round = kit::Ammunition::Create(std::move(round));
     uint32_t seed = 11;
     for (const PoliceTable::Uniform& u : kPolice.uniforms) {
         a.shirts.push_back(PatternTexture(

@@ -3,9 +3,11 @@
 // brings a police car from a road node out of view, whose policeman gets out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/anim/animator.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/bounds.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/render/camera.h"
@@ -121,12 +123,17 @@ TEST_F(PoliceE2ETest, TwoRunOverBringAPolicemanWhoRunsInAndShootsOnceASecond) {
     // Once a second, 2 hit points a shot: read halfway between shots.
     ASSERT_TRUE(RunUntil([&] { return damage->playerHealth < 100; }, 1.5f));
     Seconds(0.5f);
+    AudioSystem::Get().ClearStartedClips();
     std::vector<float> health;
     for (int i = 0; i < 4; ++i) {
         health.push_back(damage->playerHealth);
         Seconds(1.f);
     }
     for (size_t i = 1; i < health.size(); ++i) EXPECT_FLOAT_EQ(health[i - 1] - health[i], 2.f) << i;
+    // Four shots in the four seconds: each cracks once as it is fired and thuds once where it lands.
+    const auto& started = AudioSystem::Get().startedClips();
+    EXPECT_EQ(std::count(started.begin(), started.end(), "gunshot"), 4);
+    EXPECT_EQ(std::count(started.begin(), started.end(), "hit"), 4);
     EXPECT_EQ(Hud().healthText->text, LevelManager::HealthText(damage->playerHealth));
 }
 
@@ -167,12 +174,19 @@ TEST_F(PoliceE2ETest, AKilledPolicemanBringsAPoliceCarFromOutOfViewWhosePolicema
     PoliceShoot* cop = Cop();
     ASSERT_NE(cop, nullptr);
     ASSERT_TRUE(RunUntil([&] { return cop->dist <= PoliceShoot::kShootRange; }, 150.f));
-    // The player looks back the way he came (south, away from the level's middle), so the junctions
-    // round the level controller lie behind the camera.
+    // The player ends looking back the way he came (south, away from the level's middle), so the
+    // junctions round the level controller lie behind the camera.
+    // Beaten to a blow from the end on the punch key, then the last punch with the view turned back.
+    auto* health = cop->GetComponent<CivilianDamage>();
+    test::KeyAttack punch(KeyCode::J);
+    const test::FrameStep frames = [this](int n) { Frames(n); };
+    ASSERT_TRUE(test::WalkUpAndAttack(*player, cop->gameObject(), punch, frames,
+                                      [&] { return health->civilianHealth <= 20.f; }));
+    ASSERT_FALSE(health->isDied);
     DragView(720);
     ASSERT_LT(Camera::main()->transform().forward().z, -0.5f);
-    // The blow the melee's damage deals.
-    cop->GetComponent<CivilianDamage>()->Damage(150);
+    ASSERT_TRUE(
+        test::WalkUpAndAttack(*player, cop->gameObject(), punch, frames, [&] { return health->isDied; }));
     Frames(1);
     std::vector<PoliceCar*> cars = FindObjectsOfType<PoliceCar>();
     ASSERT_EQ(cars.size(), 1u);
