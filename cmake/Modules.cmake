@@ -69,6 +69,11 @@ skyline_module(game/ui         PUBLIC engine/audio engine/core engine/ui game/ad
                                TESTS engine/anim engine/input engine/store game/carservice game/core game/missions
                                      game/vehicles kit/ads)
 
+skyline_module(game/rewards    PUBLIC engine/audio engine/core
+                               PRIVATE engine/anim engine/render engine/store engine/ui game/core game/level
+                                       game/missions
+                               TESTS engine/store engine/ui game/core game/missions)
+
 skyline_module(scenes/showcase PUBLIC engine/core engine/render engine/ui game/ui PRIVATE game/cameras
                                TESTS engine/input)
 skyline_module(scenes/city     PUBLIC engine/core engine/render kit/core
@@ -80,7 +85,7 @@ skyline_module(scenes/city     PUBLIC engine/core engine/render kit/core
 
 skyline_module(scenes/menu     PUBLIC engine/core engine/ui
                                PRIVATE engine/audio engine/input engine/render engine/store game/ads
-                                       game/audio game/core game/level game/missions game/ui kit/tween
+                                       game/audio game/core game/level game/missions game/rewards game/ui kit/tween
                                TESTS engine/input game/carservice game/missions game/ui kit/ads kit/hud kit/tween scenes/city
                                      scenes/service scenes/splash)
 skyline_module(scenes/splash   PUBLIC engine/core

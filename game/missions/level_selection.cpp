@@ -1,12 +1,12 @@
 #include "game/missions/level_selection.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/statics.h"
 #include "engine/core/time.h"
+#include "engine/core/wall_clock.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -45,11 +45,7 @@ void UIController::Start() {
 
 void UIController::OnApplicationQuit() {
     // The date-time's 64-bit binary form: ticks of 100 ns since 0001-01-01 (UTC).
-    constexpr long long kTicksTo1970 = 621355968000000000LL;
-    const auto since1970 = std::chrono::system_clock::now().time_since_epoch();
-    const long long ticks =
-        kTicksTo1970 + std::chrono::duration_cast<std::chrono::nanoseconds>(since1970).count() / 100;
-    Prefs::SetString(prefs_keys::NowDate, std::to_string(ticks));
+    Prefs::SetString(prefs_keys::NowDate, std::to_string(BinaryTicks(WallClock::Now())));
 }
 
 void UIController::UpdateTotalCashUI() {

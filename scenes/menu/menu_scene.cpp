@@ -27,6 +27,7 @@
 #include "scenes/menu/loading_screen.h"
 #include "scenes/menu/menu_art.h"
 #include "scenes/menu/menu_components.h"
+#include "scenes/menu/reward_screens.h"
 
 namespace sky::menu {
 namespace {
@@ -559,7 +560,7 @@ MenuScene& BuildMenuScene(const MenuOptions& o) {
     m.navigation = nav;
     menu->can = &root;
     nav->storeUI = o.storeUI;
-    nav->freeCash = o.freeCash;
+    nav->freeCash = o.freeCash ? o.freeCash : FreeCashTemplate();
 
     RectTransform& safe = ui::Group("SafeArea", r);
     safe.gameObject().AddComponent<SafeArea>();
@@ -569,6 +570,7 @@ MenuScene& BuildMenuScene(const MenuOptions& o) {
     BuildSettings(m, r, *menu, *captions);
     BuildPrivacy(m, r, *menu);
     BuildQuit(m, r, *menu);
+    BuildDailyBonus(m, r);
     auto* policy = m.mainPanel->AddComponent<PolicyPopUp>();
     policy->popUpPrefab = PolicyPopUpTemplate();
     policy->popUpParent = &root;

@@ -6,9 +6,10 @@
 // the loading screen that loads the level; the sound controller and the ads manager. The Android back
 // action (Esc on the desktop) closes the top pop-up or panel and, on the main panel, asks to quit.
 //
-// Screens that later parts of the game add plug in through MenuOptions: the store and free-cash pop-ups
-// are UIController's templates (their buttons do nothing while a template is empty), the garage and the
-// daily bonus are panels built by onBuilt into MenuScene::garage and dailyBonus.
+// The daily-bonus pop-up (shown by its checker when due, or by its button) and the free-cash pop-up's
+// template are the menu's own. Other screens plug in through MenuOptions: the store pop-up is a
+// UIController template (its button does nothing while the template is empty; a free-cash template given
+// here replaces the menu's), the garage is a panel built by onBuilt into MenuScene::garage.
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,7 +41,8 @@ struct MenuScene {
     Ref<GameObject> mainPanel, settingPanel, quitPanel, privacyPanel, selectionPanel;
     Ref<GameObject> modePanel, levelPanel, loading;
     Ref<GameObject> levelLoading;  // the level selection's: it loads the garage level
-    Ref<GameObject> garage, dailyBonus;  // empty until their screens exist
+    Ref<GameObject> garage;        // empty until its screen exists
+    Ref<GameObject> dailyBonus;    // the daily-bonus pop-up
 
     // The main panel's buttons.
     Ref<Button> play, missions, settings, rateUs, privacy, removeAds, moreGames, quit;

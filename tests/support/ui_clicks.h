@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "engine/core/object.h"
 #include "engine/input/input.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
 
 namespace sky::test {
 
@@ -61,6 +63,13 @@ inline ::testing::AssertionResult ClickShown(Component* control, const FrameStep
     if (Click(*control, frames)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << control->gameObject().name() << " is not the top-most control at its centre";
+}
+
+// Return the first button called `name` under `under` (inactive ones too), or nullptr.
+inline Button* ButtonNamed(GameObject& under, std::string_view name) {
+    for (Button* b : under.GetComponentsInChildren<Button>(true))
+        if (b->gameObject().name() == name) return b;
+    return nullptr;
 }
 
 }  // namespace sky::test

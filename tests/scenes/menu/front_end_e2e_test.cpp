@@ -52,14 +52,10 @@ protected:
 
     // Click where the player sees the control; it must be the top-most target there.
     void Click(Component* c) {
-        ASSERT_NE(c, nullptr);
-        EXPECT_TRUE(test::Click(*c, [this](int n) { Frames(n); }))
-            << c->gameObject().name() << " is not the top-most control at its centre";
+        EXPECT_TRUE(test::ClickShown(c, [this](int n) { Frames(n); }));
     }
     static Button* ButtonNamed(GameObject& under, std::string_view name) {
-        for (Button* b : under.GetComponentsInChildren<Button>())
-            if (b->gameObject().name() == name) return b;
-        return nullptr;
+        return test::ButtonNamed(under, name);
     }
     static std::string Active() { return SceneManager::GetActiveScene().name; }
 };

@@ -109,7 +109,8 @@ TEST_F(MenuSceneTest, EveryPanelFitsFrom16By9To20By9) {
         m->mainMenu->QuitButton();
         Frames(40);
 
-        for (GameObject* panel : {m->settingPanel.Get(), m->quitPanel.Get(), m->privacyPanel.Get()}) {
+        for (GameObject* panel :
+             {m->settingPanel.Get(), m->quitPanel.Get(), m->privacyPanel.Get(), m->dailyBonus.Get()}) {
             panel->SetActive(true);
             Frames(1);
             EXPECT_TRUE(TextsFit(*panel)) << panel->name();
@@ -141,7 +142,7 @@ TEST_F(MenuSceneTest, BackClosesWhatIsOnTopOneStepAtATime) {
 }
 
 TEST_F(MenuSceneTest, ThePopUpButtonsFindNoScreenYetAndDoNothing) {
-    for (const Ref<Button>& b : {m->store, m->freeCash, m->garageButton, m->dailyBonusButton}) {
+    for (const Ref<Button>& b : {m->store, m->garageButton}) {
         EXPECT_TRUE(test::Click(*b, [this](int n) { Frames(n); })) << b->gameObject().name();
         EXPECT_FALSE(m->navigation->PopUpObj);
         EXPECT_TRUE(m->mainPanel->activeInHierarchy());
