@@ -17,7 +17,7 @@ void RegisterScenes() {
     sky::menu::RegisterMenuScene();            // "MainMenu"
     sky::city::RegisterCityScene(
         sky::city::GameplayCityOptions());  // "Gameplay", the open city and its level
-    sky::service::RegisterServiceScene();  // "CarService", the garage levels of the mission modes
+    sky::service::RegisterServiceScene();   // "CarService", the garage levels of the mission modes
     sky::RegisterShowcaseScene();           // "Showcase": --scene Showcase
     sky::SetShowcaseUiBuilder([](sky::GameObject& canvas) { sky::BuildShowcaseUi(canvas); });
 }
