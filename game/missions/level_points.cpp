@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "game/core/names.h"
 #include "game/level/level_manager.h"
 
@@ -14,15 +15,22 @@ void LevelPoints::ShowPoint(int index) const {
     if (GameObject* p = points[static_cast<size_t>(index)].Get()) p->SetActive(true);
 }
 
+const std::string& CraftTag(const Collider& c) {
+    const std::string& own = c.gameObject().tag();
+    if (own == tags::Boat || own == tags::Heli) return own;
+    if (const Rigidbody* rb = c.attachedRigidbody()) return rb->gameObject().tag();
+    return own;
+}
+
 void PointActivator::OnTriggerEnter(Collider& other) {
     const LevelManager* level = LevelManager::_levelManager.Get();
     const std::string& rootTag = other.transform().root().gameObject().tag();
     if (level && level->levelState == LevelState::Start && level->playerState == PlayerState::BikeDrive &&
         rootTag == tags::Biker)
         Advance();
-    const std::string& ownTag = other.gameObject().tag();
-    LogDebug("col.gameObject.tag : ", ownTag);
-    if (ownTag == tags::Boat || ownTag == tags::Heli) Advance();
+    LogDebug("col.gameObject.tag : ", other.gameObject().tag());
+    const std::string& craft = CraftTag(other);
+    if (craft == tags::Boat || craft == tags::Heli) Advance();
 }
 
 void PointActivator::Advance() {

@@ -6,6 +6,7 @@
 // trigger: the player passing the visible point hides it and shows the entry `point` of the enclosing
 // set. On a bike route only the riding player on a running route counts; a boat or helicopter passing
 // a point always advances it.
+#include <string>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -25,6 +26,10 @@ public:
     // Show entry `index` of the points; nothing for an index outside the list or a point that is gone.
     void ShowPoint(int index) const;
 };
+
+// Return the tag a craft passing a point shows: the collider's own when it is "Boat" or "Heli", else that
+// of the collider's rigid body's object (a helicopter's colliders are parts below its tagged root).
+const std::string& CraftTag(const Collider& c);
 
 class PointActivator : public Behaviour {
 public:

@@ -16,22 +16,16 @@
 #include "game/missions/mission_complete_check_point.h"
 #include "game/missions/mission_instance.h"
 #include "game/ui/result_screens.h"
+#include "game/vehicles/boat_controller.h"
+#include "game/vehicles/game_control.h"
+#include "game/vehicles/helicopter_controller.h"
 #include "kit/hud/in_game_ui.h"
-#include "kit/vehicles/boardable.h"
 
 namespace sky {
 namespace {
 
 void Show(GameObject* go, bool on) {
     if (go) go->SetActive(on);
-}
-
-// The craft component of `go` the player boards (a boat, the helicopter), or nullptr.
-kit::Boardable* CraftOf(GameObject* go) {
-    if (!go) return nullptr;
-    for (Component* c : go->GetComponents<Component>())
-        if (auto* b = dynamic_cast<kit::Boardable*>(c)) return b;
-    return nullptr;
 }
 
 }  // namespace
@@ -108,32 +102,52 @@ void Mission::StartATVMission() {
 void Mission::StartBoatMission() {
     Boat& boat = boatMissionProperties;
     GameObject* craft = Instantiate(boat.playerBoatPrefab, vec3::zero, kIdentity);
-    if (craft) {
-        boat.playerBoat = craft;
-        PlaceAt(*craft, boat.playerBoatTransform);
-    }
+    if (!craft) return;
+    boat.playerBoat = craft;
+    PlaceAt(*craft, boat.playerBoatTransform);
     running_ = true;
     ShowRoute(boat.checkpoints.Get());
-    if (kit::Boardable* b = CraftOf(craft); b && player) b->GetIn(*player);
+    if (auto* controller = craft->GetComponent<BoatController>(); controller && player)
+        controller->GetInBoat(*player);
     StopAllRoutines();
 }
 
 void Mission::StartHeliMission() {
     Helicopter& heli = helicopterMissionProperties;
-    GameObject* craft = heli.playerHeli ? &heli.playerHeli->gameObject() : nullptr;
-    if (craft) PlaceAt(*craft, heli.playerHeliTransform);
+    HelicopterController* craft = heli.playerHeli.Get();
+    if (!craft) return;
+    PlaceAt(craft->gameObject(), heli.playerHeliTransform);
     heli.isCompleted = false;
     running_ = true;
     ShowRoute(heli.checkpoints.Get());
-    if (kit::Boardable* b = CraftOf(craft); b && player) b->GetIn(*player);
+    // Aboard as if through its door: the helicopter lets its pilot off once the shared input stops
+    // asking to be aboard.
+    GameControl::driving = true;
+    if (GameObject* p = player.Get()) craft->GetInHeli(*p);
     StopAllRoutines();
 }
 
 // ---- ends ----
 
 void Mission::EndBoatMission() {
+    // The boat exit reaches whatever mission is current; only a boat route has a ride to end.
+    if (missionType != MissionType::Boat) return;
     StopAllRoutines();
+    GameObject* craft = boatMissionProperties.playerBoat.Get();
+    if (auto* controller = craft ? craft->GetComponent<BoatController>() : nullptr)
+        if (GameObject* p = player.Get(); p && controller->driver() == p) controller->GetOutBoat(*p);
     MakeAvailable();
+}
+
+GameObject* Mission::BoatGetOutPoint(const GameObject& boat) const {
+    if (missionType != MissionType::Boat || boatMissionProperties.playerBoat.Get() != &boat) return nullptr;
+    return boatMissionProperties.getOutPosition.Get();
+}
+
+Transform* Mission::HeliGetOutPosition() const {
+    if (missionType != MissionType::Helicopter) return nullptr;
+    GameObject* out = helicopterMissionProperties.getOutPosition.Get();
+    return out ? &out->transform() : nullptr;
 }
 
 void Mission::EndHeliMission() {

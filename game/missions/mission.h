@@ -17,6 +17,7 @@
 
 namespace sky {
 
+class HelicopterController;
 class MissionInstance;
 
 namespace kit {
@@ -50,11 +51,11 @@ public:
     };
     // The helicopter route set-up.
     struct Helicopter {
-        Ref<Component> playerHeli;            // scene: the helicopter's controller, already in the city
-        Ref<GameObject> playerHeliTransform;  // scene: start position and rotation
-        Ref<GameObject> checkpoints;          // scene
-        Ref<GameObject> getOutPosition;       // scene: where the player stands after leaving it
-        bool isCompleted = false;             // the finish was reached on this run
+        Ref<HelicopterController> playerHeli;  // scene: the helicopter, already in the city
+        Ref<GameObject> playerHeliTransform;   // scene: start position and rotation
+        Ref<GameObject> checkpoints;           // scene
+        Ref<GameObject> getOutPosition;        // scene: where the player stands after leaving it
+        bool isCompleted = false;              // the finish was reached on this run
     };
 
     // ---- fields, in declaration order (missionType sits in RouteMission) ----
@@ -84,12 +85,17 @@ public:
     void StartHeliMission() override;
 
     // ---- ends ----
-    // The player leaves the boat: routines stop, the player goes ashore, no result screen.
+    // The player leaves the boat: routines stop, the player goes ashore at `getOutPosition`, the marker
+    // is usable again; no result screen.
     void EndBoatMission() override;
     // The helicopter run ends (its finish line, or the player leaving the helicopter): completed when
     // the finish was reached, else failed. Nothing once the run has ended, so leaving after the finish
     // does not pay twice.
-    void EndHeliMission();
+    void EndHeliMission() override;
+    // Return the boat route's get-out point when `boat` is the boat of this route, else nullptr.
+    GameObject* BoatGetOutPoint(const GameObject& boat) const override;
+    // Return where the player leaves the helicopter of this route (a helicopter route only).
+    Transform* HeliGetOutPosition() const override;
 
     // Timed routines of the two results (started on the mission or on its finish line).
     Routine MissionCompleted();

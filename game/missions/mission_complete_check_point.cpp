@@ -8,6 +8,7 @@
 #include "engine/physics/rigidbody.h"
 #include "game/core/names.h"
 #include "game/level/level_manager.h"
+#include "game/missions/level_points.h"
 #include "game/missions/mission.h"
 #include "game/missions/mission_instance.h"
 #include "kit/traffic/ai_vehicle.h"
@@ -16,14 +17,6 @@ namespace sky {
 namespace {
 
 SKY_STATIC_RESET { MissionCompleteCheckPoint::alreadyTriggered = false; }
-
-// The tag a craft crossing shows: its collider's own, or its body's when the collider is a plain part.
-const std::string& CraftTag(const Collider& c) {
-    const std::string& own = c.gameObject().tag();
-    if (own == tags::Boat || own == tags::Heli) return own;
-    if (const Rigidbody* rb = c.attachedRigidbody()) return rb->gameObject().tag();
-    return own;
-}
 
 // A racer is the player's vehicle or an opponent made by a race controller.
 bool IsRacer(const kit::AIVehicle& ai) {

@@ -41,9 +41,10 @@ float LerpClamped(float a, float b, float t) { return a + (b - a) * std::clamp(t
 // route and a mission runs. A mission whose objective was shown long ago, or of another kind, is not
 // ended by a ride taken from the helipad.
 RouteMission* RunningHeliMission() {
+    // The route keeps the level roaming while it runs: the current mission itself knows whether a run
+    // is on (it ends once) and where its player gets out.
     LevelManager* lm = LevelManager::_levelManager.Get();
-    if (!lm || lm->levelState != LevelState::Start) return nullptr;
-    RouteMission* m = lm->CurrentActiveMission.Get();
+    RouteMission* m = lm ? lm->CurrentActiveMission.Get() : nullptr;
     return m && m->missionType == MissionType::Helicopter ? m : nullptr;
 }
 

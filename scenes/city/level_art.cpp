@@ -23,6 +23,15 @@ constexpr float kIconSize = 2.2f;
 constexpr float kMarkerRingRadius = 2.3f;
 constexpr float kMarkerBeamRadius = 1.3f, kMarkerBeamHeight = 12.f;
 
+// A route point's look.
+constexpr float kRouteBeamRadius = 2.4f, kRouteBeamHeight = 30.f;
+constexpr float kRouteCoreRadius = 0.7f;  // a brighter core inside the beam, so it reads from afar
+constexpr float kRouteRingRadius = 5.f;
+constexpr float kRouteArrowHeight = 6.5f;
+constexpr float kRouteArrowSize = 4.2f;
+constexpr Color kRouteGlow{0.35f, 0.85f, 1.f, 0.36f};
+constexpr Color kFinishGlow{1.f, 0.84f, 0.25f, 0.4f};
+
 // Distance from (u, v) to the segment a-b.
 float SegmentDistance(float u, float v, Vector2 a, Vector2 b) { return shape::Segment({u, v}, a, b); }
 
@@ -86,15 +95,35 @@ bool WingsShape(float u, float v) {
     return v >= bottom || f < 0.6f;
 }
 
+// A motor boat from the side: the hull's wedge, the cabin and its windscreen.
+bool BoatShape(float u, float v) {
+    const float bottom = -0.32f + 0.22f * std::max(0.f, u - 0.1f);  // the bow rises
+    if (u > -0.6f && u < 0.62f && v > bottom && v < -0.08f && v < 0.4f - 0.75f * std::max(0.f, u - 0.3f))
+        return true;
+    if (u > -0.4f && u < 0.05f && v >= -0.08f && v < 0.18f) return true;     // cabin
+    return SegmentDistance(u, v, {0.05f, 0.18f}, {0.22f, -0.08f}) < 0.045f;  // windscreen
+}
+
+// A helicopter from the side: the cabin, the tail boom and fin, the rotor and the skids.
+bool HeliShape(float u, float v) {
+    if (glm::length(Vector2((u + 0.12f) / 1.3f, v + 0.02f)) < 0.22f) return true;    // cabin
+    if (SegmentDistance(u, v, {0.05f, 0.02f}, {0.6f, 0.08f}) < 0.05f) return true;   // tail boom
+    if (SegmentDistance(u, v, {0.6f, 0.0f}, {0.62f, 0.22f}) < 0.045f) return true;   // fin
+    if (SegmentDistance(u, v, {-0.62f, 0.3f}, {0.42f, 0.3f}) < 0.035f) return true;  // rotor
+    if (SegmentDistance(u, v, {-0.1f, 0.2f}, {-0.1f, 0.3f}) < 0.035f) return true;   // mast
+    return SegmentDistance(u, v, {-0.45f, -0.34f}, {0.15f, -0.34f}) < 0.035f ||      // skid
+           SegmentDistance(u, v, {-0.3f, -0.34f}, {-0.25f, -0.2f}) < 0.03f ||
+           SegmentDistance(u, v, {0.02f, -0.34f}, {0.0f, -0.2f}) < 0.03f;
+}
+
 struct EmblemLook {
     Color disc;
     bool (*shape)(float, float);
 };
 constexpr EmblemLook kEmblems[kMarkerEmblemCount] = {
-    {{1.f, 0.68f, 0.12f, 1}, &MotorbikeShape},
-    {{0.9f, 0.18f, 0.15f, 1}, &CrosshairShape},
-    {{0.2f, 0.72f, 0.3f, 1}, &QuadShape},
-    {{0.2f, 0.6f, 0.95f, 1}, &WingsShape},
+    {{1.f, 0.68f, 0.12f, 1}, &MotorbikeShape}, {{0.9f, 0.18f, 0.15f, 1}, &CrosshairShape},
+    {{0.2f, 0.72f, 0.3f, 1}, &QuadShape},      {{0.2f, 0.6f, 0.95f, 1}, &WingsShape},
+    {{0.1f, 0.45f, 0.7f, 1}, &BoatShape},      {{0.55f, 0.3f, 0.85f, 1}, &HeliShape},
 };
 
 }  // namespace
@@ -188,6 +217,25 @@ GameObject* Celebration(Transform* parent) {
                                                   .additive = true});
     go->SetActive(false);
     return go;
+}
+
+void BuildRoutePointLook(GameObject& point, bool last, const LevelArt& art) {
+    Transform* t = &point.transform();
+    const Color tint = last ? kFinishGlow : kRouteGlow;
+    auto* beacon = point.AddComponent<Beacon>();
+    GameObject* icon = CreateGameObject("Arrow", t);
+    icon->transform().SetLocalPosition({0, kRouteArrowHeight, 0});
+    auto* sprite = icon->AddComponent<SpriteRenderer>();
+    sprite->texture = RoutePointArrowTexture();
+    sprite->color = {tint.r, tint.g, tint.b, 1};
+    sprite->size = {kRouteArrowSize, kRouteArrowSize};
+    beacon->icon = icon;
+    beacon->bobHeight = 0.5f;
+    const float r = kRouteBeamRadius, h = kRouteBeamHeight, core = kRouteCoreRadius;
+    Glow("Beam", t, art.beam, art, tint, {r, h, r});
+    Glow("Core", t, art.beam, art, {tint.r, tint.g, tint.b, 0.55f}, {core, h, core});
+    beacon->ring = Glow("Ring", t, art.ring, art, {tint.r, tint.g, tint.b, 0.7f},
+                        {kRouteRingRadius, 1, kRouteRingRadius}, 0.05f);
 }
 
 MarkerLookParts BuildMarkerLook(GameObject& marker, MarkerEmblem emblem, Color glow, const LevelArt& art) {

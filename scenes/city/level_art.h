@@ -13,12 +13,12 @@ struct Sprite;
 
 namespace sky::city {
 
-enum class MarkerEmblem { Motorbike, Crosshair, Quad, Wings };
-inline constexpr int kMarkerEmblemCount = 4;
+enum class MarkerEmblem { Motorbike, Crosshair, Quad, Wings, Boat, Heli };
+inline constexpr int kMarkerEmblemCount = 6;
 
 // Return the icon of a mission marker: a coloured disc with a white rim and a white emblem: amber for
 // the motorbike routes, red for the rampage (crosshair), green for the ATV race (a quad), sky blue for
-// the flying missions (wings).
+// the flying missions (wings), sea blue for the boat route, purple for the helicopter route.
 TextureId MarkerIconTexture(MarkerEmblem emblem);
 // Return the same icon as a UI sprite, for the mini-map (made once per process).
 const Sprite* MarkerIconSprite(MarkerEmblem emblem);
@@ -46,6 +46,10 @@ GameObject* Glow(const char* name, Transform* parent, const MeshPtr& mesh, const
 
 // Make the gold confetti a completion point shows during its last 2 s, hidden, under `parent`.
 GameObject* Celebration(Transform* parent);
+
+// Dress a route point: a beam of light with a brighter core, a breathing ring at its foot and a bobbing
+// arrow over it, in the route's blue, or gold for the last point of a route.
+void BuildRoutePointLook(GameObject& point, bool last, const LevelArt& art);
 
 // The parts of a marker's look BuildMarkerLook made.
 struct MarkerLookParts {

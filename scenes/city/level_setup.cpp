@@ -30,6 +30,7 @@
 #include "game/missions/objective_mission.h"
 #include "game/ui/fade_controller.h"
 #include "game/vehicles/game_control.h"
+#include "game/vehicles/helicopter_controller.h"
 #include "kit/hud/in_game_ui.h"
 #include "kit/hud/mini_map.h"
 #include "scenes/city/harbour_boats.h"
@@ -61,13 +62,6 @@ struct LevelTable {
     Color rampageGlow{1.f, 0.25f, 0.2f, 0.32f};
     // Route points: the whole junction counts, whichever way the rider comes through it.
     Vector3 routeTriggerSize{16, 8, 16};
-    float routeBeamRadius = 2.4f, routeBeamHeight = 30.f;
-    float routeCoreRadius = 0.7f;  // a brighter core inside the beam, so it reads from afar
-    float routeRingRadius = 5.f;
-    float routeArrowHeight = 6.5f;
-    float routeArrowSize = 4.2f;
-    Color routeGlow{0.35f, 0.85f, 1.f, 0.36f};
-    Color finishGlow{1.f, 0.84f, 0.25f, 0.4f};
     // The achievement pop-up first comes two minutes into free roaming.
     float achievementTimer = 120.f;
     // The city's mission markers in order: the mission each starts and its object name. The rampage is
@@ -96,7 +90,6 @@ void BuildRoute(StartPointRig& rig, GameObject& marker, const std::vector<Vector
     GameObject* route = CreateGameObject("Route", &marker.transform());
     auto* set = route->AddComponent<LevelPoints>();
     rig.route = set;
-    const TextureId arrow = RoutePointArrowTexture();
     for (size_t i = 0; i < points.size(); ++i) {
         const bool last = i + 1 == points.size();
         GameObject* p = CreateGameObject("RoutePoint" + std::to_string(i + 1), &route->transform());
@@ -107,21 +100,7 @@ void BuildRoute(StartPointRig& rig, GameObject& marker, const std::vector<Vector
         box->SetCenter({0, kTable.routeTriggerSize.y * 0.5f, 0});
         box->SetIsTrigger(true);
 
-        const Color tint = last ? kTable.finishGlow : kTable.routeGlow;
-        auto* beacon = p->AddComponent<Beacon>();
-        GameObject* icon = CreateGameObject("Arrow", &p->transform());
-        icon->transform().SetLocalPosition({0, kTable.routeArrowHeight, 0});
-        auto* sprite = icon->AddComponent<SpriteRenderer>();
-        sprite->texture = arrow;
-        sprite->color = {tint.r, tint.g, tint.b, 1};
-        sprite->size = {kTable.routeArrowSize, kTable.routeArrowSize};
-        beacon->icon = icon;
-        beacon->bobHeight = 0.5f;
-        const float r = kTable.routeBeamRadius, h = kTable.routeBeamHeight, core = kTable.routeCoreRadius;
-        Glow("Beam", &p->transform(), art.beam, art, tint, {r, h, r});
-        Glow("Core", &p->transform(), art.beam, art, {tint.r, tint.g, tint.b, 0.55f}, {core, h, core});
-        beacon->ring = Glow("Ring", &p->transform(), art.ring, art, {tint.r, tint.g, tint.b, 0.7f},
-                            {kTable.routeRingRadius, 1, kTable.routeRingRadius}, 0.05f);
+        BuildRoutePointLook(*p, last, art);
 
         if (last) {
             auto* finish = p->AddComponent<LevelCompletePoint>();
@@ -327,8 +306,6 @@ void SetUpLevel(CityScene& scene) {
         setup.startPoints.push_back(std::move(rig));
     }
 
-    setup.missions = SetUpMissions(scene, *level, screens, art);
-
     kit::InGameUI* hud = scene.hud.Get();
     if (hud && hud->objectivePanel) hud->objectivePanel->AddComponent<ObjectiveMission>();
 
@@ -341,12 +318,13 @@ void SetUpLevel(CityScene& scene) {
     controls->control = control;
     controls->level = level;
     controls->hud = hud;
-    controls->flyer = setup.missions.flyer;
     setup.control = control;
     setup.heli = SetUpHelicopter(scene, screens.canvas);
     // Boats answer the on-screen boat buttons, which the desktop keys press too (LevelControls).
     control->controlMode = 2;
     setup.boats = BuildHarbourBoats(scene.layout);
+    setup.missions = SetUpMissions(scene, *level, screens, art, setup.heli.controller.Get());
+    controls->flyer = setup.missions.flyer;
 
     if (const char* demo = std::getenv("SKYLINE_DEMO")) {
         const LevelDemo d = ParseLevelDemo(demo);

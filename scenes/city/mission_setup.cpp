@@ -23,6 +23,7 @@
 #include "game/missions/mission_complete_check_point.h"
 #include "game/missions/mission_instance.h"
 #include "game/vehicles/flying_controller.h"
+#include "game/vehicles/helicopter_controller.h"
 #include "kit/hud/in_game_ui.h"
 #include "kit/hud/mini_map.h"
 #include "kit/traffic/ai_spawner.h"
@@ -30,6 +31,7 @@
 #include "kit/traffic/road_node.h"
 #include "kit/vehicles/vehicle_templates.h"
 #include "scenes/city/city_scene.h"
+#include "scenes/city/harbour_boats.h"
 #include "scenes/city/level_art.h"
 #include "scenes/city/level_components.h"
 #include "scenes/city/level_screens.h"
@@ -58,6 +60,17 @@ struct MissionTable {
     Color finishColor{1.f, 0.84f, 0.25f, 0.9f};
     Color opponentPaint{0.15f, 0.4f, 0.95f, 1};
     Color opponentShirt{0.95f, 0.95f, 0.95f, 1};
+    // The boat route (mission 10) and the helicopter route (11): their markers' volumes, the volumes of
+    // their checkpoints (on the water, and round the air rings), the height of the rings.
+    int boatMission = 10, heliMission = 11;
+    Vector3 waterPointTrigger{16, 8, 16};
+    Vector3 airRingTrigger{18, 16, 18};
+    float ringHeight = 40.f;
+    float ringRadius = 7.f;
+    Color boatGlow{0.2f, 0.6f, 0.9f, 0.32f};
+    Color heliGlow{0.6f, 0.35f, 0.9f, 0.32f};
+    Color ringColor{0.35f, 0.85f, 1.f, 0.85f};
+    Color finishRingColor{1.f, 0.84f, 0.25f, 0.9f};
     // The flying missions: marker volume, the destination's volume on its roof, the buildings that may
     // carry a destination (heights, m) and how far from its marker one is sought.
     Vector3 flightMarkerTrigger{4, 4, 4};
@@ -65,7 +78,6 @@ struct MissionTable {
     float minRoof = 25.f, maxRoof = 60.f;
     float flightDistance = 170.f;
     Color flightGlow{0.25f, 0.65f, 1.f, 0.32f};
-    Color destinationGlow{1.f, 0.84f, 0.25f, 0.4f};
     // The no-fly zone round the spire tower: its floor (above any walker), top, margin round the tower.
     float zoneFloor = 18.f, zoneTop = 150.f, zoneMargin = 14.f;
     Color zoneColor{1.f, 0.12f, 0.1f, 0.2f};
@@ -298,6 +310,126 @@ RaceRig BuildRace(CityScene& scene, LevelManager& level, const LevelArt& art) {
     return rig;
 }
 
+// ---- the boat and helicopter routes ----
+
+Vector3 Corner(const CityLayout& c, int ix, int iz, float sx, float sz);
+
+// A route mission's marker: its look, its volume, its place on the map.
+Mission* BuildRouteMarker(const std::string& name, Transform* parent, const Vector3& at, int number,
+                          MissionType type, MarkerEmblem emblem, Color glow, CityScene& scene,
+                          LevelManager& level, const LevelArt& art) {
+    GameObject* marker = At(name, parent, at);
+    BuildMarkerLook(*marker, emblem, glow, art);
+    Trigger(*marker, kTable.markerTrigger);
+    auto* mission = marker->AddComponent<Mission>();
+    mission->missionNumber = number;
+    mission->missionType = type;
+    mission->player = scene.player;
+    OnMap(*marker, emblem, glow, [m = Ref<Mission>(mission), lm = Ref<LevelManager>(level)] {
+        return m && m->canStartMission && lm && lm->levelState == LevelState::Default;
+    });
+    return mission;
+}
+
+// An air ring standing across the way from `at` to `next`: a glowing hoop round its trigger.
+void DressRing(GameObject& ring, const Vector3& next, bool last, const LevelArt& art) {
+    const Vector3 way = Flat(next - ring.transform().position());
+    if (glm::length(way) > 0.1f) ring.transform().SetRotation(LookRotation(Normalized(way)));
+    GameObject* hoop = CreateGameObject("Hoop", &ring.transform());
+    hoop->transform().SetLocalRotation(Euler(90, 0, 0));
+    const float r = kTable.ringRadius;
+    hoop->transform().SetLocalScale({r, 4.f, r});
+    hoop->AddComponent<MeshRenderer>(art.ring, art.glowMaterial,
+                                     last ? kTable.finishRingColor : kTable.ringColor);
+}
+
+// The checkpoints of a craft's route under `marker`: shown one after the other as the craft passes them,
+// the last one its finish line. The set is hidden until the route starts.
+GameObject* BuildCraftRoute(CraftRouteRig& rig, GameObject& marker, const std::vector<Vector3>& points,
+                            bool air, const LevelArt& art) {
+    GameObject* route = CreateGameObject("Checkpoints", &marker.transform());
+    auto* set = route->AddComponent<LevelPoints>();
+    for (size_t i = 0; i < points.size(); ++i) {
+        const bool last = i + 1 == points.size();
+        GameObject* p = At("Checkpoint" + std::to_string(i + 1), &route->transform(), points[i]);
+        p->SetTag("CheckPoint");
+        Trigger(*p, air ? kTable.airRingTrigger : kTable.waterPointTrigger);
+        if (air) {
+            p->GetComponent<BoxCollider>()->SetCenter(vec3::zero);  // round the ring's middle
+            DressRing(*p, last ? points[i] + (points[i] - points[i - 1]) : points[i + 1], last, art);
+        } else {
+            BuildRoutePointLook(*p, last, art);
+        }
+        if (last)
+            rig.finish = p->AddComponent<MissionCompleteCheckPoint>();
+        else
+            p->AddComponent<PointActivator>()->point = static_cast<int>(i + 1);
+        p->SetActive(false);
+        set->points.emplace_back(p);
+        rig.points.emplace_back(p);
+    }
+    route->SetActive(false);
+    return route;
+}
+
+CraftRouteRig BuildBoatRoute(CityScene& scene, LevelManager& level, const LevelArt& art, Transform* parent) {
+    CraftRouteRig rig;
+    const CityLayout& c = scene.layout;
+    if (c.piers.size() < 2) return rig;
+    const Box& pier = c.piers[1];
+    const float x = pier.center.x, edge = c.bounds.minZ, water = c.waterLevel;
+    Mission* mission =
+        BuildRouteMarker("BoatRoute", parent, {x + 12.f, 0, edge + 8.f}, kTable.boatMission,
+                         MissionType::Boat, MarkerEmblem::Boat, kTable.boatGlow, scene, level, art);
+    rig.mission = mission;
+    Mission::Boat& boat = mission->boatMissionProperties;
+    boat.playerBoatPrefab = BoatTemplate();
+    // Off the pier's east side, clear of the boats moored there, bow out to sea.
+    boat.playerBoatTransform =
+        At("BoatStart", &mission->transform(), {x + 16.f, water + 0.2f, edge - 55.f}, 180);
+    boat.getOutPosition = At("BoatGetOut", &mission->transform(), {x + 12.f, 0, edge + 4.f}, 0);
+    // A loop off the piers' ends: out, east, round and back towards the pier.
+    const std::vector<Vector3> points = {
+        {x + 16.f, water, edge - 110.f},  {x + 60.f, water, edge - 150.f},  {x + 120.f, water, edge - 150.f},
+        {x + 150.f, water, edge - 200.f}, {x + 100.f, water, edge - 240.f}, {x + 30.f, water, edge - 230.f},
+        {x - 20.f, water, edge - 180.f},  {x - 10.f, water, edge - 120.f},
+    };
+    boat.checkpoints = BuildCraftRoute(rig, mission->gameObject(), points, false, art);
+    return rig;
+}
+
+CraftRouteRig BuildHeliRoute(CityScene& scene, LevelManager& level, const LevelArt& art, Transform* parent,
+                             HelicopterController* helicopter) {
+    CraftRouteRig rig;
+    const CityLayout& c = scene.layout;
+    const GameObject* pad = scene.helipad.Get();
+    if (!pad || !helicopter) return rig;
+    const Vector3 padAt = pad->transform().position();
+    // On the pavement at the pad block's north-west corner, a short walk from the helicopter.
+    const int ix = NearestLine(c.roadX, padAt.x - c.blockSize * 0.5f);
+    const int iz = NearestLine(c.roadZ, padAt.z + c.blockSize * 0.5f);
+    if (ix < 1 || ix + 1 >= static_cast<int>(c.roadX.size()) || iz + 2 >= static_cast<int>(c.roadZ.size()))
+        return rig;
+    Mission* mission =
+        BuildRouteMarker("HeliRoute", parent, Corner(c, ix, iz, 1, -1), kTable.heliMission,
+                         MissionType::Helicopter, MarkerEmblem::Heli, kTable.heliGlow, scene, level, art);
+    rig.mission = mission;
+    Mission::Helicopter& heli = mission->helicopterMissionProperties;
+    heli.playerHeli = helicopter;
+    const Transform& h = helicopter->transform();
+    heli.playerHeliTransform = At("HeliStart", &mission->transform(), h.position(), YawOf(h.forward()));
+    heli.getOutPosition =
+        At("HeliGetOut", &mission->transform(), mission->transform().position() + Vector3(0, 0, -3.f));
+    // Over the junctions of the east side and back towards the pad: up the east road, west, down again.
+    const float y = kTable.ringHeight;
+    auto over = [&](int jx, int jz) { return c.RoadPoint(jx, jz, y); };
+    const int e = ix + 1, w = ix - 1;
+    const std::vector<Vector3> points = {over(e, iz),     over(e, iz + 1), over(e, iz + 2), over(ix, iz + 2),
+                                         over(w, iz + 2), over(w, iz + 1), over(w, iz),     over(ix, iz)};
+    heli.checkpoints = BuildCraftRoute(rig, mission->gameObject(), points, true, art);
+    return rig;
+}
+
 // ---- the flying missions ----
 
 struct FlightPlan {
@@ -367,9 +499,7 @@ FlightRig BuildFlight(CityScene& scene, LevelManager& level, const LevelArt& art
     GameObject* dest = At("Destination", &marker->transform(), rig.roof);
     dest->SetTag("CheckPoint");
     Trigger(*dest, kTable.destinationTrigger);
-    const Color g = kTable.destinationGlow;
-    Glow("Beam", &dest->transform(), art.beam, art, g, {2.4f, 30.f, 2.4f});
-    Glow("Ring", &dest->transform(), art.ring, art, {g.r, g.g, g.b, 0.7f}, {5.f, 1, 5.f}, 0.05f);
+    BuildRoutePointLook(*dest, true, art);
     auto* finish = dest->AddComponent<LevelCompletePoint>();
     finish->sprite = look.icon;
     finish->particle = script->particle;
@@ -465,10 +595,13 @@ void RaceGate::OnTriggerEnter(Collider& other) {
 // ---- the set-up ----
 
 MissionRigs SetUpMissions(CityScene& scene, LevelManager& level, const LevelScreens& screens,
-                          const LevelArt& art) {
+                          const LevelArt& art, HelicopterController* helicopter) {
     MissionRigs rigs;
     const CityLayout& c = scene.layout;
     rigs.atv = BuildRace(scene, level, art);
+    Transform* missions = scene.levelRoot ? scene.levelRoot->transform().Find("MissionStarts") : nullptr;
+    rigs.boat = BuildBoatRoute(scene, level, art, missions);
+    rigs.heli = BuildHeliRoute(scene, level, art, missions, helicopter);
 
     // The flying hero.
     if (GameObject* player = scene.player.Get()) {

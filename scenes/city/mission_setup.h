@@ -1,6 +1,8 @@
 #pragma once
 // The vehicle missions and the flying hero in the city: the ATV race (mission 9) on a line of road
-// nodes through the streets and a park, with its gates and finish line; the two flying missions (7 and
+// nodes through the streets and a park, with its gates and finish line; the boat route (10) through
+// eight water checkpoints off the piers; the helicopter route (11) through eight air rings from the
+// helipad over the east side's streets and back; the two flying missions (7 and
 // 8) with their rooftop destinations; the no-fly zone (a red column round the spire tower, tagged "LOC")
 // and "Hurdles" round every building, so a flight stops at walls instead of passing through them; the
 // flying hero on the player with the HUD's fly button and the E key; the screen fader of the mission
@@ -15,6 +17,7 @@
 
 namespace sky {
 class FlyingController;
+class HelicopterController;
 class FlyingMissionScript;
 class LevelCompletePoint;
 class LevelManager;
@@ -64,6 +67,13 @@ struct RaceRig {
     std::vector<Ref<kit::RoadNode>> line;  // the opponent's race line, the spawn node first
 };
 
+// A boat or helicopter route: its marker's mission and its checkpoints, the finish line last.
+struct CraftRouteRig {
+    Ref<Mission> mission;
+    std::vector<Ref<GameObject>> points;
+    Ref<MissionCompleteCheckPoint> finish;
+};
+
 struct FlightRig {
     Ref<FlyingMissionScript> marker;
     Ref<LevelCompletePoint> destination;  // on a rooftop
@@ -72,13 +82,16 @@ struct FlightRig {
 
 struct MissionRigs {
     RaceRig atv;
+    CraftRouteRig boat;              // mission 10, in the harbour
+    CraftRouteRig heli;              // mission 11, from the helipad
     std::vector<FlightRig> flights;  // missions 7 and 8
     Ref<GameObject> noFlyZone;       // its trigger is tagged "LOC"
     Ref<FlyingController> flyer;     // on the player
 };
 
-// Build the missions above into the level; see the header comment.
+// Build the missions above into the level; see the header comment. `helicopter` is the one on the
+// helipad, which the helicopter route flies.
 MissionRigs SetUpMissions(CityScene& scene, LevelManager& level, const LevelScreens& screens,
-                          const LevelArt& art);
+                          const LevelArt& art, HelicopterController* helicopter);
 
 }  // namespace sky::city

@@ -50,8 +50,9 @@ using city::StartPointRig;
 
 class LevelE2ETest : public test::CityFixture {
 protected:
-    // Return the number of mission markers on the map: the start points, the race and the flights.
-    size_t MarkerCount() const { return setup->startPoints.size() + 1 + setup->missions.flights.size(); }
+    // Return the number of mission markers on the map: the start points, the three route missions and
+    // the flights.
+    size_t MarkerCount() const { return setup->startPoints.size() + 3 + setup->missions.flights.size(); }
     // The game's city with its level set-up; no traffic or pedestrians unless asked for.
     LevelSetup& LoadLevel(int trafficCars = 0, int pedestrians = 0) {
         city::CityOptions o = city::GameplayCityOptions();

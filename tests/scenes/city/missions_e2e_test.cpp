@@ -18,6 +18,7 @@
 #include "game/missions/mission_instance.h"
 #include "game/ui/result_screens.h"
 #include "game/vehicles/flying_controller.h"
+#include "game/vehicles/helicopter_controller.h"
 #include "kit/traffic/ai_vehicle.h"
 #include "kit/traffic/road_node.h"
 #include "kit/vehicles/vehicle_controller.h"
@@ -39,11 +40,15 @@ protected:
     }
 
     // Walk into `marker` from a few metres beside it until `started` holds.
-    void WalkInto(GameObject& marker, const std::function<bool()>& started) {
+    void WalkInto(GameObject& marker, const std::function<bool()>& started,
+                  test::WalkInput input = test::WalkInput::Joystick) {
         const Vector3 at = marker.transform().position();
         player->transform().SetPosition(at + Vector3(0, 0.05f, -6.f));
         Frames(10);
-        ASSERT_TRUE(WalkTo(at, started, 10.f)) << "walking into " << marker.name() << " started nothing";
+        test::WalkingPilot pilot(*player, test::Course::To(at), {.input = input},
+                                 {.timeout = 10.f, .arriveRadius = 0.3f});
+        ASSERT_TRUE(pilot.Run([this](int n) { Frames(n); }, started))
+            << "walking into " << marker.name() << " started nothing";
     }
     // Hold the brake on the given controls for `seconds`.
     void Wait(test::DrivingControls& controls, float seconds) {
@@ -180,6 +185,92 @@ TEST_F(MissionsE2ETest, FlightEightOnTheKeysFailsInTheNoFlyZoneAndCanBeFlownAgai
     EXPECT_EQ(level->playerState, PlayerState::Walk);
     WalkInto(flight.marker->gameObject(), [&] { return level->levelState == LevelState::FlyingMission; });
     EXPECT_TRUE(flight.destination->gameObject().activeSelf());
+}
+
+// The boat route on the on-screen boat buttons, and the helicopter route on the keys: each pays 1000
+// once and gives its marker back.
+TEST_F(MissionsE2ETest, BoatRouteOnTheBoatButtonsThroughEveryCheckpoint) {
+    LoadLevel();
+    // A long route outlasts the achievement pop-up of free roaming; it is not what this test is about.
+    level->achievementTimer = 1e6f;
+    const city::CraftRouteRig& route = setup->missions.boat;
+    ASSERT_TRUE(route.mission);
+    const int cash = Constant::GetTotalCash();
+    WalkInto(route.mission->gameObject(), [&] { return Hud().objectivePanel->activeSelf(); });
+    ConfirmObjective(route.mission->missionNumber);
+    GameObject* boat = route.mission->boatMissionProperties.playerBoat.Get();
+    ASSERT_NE(boat, nullptr);
+    EXPECT_EQ(player->transform().root().gameObject().tag(), "Boat") << "aboard";
+    EXPECT_EQ(Hud().controlSet(), kit::ControlSet::Boat);
+    EXPECT_TRUE(route.points.front()->activeSelf());
+
+    using kit::HudButton;
+    test::TouchDriving buttons(*Hud().button(HudButton::BoatForward), *Hud().button(HudButton::BoatBack),
+                               *Hud().button(HudButton::BoatLeft), *Hud().button(HudButton::BoatRight));
+    std::vector<Ref<GameObject>> points(route.points.begin(), route.points.end());
+    test::BoatPilot pilot(*boat, test::Course::FirstActive(points), buttons, {},
+                          {.timeout = 240.f, .arriveRadius = 5.f, .stuckAfter = 4.f});
+    ASSERT_TRUE(
+        pilot.Run([this](int n) { Frames(n); }, [&] { return level->levelCompleteObj->activeSelf(); }));
+    EXPECT_EQ(Constant::GetTotalCash(), cash + 1000);
+    EXPECT_TRUE(route.mission->canStartMission) << "the marker takes the route again";
+    Seconds(3.f);  // rocking at the line pays nothing more
+    EXPECT_EQ(Constant::GetTotalCash(), cash + 1000);
+    Click(ScreenButton("LevelCompletePanel", "OkButton"));
+
+    ASSERT_TRUE(test::Click(*Hud().button(HudButton::BoatGetOut), [this](int n) { Frames(n); }));
+    Frames(3);
+    EXPECT_EQ(player->transform().root().gameObject().tag(), "Player") << "ashore";
+    EXPECT_LT(Distance(player->transform().position(),
+                       route.mission->boatMissionProperties.getOutPosition->transform().position()),
+              1.5f);
+    EXPECT_TRUE(route.mission->GetComponent<BoxCollider>()->enabled());
+}
+
+TEST_F(MissionsE2ETest, HelicopterRouteOnTheKeysThroughEveryRingThenLandAndGetOut) {
+    LoadLevel();
+    // A long route outlasts the achievement pop-up of free roaming; it is not what this test is about.
+    level->achievementTimer = 1e6f;
+    const city::CraftRouteRig& route = setup->missions.heli;
+    ASSERT_TRUE(route.mission);
+    HelicopterController* heli = route.mission->helicopterMissionProperties.playerHeli.Get();
+    ASSERT_NE(heli, nullptr);
+    const Vector3 pad = heli->transform().position();
+    const int cash = Constant::GetTotalCash();
+    // A desktop player: walks on the keys and confirms with Return, so the keys fly the buttons scheme.
+    WalkInto(
+        route.mission->gameObject(), [&] { return Hud().objectivePanel->activeSelf(); },
+        test::WalkInput::Keys);
+    ASSERT_TRUE(RunUntil([&] { return level->okbutton->activeSelf(); }, 10.f));
+    Tap(KeyCode::Return);
+    ASSERT_TRUE(heli->isFlown());
+    EXPECT_EQ(Hud().controlSet(), kit::ControlSet::Helicopter);
+
+    // Through the rings at their height, then down on the pad again.
+    std::vector<Vector3> course;
+    for (const Ref<GameObject>& p : route.points) course.push_back(Flat(p->transform().position()));
+    course.push_back(pad);
+    test::KeyboardFlying keys;
+    const float ring = route.points.front()->transform().position().y;
+    test::HeliPilot pilot(heli->gameObject(), course, keys, {.cruiseHeight = ring});
+    bool paid = false;
+    ASSERT_TRUE(pilot.Run(
+        [&](int n) {
+            Frames(n);
+            paid |= level->levelCompleteObj->activeSelf();
+        },
+        [&] { return pilot.landing() && HelicopterController::IsOnGround && heli->EngineForce() == 0.f; }));
+    EXPECT_TRUE(paid) << "the last ring completed the route in the air";
+    EXPECT_EQ(Constant::GetTotalCash(), cash + 1000);
+    Click(ScreenButton("LevelCompletePanel", "OkButton"));
+    Frames(100);
+    Tap(KeyCode::F);
+    Frames(3);
+    EXPECT_FALSE(heli->isFlown());
+    EXPECT_EQ(Constant::GetTotalCash(), cash + 1000) << "getting out after the finish pays nothing more";
+    EXPECT_TRUE(route.mission->canStartMission);
+    EXPECT_TRUE(route.mission->GetComponent<BoxCollider>()->enabled());
+    EXPECT_FALSE(level->gameOverObj->activeSelf());
 }
 
 // The race won on the HUD's pedals and lost on the keys by a player who waits.
