@@ -6,6 +6,7 @@
 
 #include "engine/backends/gl_shaders.h"
 #include "engine/core/log.h"
+#include "engine/render/mipmap.h"
 
 namespace sky {
 namespace {
@@ -30,6 +31,22 @@ const void* Offset(size_t bytes) {
 }
 
 uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.f)); }
+
+// Load RGBA8 texels into the bound 2D texture with its whole mipmap chain, made on the CPU rather
+// than by glGenerateMipmap: a software rasteriser makes mipmaps with draws whose code it compiles
+// first, for each kind of texture (about half a second over the city's first frame in a window).
+void UploadWithMipmaps(const uint8_t* rgba, int width, int height) {
+    api.TexImage2D(TEXTURE_2D, 0, static_cast<GLint>(RGBA8), width, height, 0, RGBA, UNSIGNED_BYTE, rgba);
+    MipLevel level;
+    for (int lod = 1; width > 1 || height > 1; ++lod) {
+        MipLevel next = NextMipLevel(lod == 1 ? rgba : level.rgba.data(), width, height);
+        level = std::move(next);
+        width = level.width;
+        height = level.height;
+        api.TexImage2D(TEXTURE_2D, lod, static_cast<GLint>(RGBA8), width, height, 0, RGBA, UNSIGNED_BYTE,
+                       level.rgba.data());
+    }
+}
 
 void SetColor4(GLint loc, const Color& c) { api.Uniform4f(loc, c.r, c.g, c.b, c.a); }
 void SetColor3(GLint loc, const Color& c) { api.Uniform3f(loc, c.r, c.g, c.b); }
@@ -269,9 +286,7 @@ void GlRenderer::BindTexture(TextureId id, bool repeat) {
             if (!g.id || g.version != data->version) {
                 if (!g.id) api.GenTextures(1, &g.id);
                 api.BindTexture(TEXTURE_2D, g.id);
-                api.TexImage2D(TEXTURE_2D, 0, static_cast<GLint>(RGBA8), data->width, data->height, 0, RGBA,
-                               UNSIGNED_BYTE, data->rgba.data());
-                api.GenerateMipmap(TEXTURE_2D);
+                UploadWithMipmaps(data->rgba.data(), data->width, data->height);
                 g.version = data->version;
                 g.filter = data->filter;
             }
