@@ -14,6 +14,7 @@ namespace sky {
 // Info for what a run reports once, Warning for bad data or a failing device.
 enum class LogLevel : uint8_t { Debug, Info, Warning };
 
+// Safe from any thread: each line reaches the captures and the terminal whole, never interleaved.
 // Write one line at `level` to every active capture, and to stderr when `level` is at least the echo
 // level. Line breaks inside `line` become single spaces, so one call is always one line.
 void LogAt(LogLevel level, std::string_view line);
@@ -42,8 +43,8 @@ void LogDebug(const Args&... args) {
     if (LogWanted(LogLevel::Debug)) LogAt(LogLevel::Debug, std::string_view(Concat(args...)));
 }
 
-// Collect every line logged while alive, of every level. Captures nest; the innermost also sees the
-// outer lines.
+// Collect every line logged while alive, of every level, from any thread. Captures nest; the innermost
+// also sees the outer lines. Create and destroy a capture on the main thread.
 class LogCapture {
 public:
     explicit LogCapture(bool echo = false);
@@ -51,13 +52,15 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    // Return the captured lines in order.
+    // Return the captured lines in order. Only while no other thread logs (the reference is not locked).
     const std::vector<std::string>& Lines() const { return lines_; }
+    // Return a copy of the captured lines, safe while other threads log.
+    std::vector<std::string> Snapshot() const;
     // Return true when some line equals `line` exactly.
     bool Contains(std::string_view line) const;
     // Return true when some line contains `part`.
     bool ContainsPart(std::string_view part) const;
-    void Clear() { lines_.clear(); }
+    void Clear();
 
 private:
     friend void LogAt(LogLevel, std::string_view);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <sstream>
+#include <thread>
 
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
@@ -412,6 +415,43 @@ TEST_F(CoreTest, LinesBelowTheEchoLevelStayOutOfTheTerminalButAreCaptured) {
     }
     SetLogLevel(LogLevel::Info);
     SetLogEcho(false);
+}
+
+TEST_F(CoreTest, LinesLoggedFromSeveralThreadsAtOnceArriveWholeAndAllOfThem) {
+    // Four workers and the main thread log together, to a capture and to the terminal: every line
+    // must arrive once, whole, and each thread's lines in the order it wrote them.
+    constexpr int kThreads = 5, kLines = 400;
+    const std::string pad(60, '.');
+    SetLogEcho(true);
+    LogCapture cap(true);
+    testing::internal::CaptureStderr();
+    auto logLines = [&](int t) {
+        for (int i = 0; i < kLines; ++i) Log("t", t, " line ", i, " ", pad);
+    };
+    std::vector<std::thread> workers;
+    for (int t = 1; t < kThreads; ++t) workers.emplace_back(logLines, t);
+    logLines(0);
+    for (auto& w : workers) w.join();
+    const std::string err = testing::internal::GetCapturedStderr();
+    SetLogEcho(false);
+
+    auto check = [&](const std::vector<std::string>& lines, const char* where) {
+        ASSERT_EQ(lines.size(), static_cast<size_t>(kThreads * kLines)) << where;
+        std::vector<int> next(kThreads, 0);
+        for (const std::string& l : lines) {
+            int t = -1, i = -1;
+            char rest[128] = {};
+            ASSERT_EQ(std::sscanf(l.c_str(), "t%d line %d %127s", &t, &i, rest), 3) << where << ": " << l;
+            ASSERT_TRUE(t >= 0 && t < kThreads) << l;
+            EXPECT_EQ(i, next[static_cast<size_t>(t)]++) << where << ": " << l;
+            EXPECT_EQ(rest, pad) << where << ": " << l;
+        }
+    };
+    check(cap.Snapshot(), "capture");
+    std::vector<std::string> printed;
+    std::istringstream in(err);
+    for (std::string l; std::getline(in, l);) printed.push_back(l);
+    check(printed, "terminal");
 }
 
 TEST_F(CoreTest, FindByNameTagAndType) {
