@@ -17,6 +17,9 @@ add_library(Recast::Recast INTERFACE IMPORTED)
 target_include_directories(Recast::Recast INTERFACE ${RECAST_INCLUDE_DIR})
 target_link_libraries(Recast::Recast INTERFACE ${DETOUR_CROWD_LIB} ${DETOUR_LIB} ${RECAST_LIB})
 
+find_package(CURL REQUIRED)
+find_package(pugixml REQUIRED)
+
 find_path(STB_INCLUDE_DIR stb_truetype.h PATH_SUFFIXES stb REQUIRED)
 add_library(stb::stb INTERFACE IMPORTED)
 target_include_directories(stb::stb INTERFACE ${STB_INCLUDE_DIR})

@@ -13,6 +13,9 @@ skyline_module(engine/input    PUBLIC engine/core)
 skyline_module(engine/nav      PUBLIC engine/core Threads::Threads  PRIVATE Recast::Recast TESTS Recast::Recast)
 skyline_module(engine/physics  PUBLIC engine/core                   PRIVATE Bullet::Bullet)
 skyline_module(engine/render   PUBLIC engine/core)
+skyline_module(engine/net      PUBLIC engine/core engine/render     PRIVATE CURL::libcurl stb::stb Threads::Threads
+                               TESTS stb::stb)
+skyline_module(engine/xml                                           PRIVATE pugixml::pugixml)
 skyline_module(engine/store                                         PRIVATE engine/core SQLite::SQLite3)
 skyline_module(engine/ui       PUBLIC engine/core engine/render     PRIVATE engine/input stb::stb)
 skyline_module(engine/backends PUBLIC engine/audio engine/render

@@ -1,6 +1,8 @@
 #include "support/engine_fixture.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "engine/store/prefs.h"
 
@@ -20,6 +22,16 @@ void EngineFixture::Frames(int n) {
 
 void EngineFixture::Seconds(float seconds) {
     Frames(static_cast<int>(std::ceil(seconds / frameTime - 1e-4f)));
+}
+
+bool EngineFixture::FramesUntil(const std::function<bool()>& done, float realSeconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<float>(realSeconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        Frames(1);
+    }
+    return true;
 }
 
 }  // namespace sky::test

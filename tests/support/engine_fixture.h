@@ -2,6 +2,7 @@
 // Headless engine for tests: fixed seed, fixed frame time, in-memory store, silent audio.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "engine/core/engine.h"
@@ -18,6 +19,9 @@ protected:
     void Frames(int n = 1);
     // Run frames until `seconds` of real time passed.
     void Seconds(float seconds);
+    // Run frames, with a short real pause between them, until `done` returns true or `realSeconds` of
+    // real time passed (work on other threads: downloads). Return what `done` returned last.
+    bool FramesUntil(const std::function<bool()>& done, float realSeconds = 10.f);
     // Create an object in the running scene.
     GameObject* Make(const std::string& name = "GameObject", Transform* parent = nullptr) {
         return engine->CreateGameObject(name, parent);
