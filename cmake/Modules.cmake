@@ -77,6 +77,10 @@ skyline_module(game/rewards    PUBLIC engine/audio engine/core
                                        game/missions
                                TESTS engine/store engine/ui game/core game/missions)
 
+skyline_module(game/crosspromo PUBLIC engine/core engine/render
+                               PRIVATE engine/net engine/render engine/ui engine/xml game/ads kit/tween
+                               TESTS engine/net engine/render engine/ui game/ads kit/ads)
+
 skyline_module(scenes/showcase PUBLIC engine/core engine/render engine/ui game/ui PRIVATE game/cameras
                                TESTS engine/input)
 skyline_module(scenes/city     PUBLIC engine/core engine/render kit/core
