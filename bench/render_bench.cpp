@@ -15,12 +15,14 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
+#include "engine/core/time.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/render_world.h"
 #include "engine/store/prefs.h"
 #include "game/vehicles/boat_controller.h"
 #include "game/vehicles/game_control.h"
+#include "garage_driver.h"
 #include "kit/core/driving_input.h"
 #include "kit/vehicles/vehicle_controller.h"
 #include "scenes/city/city_scene.h"
@@ -237,6 +239,84 @@ void GameplayArgs(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_RenderCityGameplayOnFoot)->Apply(GameplayArgs);
 BENCHMARK(BM_RenderCityGameplayDriving)->Apply(GameplayArgs);
 BENCHMARK(BM_RenderCityGameplaySailing)->Apply(GameplayArgs);
+
+// ---- the car-service garage ----
+
+// The garage level (args: mode, level, and 1 for the game window's dynamic resolution) in the game's
+// 1280x720 window, the car driven down the lane through its bays; a finished level loads again.
+// Counters as for the city: fps of whole frames, the tick's and the render's milliseconds, the mean
+// share of the window's size the 3D view was drawn at, and what the frame drew.
+void BM_RenderGarageDriving(benchmark::State& state) {
+    auto e = bench::GarageEngine(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    WindowRunner runner;
+    if (!runner.Open({.width = 1280,
+                      .height = 720,
+                      .vsync = false,
+                      .pauseInBackground = false,
+                      .dynamicResolution = state.range(2) != 0})) {
+        state.SkipWithError("no window: run under xvfb-run");
+        return;
+    }
+    bench::GarageDriver driver;
+    const auto load = [&] {
+        Time::SetTimeScale(1);
+        e->LoadSceneNow(bench::GarageIndex());
+        driver.Plan(service::ServiceScene::Current().plan);
+    };
+    load();
+    for (int i = 0; i < 60; ++i) {  // uploads and caches warm
+        driver.Steer(service::ServiceScene::Current());
+        e->Tick(kFrame);
+        runner.Render();
+    }
+    runner.renderer().Finish();
+    double frameMs = 0, tickMs = 0, renderMs = 0, scale = 0;
+    int finished = 0;
+    auto last = Clock::now();
+    for (auto _ : state) {
+        service::ServiceScene& s = service::ServiceScene::Current();
+        const auto t0 = Clock::now();
+        runner.PumpEvents();
+        driver.Steer(s);
+        e->Tick(kFrame);
+        const auto t1 = Clock::now();
+        runner.Render();
+        const auto t2 = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t2 - last).count());
+        frameMs += Ms(last, t2);
+        tickMs += Ms(t0, t1);
+        renderMs += Ms(t1, t2);
+        scale += runner.renderer().renderScale();
+        UIManager* ui = s.ui.Get();
+        if (ui && ui->levelComplete && ui->levelComplete->activeSelf()) {
+            ++finished;
+            load();
+        }
+        last = Clock::now();
+    }
+    runner.renderer().Finish();
+    const double n = std::max<double>(1, static_cast<double>(state.iterations()));
+    const RenderStats& st = runner.renderer().stats();
+    state.counters["fps"] = 1000.0 * n / frameMs;
+    state.counters["tick_ms"] = tickMs / n;
+    state.counters["render_ms"] = renderMs / n;
+    state.counters["drawCalls"] = st.drawCalls;
+    state.counters["triangles"] = st.triangles;
+    state.counters["scale"] = scale / n;
+    state.counters["finished"] = finished;
+    GameControl::accelFwd = GameControl::steerAmount = 0;
+    UiDrawList::Frame().Clear();
+    runner.Close();
+}
+BENCHMARK(BM_RenderGarageDriving)
+    ->ArgNames({"mode", "level", "dynamic"})
+    ->Args({1, 1, 0})
+    ->Args({1, 1, 1})
+    ->Args({3, 10, 0})
+    ->Args({3, 10, 1})
+    ->Iterations(1200)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 #endif
