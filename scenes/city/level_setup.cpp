@@ -30,6 +30,7 @@
 #include "game/missions/objective_mission.h"
 #include "game/ui/fade_controller.h"
 #include "game/vehicles/game_control.h"
+#include "game/vehicles/garage_vehicles.h"
 #include "game/vehicles/helicopter_controller.h"
 #include "kit/hud/in_game_ui.h"
 #include "kit/hud/mini_map.h"
@@ -165,6 +166,8 @@ StartPointRig BuildStartPoint(GameObject& marker, int levelno, const CityScene& 
 
 void WireLevel(LevelManager& lm, const CityScene& scene, const LevelScreens& s) {
     for (const Ref<GameObject>& p : scene.playerStarts) lm.PlayerPos.push_back(p);
+    // The garage's vehicle waits beside the player wherever the level puts him.
+    lm.gameObject().AddComponent<PlayerGarageVehicle>()->player = scene.player;
     if (kit::InGameUI* hud = scene.hud.Get()) {
         lm.ObjectivePanel = hud->objectivePanel;
         lm.GamePlayPanel = hud->gamePlayPanel;

@@ -24,6 +24,7 @@
 #include "game/ui/main_menu_script.h"
 #include "game/ui/pop_ups.h"
 #include "kit/tween/tween_components.h"
+#include "scenes/menu/garage_screen.h"
 #include "scenes/menu/loading_screen.h"
 #include "scenes/menu/menu_art.h"
 #include "scenes/menu/menu_components.h"
@@ -597,6 +598,7 @@ MenuScene& BuildMenuScene(const MenuOptions& o) {
     m.levelLoading = levelLoading;
     if (LevelSelection* ls = m.levelSelection.Get()) ls->Loading = levelLoading;
 
+    BuildGarage(m, &safe.transform());
     if (o.onBuilt) o.onBuilt(m);
     return m;
 }

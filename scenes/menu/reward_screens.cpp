@@ -63,27 +63,28 @@ void BuildDailyBonus(MenuScene& m, Transform* root) {
                                         .pos = {x, 0}});
         Transform* d = &day->transform();
         // Child 0: the collected mark; child 1: the amount (the controller finds them by order).
-        Image* mark =
-            ui::Panel(d, {.name = "Collected", .color = {0.10f, 0.45f, 0.22f, 0.92f}, .size = kDayButton});
+        Image* mark = ui::Panel(d, {.name = "Collected",
+                                    .color = {0.10f, 0.55f, 0.25f, 1},
+                                    .size = {kDayButton.x - 12, 38},
+                                    .pos = {0, -60}});
         ui::Label(&mark->transform(), {.name = "Tick",
                                        .text = "GOT IT",
-                                       .fontSize = 24,
+                                       .fontSize = 22,
                                        .fontStyle = FontStyle::Bold,
-                                       .size = {120, 40},
-                                       .pos = {0, -52}});
+                                       .size = {116, 34}});
         mark->gameObject().SetActive(false);
         ui::Label(d, {.name = "Amount",
                       .fontSize = 30,
                       .fontStyle = FontStyle::Bold,
                       .color = ui::kTheme.palette.gold,
                       .size = {124, 44},
-                      .pos = {0, -8}});
+                      .pos = {0, 10}});
         ui::Label(d, {.name = "DayName",
                       .text = "DAY " + std::to_string(i + 1),
                       .fontSize = 26,
                       .size = {124, 40},
-                      .pos = {0, 56}});
-        ui::Image(d, {.name = "Coin", .sprite = sprites::Coin(), .size = {34, 34}, .pos = {0, -52}});
+                      .pos = {0, 58}});
+        ui::Image(d, {.name = "Coin", .sprite = sprites::Coin(), .size = {28, 28}, .pos = {0, -24}});
         day->onClick.AddListener([u = Ref<DailyBonusUiController>(ui), i] {
             using Op = void (DailyBonusUiController::*)();
             static constexpr std::array<Op, 7> kOps{

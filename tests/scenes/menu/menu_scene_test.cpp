@@ -109,6 +109,18 @@ TEST_F(MenuSceneTest, EveryPanelFitsFrom16By9To20By9) {
         m->mainMenu->QuitButton();
         Frames(40);
 
+        // The garage's controls over its turntable.
+        m->garage->SetActive(true);
+        Frames(1);
+        std::vector<test::Piece> garage;
+        for (Button* b : m->garage->GetComponentsInChildren<Button>())
+            if (b->gameObject().activeInHierarchy()) garage.push_back(test::PieceOf(b->gameObject()));
+        for (const char* name : {"Title", "Cash", "Stats1", "CenterLock"})
+            garage.push_back(test::PieceOf(m->garage->transform().FindDeep(name)->gameObject()));
+        EXPECT_TRUE(test::ApartAndInside(garage, test::SafeAreaRect()));
+        EXPECT_TRUE(TextsFit(*m->garage));
+        m->garage->SetActive(false);
+
         for (GameObject* panel :
              {m->settingPanel.Get(), m->quitPanel.Get(), m->privacyPanel.Get(), m->dailyBonus.Get()}) {
             panel->SetActive(true);
@@ -142,7 +154,7 @@ TEST_F(MenuSceneTest, BackClosesWhatIsOnTopOneStepAtATime) {
 }
 
 TEST_F(MenuSceneTest, ThePopUpButtonsFindNoScreenYetAndDoNothing) {
-    for (const Ref<Button>& b : {m->store, m->garageButton}) {
+    for (const Ref<Button>& b : {m->store}) {
         EXPECT_TRUE(test::Click(*b, [this](int n) { Frames(n); })) << b->gameObject().name();
         EXPECT_FALSE(m->navigation->PopUpObj);
         EXPECT_TRUE(m->mainPanel->activeInHierarchy());
