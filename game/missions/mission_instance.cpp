@@ -76,6 +76,11 @@ Routine MissionInstance::RaceStart() {
     if (kit::AISpawner* spawner = createAI.Get())
         if (kit::RoadNode* node = spawningNode.Get())
             opponent_ = spawner->CreateATV(*node, QuadAI, &gameObject());
+    // Its rider sits on it at the line already (the AI seats one only once it drives).
+    if (GameObject* o = opponent_.Get())
+        if (auto* ai = o->GetComponent<kit::AIVehicle>(); ai && ai->driver)
+            if (auto* quad = o->GetComponent<kit::VehicleController>(); quad && !quad->aiDriver)
+                if (GameObject* rider = Instantiate(ai->driver)) quad->SeatAIDriver(*rider);
     SeatPlayer();
     co_await Wait(kCountStep);
     // 3..6. The countdown.

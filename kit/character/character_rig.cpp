@@ -409,13 +409,18 @@ Pose CharacterRig::StancePose(Stance st) const {
             p.hipY = -0.45f;
             break;
         case kFly:
-            p.rot[kHips] = {75, 0, 0};
-            p.rot[kHead] = {-60, 0, 0};
-            p.rot[kRUpperArm] = {-165, 0, 4};
+            // Leaning into the flight rather than lying flat: seen from the chase camera behind, a body
+            // level with the view shrinks to its soles, while this leaves the fist up front, the head
+            // and shoulders over it and the legs trailing towards the camera.
+            p.rot[kHips] = {45, 0, 0};
+            p.rot[kSpine] = {10, 0, 0};
+            p.rot[kHead] = {-45, 0, 0};
+            p.rot[kRUpperArm] = {-150, 0, 6};
             p.rot[kRForearm] = {-5, 0, 0};
-            p.rot[kLUpperArm] = {-10, 0, -15};
-            p.rot[kLThigh] = {4, 0, -3}, p.rot[kRThigh] = {8, 0, 3};
-            p.rot[kLShin] = {8, 0, 0}, p.rot[kRShin] = {16, 0, 0};
+            p.rot[kLUpperArm] = {-20, 0, -35};
+            p.rot[kLForearm] = {-20, 0, 0};
+            p.rot[kLThigh] = {18, 0, -6}, p.rot[kRThigh] = {26, 0, 6};
+            p.rot[kLShin] = {20, 0, 0}, p.rot[kRShin] = {35, 0, 0};
             break;
         case kHover: {
             const float sway = std::sin(kTau * t / 1.5f);

@@ -230,7 +230,10 @@ void ChargeGaugeView::LateUpdate() {
 // ---- the screenshot demo ----
 
 void LevelDemoDriver::Start() {
-    if (demo != LevelDemo::None) StartRoutine(Run());
+    if (demo == LevelDemo::Race || demo == LevelDemo::Hero)
+        StartRoutine(MissionDemo(demo == LevelDemo::Race));
+    else if (demo != LevelDemo::None)
+        StartRoutine(Run());
 }
 
 Routine LevelDemoDriver::Run() {

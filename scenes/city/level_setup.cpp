@@ -255,6 +255,8 @@ LevelDemo ParseLevelDemo(std::string_view value) {
     if (value == "heli") return LevelDemo::Heli;
     if (value == "flying") return LevelDemo::Flying;
     if (value == "boat") return LevelDemo::Boat;
+    if (value == "race") return LevelDemo::Race;
+    if (value == "hero") return LevelDemo::Hero;
     return LevelDemo::None;
 }
 

@@ -17,7 +17,9 @@
 // length before the nearest placed civilian, facing him, "heli" stands the player at the helicopter's
 // door on the helipad, "flying" puts the player in the helicopter 60 m over the city.
 // "police" calls a policeman who starts 28 m ahead of the player and a second one at his post, "boat" puts
-// the player aboard the first boat at the pier.
+// the player aboard the first boat at the pier; "race" starts the ATV race (the countdown with the
+// opponent beside the player), "hero" starts flying mission 7 and puts the hero in the air on the way
+// to its rooftop.
 #include <string_view>
 #include <vector>
 
@@ -75,7 +77,7 @@ void SetUpLevel(CityScene& scene);
 CityOptions GameplayCityOptions();
 
 // What SKYLINE_DEMO asks for.
-enum class LevelDemo { None, Objective, Route, Rampage, Door, Fight, Police, Heli, Flying, Boat };
+enum class LevelDemo { None, Objective, Route, Rampage, Door, Fight, Police, Heli, Flying, Boat, Race, Hero };
 // Return the demo named by `value` (None for anything unknown).
 LevelDemo ParseLevelDemo(std::string_view value);
 

@@ -24,6 +24,7 @@
 #include "game/missions/mission_instance.h"
 #include "game/vehicles/flying_controller.h"
 #include "game/vehicles/helicopter_controller.h"
+#include "kit/cameras/free_look_cam.h"
 #include "kit/hud/in_game_ui.h"
 #include "kit/hud/mini_map.h"
 #include "kit/traffic/ai_spawner.h"
@@ -35,6 +36,7 @@
 #include "scenes/city/level_art.h"
 #include "scenes/city/level_components.h"
 #include "scenes/city/level_screens.h"
+#include "scenes/city/level_setup.h"
 
 namespace sky::city {
 namespace {
@@ -632,6 +634,43 @@ MissionRigs SetUpMissions(CityScene& scene, LevelManager& level, const LevelScre
             rigs.flights.push_back(BuildFlight(scene, level, art, static_cast<int>(7 + i), plans[i].marker,
                                                *plans[i].roof, screens));
     return rigs;
+}
+
+Routine MissionDemo(bool race) {
+    co_await NextFrame();
+    LevelSetup& setup = LevelSetup::Current();
+    CityScene& city = CityScene::Current();
+    LevelManager* level = setup.level.Get();
+    GameObject* player = city.player.Get();
+    if (!level || !player) co_return;
+    auto* cam = city.mainCamera ? city.mainCamera->GetComponent<kit::FreeLookCam>() : nullptr;
+    if (race) {
+        Mission* m = setup.missions.atv.mission.Get();
+        if (!m) co_return;
+        m->ShowMissionObjective();
+        m->canStartMission = false;
+        co_await WaitUntil([level] { return level->okbutton && level->okbutton->activeSelf(); });
+        level->Done();
+        co_return;
+    }
+    if (setup.missions.flights.empty()) co_return;
+    const FlightRig& f = setup.missions.flights.front();
+    FlyingMissionScript* marker = f.marker.Get();
+    if (!marker) co_return;
+    player->transform().SetPosition(marker->transform().position() + Vector3(0, 0.1f, 0));
+    co_await WaitUntil([level] { return level->okbutton && level->okbutton->activeSelf(); });
+    level->Done();
+    // Half way there, rising towards the ceiling, facing the rooftop's beacon.
+    const Vector3 from = marker->transform().position(), to = f.roof;
+    // Over the street the marker stands on, clear of the towers, with the rooftop ahead.
+    const Vector3 at = from + Normalized(Flat(to - from)) * 4.f;
+    player->transform().SetPositionAndRotation({at.x, 66.f, at.z}, LookRotation(Normalized(Flat(to - from))));
+    if (FlyingController* hero = setup.missions.flyer.Get()) hero->PointerDown();
+    if (cam) {
+        cam->yaw = YawOf(Flat(to - from)) + 65.f;  // from the side: the flight reads, the beacon ahead of it
+        cam->pitch = 4.f;
+        cam->Snap();
+    }
 }
 
 }  // namespace sky::city

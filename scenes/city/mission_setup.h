@@ -89,6 +89,10 @@ struct MissionRigs {
     Ref<FlyingController> flyer;     // on the player
 };
 
+// The screenshot moments of SKYLINE_DEMO (level_setup.h): the race's countdown (`race`), else the
+// hero flying towards flight 7's rooftop. Run by the level's demo driver once the level has started.
+Routine MissionDemo(bool race);
+
 // Build the missions above into the level; see the header comment. `helicopter` is the one on the
 // helipad, which the helicopter route flies.
 MissionRigs SetUpMissions(CityScene& scene, LevelManager& level, const LevelScreens& screens,
