@@ -1,6 +1,7 @@
 #include "kit/water/wave_field.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -25,15 +26,18 @@ inline float Fold(float x, float& sign) {
     return r;
 }
 
-inline float SinFolded(float r) {
-    const float r2 = r * r;
+// The polynomials are written once for a float and for four lanes, so both give the same bits.
+template <class T>
+inline T SinFolded(T r) {
+    const T r2 = r * r;
     return r * (1.f +
                 r2 * (-1.f / 6 +
                       r2 * (1.f / 120 + r2 * (-1.f / 5040 + r2 * (1.f / 362880 + r2 * (-1.f / 39916800))))));
 }
 
-inline float CosFolded(float r) {
-    const float r2 = r * r;
+template <class T>
+inline T CosFolded(T r) {
+    const T r2 = r * r;
     return 1.f + r2 * (-0.5f + r2 * (1.f / 24 +
                                      r2 * (-1.f / 720 + r2 * (1.f / 40320 + r2 * (-1.f / 3628800 +
                                                                                   r2 * (1.f / 479001600))))));
@@ -48,6 +52,32 @@ inline float SinOf(float x) {
 inline void SinCosOf(float x, float& s, float& c) {
     float sign;
     const float r = Fold(x, sign);
+    s = sign * SinFolded(r);
+    c = sign * CosFolded(r);
+}
+
+using Lanes = float __attribute__((vector_size(16)));
+using IntLanes = int32_t __attribute__((vector_size(16)));
+constexpr int kLanes = 4;
+
+inline Lanes Splat(float v) { return Lanes{v, v, v, v}; }
+
+// Fold, lane by lane: the same steps, so every lane matches the float version.
+inline Lanes FoldLanes(Lanes x, Lanes& sign) {
+    const Lanes q = x * (1.f / kPi);
+    const IntLanes signBit = std::bit_cast<IntLanes>(q) & static_cast<int32_t>(0x80000000u);
+    const Lanes half = std::bit_cast<Lanes>(std::bit_cast<IntLanes>(Splat(0.5f)) | signBit);
+    const IntLanes n = __builtin_convertvector(q + half, IntLanes);
+    const Lanes nf = __builtin_convertvector(n, Lanes);
+    Lanes r = x - nf * 3.140625f;
+    r -= nf * 0.00096765358979323846f;
+    sign = __builtin_convertvector(1 - 2 * (n & 1), Lanes);
+    return r;
+}
+
+inline void SinCosLanes(Lanes x, Lanes& s, Lanes& c) {
+    Lanes sign;
+    const Lanes r = FoldLanes(x, sign);
     s = sign * SinFolded(r);
     c = sign * CosFolded(r);
 }
@@ -73,19 +103,26 @@ float FastSin(float x) { return SinOf(x); }
 void WaveField::SetWaves(const std::vector<Wave>& waves) {
     waves_.assign(waves.begin(),
                   waves.begin() + static_cast<std::ptrdiff_t>(std::min(waves.size(), kMaxWaves)));
-    terms_.clear();
-    for (const Wave& w : waves_) {
+    // Lanes past the last wave stay zero: flat, and never summed.
+    terms_.assign((waves_.size() + kLanes - 1) / kLanes, WaveLanes{});
+    for (size_t i = 0; i < waves_.size(); ++i) {
+        const Wave& w = waves_[i];
+        WaveLanes& b = terms_[i / kLanes];
+        const size_t l = i % kLanes;
         const float k = kTwoPi / std::max(w.wavelength, 0.1f);
         const float yaw = w.direction * kDegToRad;
+        b.kx[l] = k * std::sin(yaw);
+        b.kz[l] = k * std::cos(yaw);
         // Deep water: the speed grows with the wavelength, so long swells outrun the chop.
-        terms_.push_back(
-            {k * std::sin(yaw), k * std::cos(yaw), std::sqrt(kGravity * k), w.amplitude, w.phase});
+        b.omega[l] = std::sqrt(kGravity * k);
+        b.amp[l] = w.amplitude;
+        b.phase[l] = w.phase;
     }
 }
 
 float WaveField::MaxAmplitude() const {
     float a = 0;
-    for (const Term& t : terms_) a += std::abs(t.amp);
+    for (const Wave& w : waves_) a += std::abs(w.amplitude);
     return a;
 }
 
@@ -97,23 +134,61 @@ float WaveField::RingHeight(const WaterRing& r, float t) const {
     return ringLook.height * r.strength * (1.f - age / ringLook.lifetime);
 }
 
+void WaveField::LayOutRings() {
+    ringLanes_.assign((rings_.size() + kLanes - 1) / kLanes, RingLanes{});
+    for (size_t i = 0; i < rings_.size(); ++i) {
+        RingLanes& b = ringLanes_[i / kLanes];
+        const size_t l = i % kLanes;
+        b.x[l] = rings_[i].origin.x;
+        b.z[l] = rings_[i].origin.z;
+        b.startTime[l] = rings_[i].startTime;
+        const float x = rings_[i].origin.x, z = rings_[i].origin.z;
+        b.minX = l == 0 ? x : std::min(b.minX, x);
+        b.maxX = l == 0 ? x : std::max(b.maxX, x);
+        b.minZ = l == 0 ? z : std::min(b.minZ, z);
+        b.maxZ = l == 0 ? z : std::max(b.maxZ, z);
+    }
+}
+
 template <class Visit>
 void WaveField::VisitRings(float x, float z, float t, Visit&& visit) const {
     const float width = ringLook.width;
-    for (const WaterRing& r : rings_) {
-        const float front = RingRadius(r, t);
-        const float dx = x - r.origin.x, dz = z - r.origin.z, d2 = dx * dx + dz * dz;
-        // Most rings are far from most points: rule them out before the square root.
-        const float inner = std::max(front - width, 0.f), outer = front + width;
-        if (d2 > outer * outer || d2 < inner * inner) continue;
-        const float d = std::sqrt(d2);
-        visit(RingHeight(r, t), d - front, d, dx, dz);
+    // The furthest a ring's ripples get from its origin in its life, with room for rounding.
+    const float reach = (std::abs(ringLook.speed) * ringLook.lifetime + std::abs(width)) * 1.01f + 0.01f;
+    // Most rings are far from most points, or gone (no height): rule them out four at a time before
+    // the square root. A ring left out adds nothing, so the sums are as if each were visited.
+    for (size_t b = 0; b < ringLanes_.size(); ++b) {
+        const RingLanes& r = ringLanes_[b];
+        if (x < r.minX - reach || x > r.maxX + reach || z < r.minZ - reach || z > r.maxZ + reach) continue;
+        const Lanes age = t - r.startTime;
+        const Lanes front = ringLook.speed * age;
+        const Lanes dx = x - r.x, dz = z - r.z, d2 = dx * dx + dz * dz;
+        const Lanes rim = front - width;
+        const Lanes inner = std::bit_cast<Lanes>(std::bit_cast<IntLanes>(rim) & (rim > 0.f));
+        const Lanes outer = front + width;
+        const IntLanes hit =
+            (d2 <= outer * outer) & (d2 >= inner * inner) & (age >= 0.f) & (age < ringLook.lifetime);
+        if (!(hit[0] | hit[1] | hit[2] | hit[3])) continue;
+        const size_t lanes = std::min<size_t>(kLanes, rings_.size() - b * kLanes);
+        for (size_t l = 0; l < lanes; ++l) {
+            if (!hit[l]) continue;
+            const float d = std::sqrt(d2[l]);
+            visit(RingHeight(rings_[b * kLanes + l], t), d - front[l], d, dx[l], dz[l]);
+        }
     }
 }
 
 float WaveField::Height(float x, float z, float t) const {
     float h = level;
-    for (const Term& w : terms_) h += w.amp * SinOf(w.kx * x + w.kz * z - w.omega * t + w.phase);
+    for (size_t b = 0; b < terms_.size(); ++b) {
+        const WaveLanes& w = terms_[b];
+        Lanes sign;
+        const Lanes r = FoldLanes(w.kx * x + w.kz * z - w.omega * t + w.phase, sign);
+        const Lanes up = w.amp * (sign * SinFolded(r));
+        // Summed wave by wave, in the order they were given.
+        const size_t lanes = std::min<size_t>(kLanes, waves_.size() - b * kLanes);
+        for (size_t l = 0; l < lanes; ++l) h += up[l];
+    }
     if (rings_.empty()) return h;
     const float k = kTwoPi / ringLook.wavelength;
     VisitRings(x, z, t, [&](float a, float u, float, float, float) {
@@ -125,12 +200,17 @@ float WaveField::Height(float x, float z, float t) const {
 
 WaterSample WaveField::Sample(float x, float z, float t) const {
     float h = level, gx = 0, gz = 0, foam = 0;
-    for (const Term& w : terms_) {
-        float s, c;
-        SinCosOf(w.kx * x + w.kz * z - w.omega * t + w.phase, s, c);
-        h += w.amp * s;
-        gx += w.amp * w.kx * c;
-        gz += w.amp * w.kz * c;
+    for (size_t b = 0; b < terms_.size(); ++b) {
+        const WaveLanes& w = terms_[b];
+        Lanes s, c;
+        SinCosLanes(w.kx * x + w.kz * z - w.omega * t + w.phase, s, c);
+        const Lanes up = w.amp * s, slopeX = w.amp * w.kx * c, slopeZ = w.amp * w.kz * c;
+        const size_t lanes = std::min<size_t>(kLanes, waves_.size() - b * kLanes);
+        for (size_t l = 0; l < lanes; ++l) {
+            h += up[l];
+            gx += slopeX[l];
+            gz += slopeZ[l];
+        }
     }
     const float k = kTwoPi / ringLook.wavelength;
     VisitRings(x, z, t, [&](float a, float u, float d, float dx, float dz) {
@@ -151,10 +231,12 @@ void WaveField::AddRing(const Vector3& at, float strength, float t) {
     if (strength < 0.001f || ringLook.maxRings <= 0) return;
     if (rings_.size() >= static_cast<size_t>(ringLook.maxRings)) rings_.erase(rings_.begin());
     rings_.push_back({at, t, strength});
+    LayOutRings();
 }
 
 void WaveField::Expire(float t) {
-    std::erase_if(rings_, [&](const WaterRing& r) { return t - r.startTime >= ringLook.lifetime; });
+    if (std::erase_if(rings_, [&](const WaterRing& r) { return t - r.startTime >= ringLook.lifetime; }) > 0)
+        LayOutRings();
 }
 
 }  // namespace sky::kit

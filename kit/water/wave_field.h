@@ -73,17 +73,26 @@ public:
     float MaxAmplitude() const;
 
 private:
-    // Call visit(height, metres from the front, distance, dx, dz) for each ring reaching (x, z).
+    // Call visit(height, metres from the front, distance, dx, dz) for each live ring reaching (x, z),
+    // oldest first.
     template <class Visit>
     void VisitRings(float x, float z, float t, Visit&& visit) const;
+    void LayOutRings();
 
-    struct Term {
-        float kx, kz;  // wave vector, rad/m
-        float omega;   // rad/s
-        float amp, phase;
+    // Four lanes of floats: the waves and the rings are taken four at a time.
+    using Lanes = float __attribute__((vector_size(16)));
+    struct WaveLanes {
+        Lanes kx, kz;  // wave vector, rad/m
+        Lanes omega;   // rad/s
+        Lanes amp, phase;
+    };
+    struct RingLanes {
+        Lanes x, z, startTime;
+        float minX, maxX, minZ, maxZ;  // round the origins
     };
     std::vector<Wave> waves_;
-    std::vector<Term> terms_;
+    std::vector<WaveLanes> terms_;      // waves_ four to a block; unused lanes are flat
+    std::vector<RingLanes> ringLanes_;  // rings_ four to a block
     std::vector<WaterRing> rings_;
 };
 
