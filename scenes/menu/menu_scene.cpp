@@ -588,6 +588,7 @@ MenuScene& BuildMenuScene(const MenuOptions& o) {
     menu->loading = loading;
     // The level selection's play button loads the garage level the selection names.
     GameObject* levelLoading = BuildLoadingScreen(r);
+    levelLoading->AddComponent<HideBannerWhileShown>();
     auto* levelLoader = levelLoading->AddComponent<LaodingScene>();
     levelLoader->OnStart = true;
     levelLoader->LoadSceneName = std::string(scene_names::CarService);

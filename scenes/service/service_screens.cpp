@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/render/texture_painter.h"
+#include "engine/render/ui_draw_list.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_factory.h"
 #include "engine/ui/ui_kit.h"
@@ -64,7 +67,7 @@ Template ControlSettingsTemplate() {
                          "Drive with the pedals and arrows at the bottom of the screen (or W A S D and the "
                          "arrow keys). Stop in each yellow bay and wait for its task clock; keep clear of "
                          "the orange barrels.",
-                     .cardSize = {760, 380},
+                     .cardSize = {820, 440},
                      .buttons = {{.name = "OkButton", .text = "OK"}},
                      .shown = true}));
             Ref<GameObject> self(&root);
@@ -72,6 +75,20 @@ Template ControlSettingsTemplate() {
                 if (GameObject* g = self.Get()) Destroy(g);
             });
         }};
+}
+
+// The bonus button's padlock: grey shackle and body with a keyhole. Painted once per process, again
+// only if its texture went away.
+const Sprite* Padlock() {
+    static const Sprite* s = nullptr;
+    if (s && TextureRegistry::Get(s->texture)) return s;
+    TexturePainter p(40, 40);
+    const Color metal{0.82f, 0.84f, 0.88f, 1};
+    p.FillRing({20, 15}, 9, 4, metal);
+    p.FillRoundedRect({6, 16}, {34, 38}, 4, metal);
+    p.FillCircle({20, 26}, 3.5f, {0.2f, 0.21f, 0.24f, 1});
+    s = Sprite::FromImage(p.Take(), "Padlock");
+    return s;
 }
 
 // A lucky-level reward panel on a result card: the announcement, the bonus button with its lock and the
@@ -100,8 +117,8 @@ GameStatePanel* LuckyPanel(Transform* card, Transform* screen, bool levelClear, 
     bonus->SetInteractable(false);
     panel->ref_Bonus_btn = bonus;
     panel->ref_Locker = ui::Image(h, {.name = "Locker",
-                                      .sprite = kit::HudIconSprite(kit::HudIcon::Skull),
-                                      .color = {1, 1, 1, 0.7f},
+                                      .sprite = Padlock(),
+                                      .color = {1, 1, 1, 0.9f},
                                       .size = {40, 40},
                                       .pos = {250, 18}});
     ui::PopupParts c = ui::Popup(screen, Row({.name = "Congrats",
@@ -129,9 +146,11 @@ void BuildTaskPanels(ServiceScene& s, UIManager& m, Transform* r) {
                                 .text = "",
                                 .fontSize = 28,
                                 .fontStyle = FontStyle::Bold,
-                                .size = {760, 40},
+                                .size = {600, 40},
                                 .anchor = ui::kTopCentre,
-                                .pos = {0, -36}});
+                                .pos = {0, -36},
+                                .bestFit = true,
+                                .minSize = 18});
     m.gameTotalTask_txt = s.direction;
 
     Image* timer = ui::Panel(

@@ -107,6 +107,12 @@ protected:
 TEST_P(ServiceE2ETest, EasyLevelOneThroughItsBayToTheTally) {
     const int scoreBefore = Constant::GetTotalScore();
     ServiceScene& s = Load(1, 1);
+    // No one gets out in the hall, and the bar keeps only the cash beside the direction line.
+    const kit::InGameUI& hud = *s.hud.Get();
+    EXPECT_FALSE(hud.button(kit::HudButton::GetOut)->gameObject().activeInHierarchy());
+    EXPECT_FALSE(hud.healthText->gameObject().activeInHierarchy());
+    EXPECT_FALSE(hud.killsText->gameObject().activeInHierarchy());
+    EXPECT_TRUE(hud.cashText->gameObject().activeInHierarchy());
     CloseControlSettings(s);
     UIManager& ui = *s.ui.Get();
     ASSERT_EQ(s.plan.bays.size(), 1u);
