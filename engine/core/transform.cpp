@@ -66,10 +66,15 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 }
 
 void Transform::SetAsLastSibling() {
+    if (parent_) SetSiblingIndex(parent_->childCount() - 1);
+}
+
+void Transform::SetSiblingIndex(int index) {
     if (!parent_) return;
     auto& sib = parent_->children_;
     sib.erase(std::find(sib.begin(), sib.end(), this));
-    sib.push_back(this);
+    const auto at = static_cast<std::ptrdiff_t>(std::clamp(index, 0, static_cast<int>(sib.size())));
+    sib.insert(sib.begin() + at, this);
 }
 
 int Transform::GetSiblingIndex() const {

@@ -51,8 +51,13 @@ public:
     void SetParent(Transform* parent, bool worldPositionStays = true);
     // Return true when `t` is this transform or one of its ancestors.
     bool IsChildOf(const Transform& t) const;
-    // Move this transform to the end of its parent's children.
+    // Move this transform to the end of its parent's children (UI: drawn last, over its siblings).
     void SetAsLastSibling();
+    // Move this transform to the front of its parent's children (UI: drawn first, beneath its siblings).
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    // Move this transform to place `index` among its parent's children, clamped to 0..childCount()-1;
+    // the others keep their order. No effect without a parent.
+    void SetSiblingIndex(int index);
     int GetSiblingIndex() const;
 
     // Local values.

@@ -18,6 +18,9 @@ void EnemyLocator::Awake() {
     GameObject* copy = Instantiate(healthPanel, &c->transform());
     if (!copy) return;
     copy->SetName("EnemyHealthBar");
+    // A bar belongs to the world behind the HUD: first on the canvas, so the controls, the objective
+    // panel and every pop-up made before or after it draw over it.
+    copy->transform().SetAsFirstSibling();
     HP = copy;
     if (Transform* bar = copy->transform().Find("Bar"))
         if (auto* img = bar->gameObject().GetComponent<Image>()) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "support/engine_fixture.h"
@@ -124,6 +126,33 @@ TEST_F(TransformTest, ALayerChangeIsReportedAndTheSameLayerIsNot) {
     go.SetLayer(5);
     EXPECT_EQ(tally.Of(*mid), 1);
     EXPECT_EQ(tally.Of(*leaf), 0) << "a layer is the object's own";
+}
+
+// Sibling moves keep the others' order and clamp the place asked for; a root stays as it is.
+TEST_F(TransformTest, SiblingMovesKeepTheOthersInOrderAndClamp) {
+    Transform* third = &CreateGameObject("Third", root)->transform();  // Mid, Side, Third
+    struct Move {
+        const char* what;
+        void (*move)(Transform&);
+        std::vector<std::string> order;  // after moving Third
+    };
+    const Move moves[] = {
+        {"first", [](Transform& t) { t.SetAsFirstSibling(); }, {"Third", "Mid", "Side"}},
+        {"index 1", [](Transform& t) { t.SetSiblingIndex(1); }, {"Mid", "Third", "Side"}},
+        {"last", [](Transform& t) { t.SetAsLastSibling(); }, {"Mid", "Side", "Third"}},
+        {"below 0", [](Transform& t) { t.SetSiblingIndex(-4); }, {"Third", "Mid", "Side"}},
+        {"past the end", [](Transform& t) { t.SetSiblingIndex(9); }, {"Mid", "Side", "Third"}},
+    };
+    for (const Move& m : moves) {
+        third->SetAsLastSibling();
+        m.move(*third);
+        std::vector<std::string> names;
+        for (Transform* c : root->children()) names.push_back(c->gameObject().name());
+        EXPECT_EQ(names, m.order) << m.what;
+    }
+    root->SetSiblingIndex(3);
+    EXPECT_EQ(root->GetSiblingIndex(), 0);
+    EXPECT_EQ(root->parent(), nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
+#include "engine/render/ui_draw_list.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
@@ -132,6 +133,22 @@ TEST_F(EnemyLocatorTest, TheBarGoesWithItsCharacter) {
     Destroy(e->gameObject());
     Frames(2);
     EXPECT_FALSE(copy);
+}
+
+// A bar is part of the world behind the HUD: it draws beneath the controls made before it and the
+// pop-ups made after it, whatever order the canvas's children came in.
+TEST_F(EnemyLocatorTest, TheBarDrawsBeneathTheHudAndLaterPanels) {
+    const Color hudColour(1, 0, 0, 1), popUpColour(0, 0, 1, 1);
+    ui::Image(&canvas->transform(), {.name = "Hud", .color = hudColour, .size = {1280, 720}});
+    EnemyLocator* e = Character({0, 0, 10}, true);
+    Frames(1);
+    ui::Image(&canvas->transform(), {.name = "PopUp", .color = popUpColour, .size = {200, 200}});
+    Frames(1);
+    ASSERT_TRUE(e->HP->activeInHierarchy());
+    const std::vector<UiQuad>& quads = UiDrawList::Frame().quads;
+    ASSERT_GE(quads.size(), 3u) << "the bar, the HUD and the pop-up";
+    EXPECT_EQ(quads[quads.size() - 2].color, hudColour);
+    EXPECT_EQ(quads.back().color, popUpColour);
 }
 
 struct PlaceCase {
