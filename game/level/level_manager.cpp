@@ -31,6 +31,11 @@ void Show(const Ref<GameObject>& r, bool on) {
     if (GameObject* go = r.Get()) go->SetActive(on);
 }
 
+bool IsShowing(const Ref<GameObject>& r) {
+    const GameObject* go = r.Get();
+    return go && go->activeSelf();
+}
+
 // Byte length of the UTF-8 sequence that starts with `lead` (1 for a stray continuation byte).
 size_t Utf8Length(unsigned char lead) {
     if (lead >= 0xF0) return 4;
@@ -116,7 +121,7 @@ void LevelManager::Update() {
     const bool offerAllowed = roaming && Prefs::GetString(prefs_keys::RemoveAds) == "false";
     if (adsTimer >= 0 && offerAllowed) {
         adsTimer -= dt;
-    } else if (adsTimer <= 1 && offerAllowed) {
+    } else if (adsTimer <= 1 && offerAllowed && (IsShowing(removeAdsPanel) || !PanelShowing())) {
         Show(removeAdsPanel, true);
         FreezeVehicle();
     }
@@ -125,7 +130,7 @@ void LevelManager::Update() {
     if (achievementTimer > 0 && roaming) {
         achievementTimer -= dt;
     } else if (GameObject* popup = achievementPopupPanel.Get();
-               achievementTimer <= 1 && roaming && popup && !popup->activeSelf()) {
+               achievementTimer <= 1 && roaming && popup && !popup->activeSelf() && !PanelShowing()) {
         popup->SetActive(true);
         if (!achievementMsg.empty())
             SetText(achievementTxt, achievementMsg[static_cast<size_t>(PickIndex(achievementMsg.size()))]);
@@ -410,13 +415,28 @@ void LevelManager::PopupResume() {
 // ---- helpers ----
 
 void LevelManager::FreezeVehicle() {
-    if (GameObject* v = tempVehicle.Get())
-        if (auto* rb = v->GetComponent<Rigidbody>()) rb->SetIsKinematic(true);
+    GameObject* v = tempVehicle.Get();
+    if (!v) return;
+    if (auto* rb = v->GetComponent<Rigidbody>()) rb->SetIsKinematic(true);
+    if (std::none_of(frozen_.begin(), frozen_.end(), [v](const Ref<GameObject>& f) { return f.Get() == v; }))
+        frozen_.emplace_back(v);
 }
 
 void LevelManager::UnfreezeVehicle() {
+    // The player may walk to another door while a panel is up: the car left behind must not stay
+    // frozen for good.
+    for (const Ref<GameObject>& f : frozen_)
+        if (GameObject* v = f.Get(); v && v != tempVehicle.Get())
+            if (auto* rb = v->GetComponent<Rigidbody>()) rb->SetIsKinematic(false);
+    frozen_.clear();
     if (GameObject* v = tempVehicle.Get())
         if (auto* rb = v->GetComponent<Rigidbody>()) rb->SetIsKinematic(false);
+}
+
+bool LevelManager::PanelShowing() const {
+    return isPause || IsShowing(pausePanel) || IsShowing(removeAdsPanel) ||
+           IsShowing(achievementPopupPanel) || IsShowing(gameOverObj) || IsShowing(gameOverObj1) ||
+           IsShowing(levelCompleteObj) || IsShowing(playerKilledObj);
 }
 
 void LevelManager::ShowCivilianKillImage() {

@@ -179,9 +179,14 @@ public:
     void deactivated();
 
     // ---- helpers other components use ----
-    // Make the vehicle at hand kinematic (frozen) or physical again; nothing without one.
+    // Make the vehicle at hand kinematic (frozen) or physical again; nothing without one. Unfreezing
+    // also lets go of every vehicle frozen since the last unfreeze, though the player has since stood at
+    // another's door.
     void FreezeVehicle();
     void UnfreezeVehicle();
+    // Return true while a screen that holds the play is up: the pause, a result screen or a timed
+    // offer. The timed offers wait for a clear screen, so they come one at a time.
+    bool PanelShowing() const;
     // Show the civilian-kill warning for kCivilianKillWarningTime; each new run-over restarts that time.
     void ShowCivilianKillImage();
     // Ask for the civilian-kill warning to be hidden 3 s from now, unless a hide is already pending.
@@ -221,6 +226,7 @@ private:
     void UpdateHud();
 
     RoutineHandle typewriter_;
+    std::vector<Ref<GameObject>> frozen_;  // frozen by FreezeVehicle since the last unfreeze
 };
 
 }  // namespace sky

@@ -173,7 +173,13 @@ void LevelControls::ReadKeyboard() {
     }
     LevelManager* lm = level.Get();
     if (!lm) return;
-    if (Input::GetKeyDown(KeyCode::Escape)) lm->isPause ? lm->ResumeButton() : lm->PauseButton();
+    // Escape stands in for the HUD's pause button, which a screen already up covers.
+    if (Input::GetKeyDown(KeyCode::Escape)) {
+        if (lm->isPause)
+            lm->ResumeButton();
+        else if (!lm->PanelShowing())
+            lm->PauseButton();
+    }
     // Return confirms the objective once its OK button shows, as a click on it would.
     if (Input::GetKeyDown(KeyCode::Return) && lm->okbutton && lm->okbutton->activeInHierarchy()) lm->Done();
 }

@@ -1,6 +1,7 @@
 // The level controller: level start, the per-frame rules, the screens, the offers and the events.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -367,6 +368,7 @@ TEST_F(LevelManagerTest, AcceptedOfferGrantsTheAdFreeModeThroughTheRewardedVideo
 TEST_F(LevelManagerTest, DeclinedOfferComesBackAfterAnotherPeriod) {
     GameObject* car = MakeVehicle();
     level->tempVehicle = car;
+    level->achievementTimer = 1e4f;  // its pop-up would hold the offer back
     Prefs::SetString(keys::RemoveAds, "false");
     level->adsTimer = 0.01f;
     Frames(2);
@@ -404,6 +406,66 @@ TEST_F(LevelManagerTest, AchievementPopUpShowsOneOfTheFiveMessagesAndComesBackAf
     EXPECT_FALSE(Active(level->achievementPopupPanel));
     Seconds(1.1f);
     EXPECT_TRUE(Active(level->achievementPopupPanel));
+}
+
+// The two timed offers never stack: each waits while the pause or the other offer is up, and comes as
+// soon as the screen is clear.
+TEST_F(LevelManagerTest, ATimedOfferWaitsForAClearScreen) {
+    Prefs::SetString(keys::RemoveAds, "false");
+    LevelManager& l = *level;
+    const auto pause = [&] { l.PauseButton(); };
+    const auto resume = [&] { l.ResumeButton(); };
+    struct Case {
+        const char* what;
+        bool achievementWaits;  // else the remove-ads offer waits
+        std::function<void()> block, clear;
+    };
+    const Case cases[] = {
+        {"achievement under the pause", true, pause, resume},
+        {"remove-ads under the pause", false, pause, resume},
+        {"achievement after the remove-ads offer", true,
+         [&] {
+             l.adsTimer = 0.01f;
+             Frames(2);
+         },
+         [&] { l.RemoveAdsNo(); }},
+        {"remove-ads after the achievement", false,
+         [&] {
+             l.achievementTimer = 0.01f;
+             Frames(2);
+         },
+         [&] { l.PopupResume(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        l.adsTimer = l.achievementTimer = 1e4f;
+        c.block();
+        (c.achievementWaits ? l.achievementTimer : l.adsTimer) = 0.01f;
+        const Ref<GameObject>& waiting = c.achievementWaits ? l.achievementPopupPanel : l.removeAdsPanel;
+        Seconds(2.f);
+        EXPECT_FALSE(Active(waiting)) << "it waits";
+        c.clear();
+        Frames(2);
+        EXPECT_TRUE(Active(waiting)) << "it comes once the screen is clear";
+        EXPECT_FALSE(Active(c.achievementWaits ? l.removeAdsPanel : l.achievementPopupPanel));
+        EXPECT_FALSE(Active(l.pausePanel));
+        c.achievementWaits ? l.PopupResume() : l.RemoveAdsNo();
+    }
+}
+
+// A car left under an offer while the player walks to another's door is let go with the offer.
+TEST_F(LevelManagerTest, ClosingAnOfferLetsGoOfEveryVehicleItFroze) {
+    GameObject* car = MakeVehicle("Car");
+    GameObject* boat = MakeVehicle("Boat");
+    level->tempVehicle = car;
+    level->achievementTimer = 0.01f;
+    Frames(2);
+    ASSERT_TRUE(Active(level->achievementPopupPanel));
+    ASSERT_TRUE(Frozen(car));
+    level->tempVehicle = boat;
+    level->PopupResume();
+    EXPECT_FALSE(Frozen(car));
+    EXPECT_FALSE(Frozen(boat));
 }
 
 TEST_F(LevelManagerTest, HudShowsHealthKillsAndCash) {

@@ -628,23 +628,22 @@ TEST_F(LevelE2ETest, TimedOffersComeWhileRoamingAndTheirButtonsCloseThem) {
     Frames(1);
     EXPECT_FALSE(level->achievementPopupPanel->activeSelf());
 
-    // Four minutes in, the remove-ads offer; declining closes it for another four.
-    ASSERT_TRUE(RunUntil([&] { return level->removeAdsPanel->activeSelf(); }, 125.f));
-    EXPECT_GT(Time::time(), 239.f);
-    // The second achievement comes at the same time and sits on top, and closing it brings an
-    // interstitial that can be closed after five seconds: a player gets through both first.
-    Button* no = ScreenButton("RemoveAdsPanel", "NoButton");
-    ASSERT_NE(no, nullptr);
-    ASSERT_TRUE(level->achievementPopupPanel->activeSelf());
-    EXPECT_FALSE(test::Click(*no, [this](int n) { Frames(n); }));
-    EXPECT_TRUE(level->removeAdsPanel->activeSelf()) << "a tap on the covered button reached it";
+    // The second achievement comes a hundred seconds later and is still up at four minutes, when the
+    // remove-ads offer is due: the offer waits, never over another pop-up.
+    ASSERT_TRUE(RunUntil([&] { return level->achievementPopupPanel->activeSelf(); }, 105.f));
+    Seconds(245.f - Time::time());
+    EXPECT_LT(level->adsTimer, 0.f) << "the offer is due";
+    EXPECT_FALSE(level->removeAdsPanel->activeSelf());
+    // Closing the achievement brings an interstitial that can be closed after five seconds; the offer
+    // comes alone once the pop-up has gone, and declining closes it for another four minutes.
     Click(ScreenButton("AchievementPopup", "OkButton"));
     GameObject* ads = FindGameObject("HouseAds");
     Transform* close = ads ? ads->transform().FindDeep("Close") : nullptr;
     ASSERT_NE(close, nullptr);
-    EXPECT_FALSE(test::IsTopMostAt(test::ScreenCentreOf(*no), no->gameObject()));
     Seconds(5.1f);
     Click(close->gameObject().GetComponent<Button>());
+    ASSERT_TRUE(level->removeAdsPanel->activeSelf());
+    EXPECT_FALSE(level->achievementPopupPanel->activeSelf());
     Click(ScreenButton("RemoveAdsPanel", "NoButton"));
     Frames(1);
     EXPECT_FALSE(level->removeAdsPanel->activeSelf());
