@@ -115,6 +115,7 @@ void BuildPause(LevelScreens& s, Transform* root) {
                {.name = "HomeButton", .text = w.cancel, .style = ui::Style::Secondary, .pos = {250, -112}}},
               {760, 360});
     s.pausePanel = m.root;
+    m.root->AddComponent<PauseGameUI>();  // the mini-map steps aside while paused
     s.resume = m.buttons[0];
     s.restart = m.buttons[1];
     s.home = m.buttons[2];
@@ -133,6 +134,7 @@ void BuildResults(LevelScreens& s, Transform* root) {
     Transform* card = &complete.card->transform();
     ui::Image(card, {.name = "Coin", .sprite = sprites::Coin(), .size = {56, 56}, .pos = {0, -40}});
     s.levelComplete = complete.root;
+    complete.root->AddComponent<GameCompleteUI>();  // the mini-map steps aside while it shows
     s.levelCompleteOk = ui::Button(card, {.name = "OkButton", .text = t.levelComplete.ok, .pos = {0, -128}});
 
     ui::PopupParts failed = Result("GameOverPanel", root, t.gameOver, kColors.red);

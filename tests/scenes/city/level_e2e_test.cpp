@@ -202,6 +202,7 @@ TEST_F(LevelE2ETest, WalkIntoTheRampageMarkerRampageToTheSeventhKillAndPlayItAga
     EXPECT_EQ(level->levelState, LevelState::RampageStart) << "the rampage completes 3 s after the seventh";
     ASSERT_TRUE(RunUntil([&] { return level->levelState == LevelState::Complete; }, 1.f));
     EXPECT_TRUE(level->levelCompleteObj->activeSelf());
+    EXPECT_FALSE(Hud().miniMapShown()) << "the level-complete screen hides the mini-map";
     EXPECT_EQ(Constant::GetTotalCash(), cash + 1000);
     EXPECT_FALSE(Hud().rampageKillImage->activeSelf());
     EXPECT_FALSE(Hud().killCivilians->activeSelf());
@@ -212,6 +213,7 @@ TEST_F(LevelE2ETest, WalkIntoTheRampageMarkerRampageToTheSeventhKillAndPlayItAga
     Click(ScreenButton("LevelCompletePanel", "OkButton"));
     Frames(2);
     EXPECT_EQ(level->levelState, LevelState::Default);
+    EXPECT_TRUE(Hud().miniMapShown());
     EXPECT_EQ(RenderSettings::skybox, scene->skies().normal);
 
     // And it can be played again.
@@ -479,10 +481,12 @@ TEST_F(LevelE2ETest, KeyboardDrivesTheSharedInputOnlyWhileKeysChange) {
     Tap(KeyCode::Escape);
     EXPECT_TRUE(level->isPause);
     EXPECT_TRUE(level->pausePanel->activeSelf());
+    EXPECT_FALSE(Hud().miniMapShown()) << "the pause screen hides the mini-map";
     EXPECT_EQ(Time::timeScale(), 1.f);
     Tap(KeyCode::Escape);
     EXPECT_FALSE(level->isPause);
     EXPECT_FALSE(level->pausePanel->activeSelf());
+    EXPECT_TRUE(Hud().miniMapShown());
 }
 
 TEST_F(LevelE2ETest, GetInAwayFromAnyDoorLapsesAndGivesTheLockoutBack) {
