@@ -24,6 +24,7 @@ void RegisterScenes() {
 
 std::vector<std::string> SceneNames() {
     std::vector<std::string> names;
+    names.reserve(static_cast<size_t>(sky::SceneManager::sceneCountInBuildSettings()));
     for (int i = 0; i < sky::SceneManager::sceneCountInBuildSettings(); ++i)
         names.push_back(sky::SceneManager::GetSceneByBuildIndex(i).name);
     return names;

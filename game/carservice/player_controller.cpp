@@ -70,13 +70,11 @@ void PlayerController::OnTriggerEnter(Collider& other) {
         if (ui) ui->TaskTimerShow();
         StopCar();
         followCounter = 1;
-    } else if (name == names::YellowRing_Washing) {
-        if (ui) ui->TaskTimerShow();
-        StopCar();
     } else if (name == names::YellowRing_Lifter) {
         if (ui) ui->TaskTimerShow();
         Freeze(true);
-    } else if (name == names::YellowRing_Oil || name == names::YellowRing_Engine) {
+    } else if (name == names::YellowRing_Washing || name == names::YellowRing_Oil ||
+               name == names::YellowRing_Engine) {
         if (ui) ui->TaskTimerShow();
         StopCar();
     }
