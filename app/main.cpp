@@ -16,6 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_manager.h"
 #include "engine/store/prefs.h"
+#include "game/crosspromo/more_games_settings.h"
 #include "kit/ads/ad_sdk_host.h"
 #include "kit/ads/house_ads_network.h"
 
@@ -204,8 +205,13 @@ int main(int argc, char** argv) {
     sky::InstallHouseAds(HouseAdsFor(o));
     // Only a player's own run may start a browser or store app; tests and bots record the address.
     sky::Application::SetLaunchExternal(!o.headless);
-    app::RegisterScenes();
     const std::string dataDir = o.dataDir.empty() ? sky::Prefs::DefaultDataDir().string() : o.dataDir;
+    // The catalogue is fetched once a run, by the first menu. Runs with an end (tests, bots, pictures)
+    // stay offline unless given an address: the kept or the shipped catalogue serves them.
+    const bool playersRun = !o.headless && !o.frames && o.screenshot.empty();
+    app::RegisterScenes(
+        o.catalogue.value_or(playersRun ? std::string(sky::more_games_settings::kCatalogueUrl) : ""),
+        dataDir);
     sky::Prefs::Open(dataDir);
 
     if (!o.scene.empty()) {

@@ -39,6 +39,8 @@ std::string Usage(const std::vector<std::string>& scenes) {
            "  --screenshot FILE  write a PNG of the last frame (needs a window)\n"
            "  --size WxH         window size, from 320x240 to 7680x4320 (default 1280x720)\n"
            "  --verbose          also print the developer's debug lines\n"
+           "  --catalogue URL    address of the more-games catalogue, \"\" for none (default: the studio's;\n"
+           "                     runs with --headless, --frames or --screenshot download nothing)\n"
            "  --help             this text\n";
 }
 
@@ -85,6 +87,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--scene") {
             if (!value(v)) return std::nullopt;
             o.scene = v;
+        } else if (a == "--catalogue") {
+            if (!value(v)) return std::nullopt;
+            o.catalogue = std::string(v);
         } else if (a == "--screenshot") {
             if (!value(v)) return std::nullopt;
             o.screenshot = v;

@@ -10,14 +10,15 @@ namespace app {
 struct Options {
     bool headless = false;
     bool help = false;
-    bool verbose = false;            // the developer's debug lines in the terminal too
-    std::optional<long> frames;      // run this many frames, then quit
-    std::optional<uint32_t> seed;    // also the house ads' seed
-    bool adsTest = false;            // the house ads in test mode
-    std::string dataDir;             // empty: the user's data folder
-    std::string scene;               // empty: the first registered scene
-    std::string screenshot;          // PNG written after the last frame
-    int width = 1280, height = 720;  // within the bounds below
+    bool verbose = false;                  // the developer's debug lines in the terminal too
+    std::optional<long> frames;            // run this many frames, then quit
+    std::optional<uint32_t> seed;          // also the house ads' seed
+    bool adsTest = false;                  // the house ads in test mode
+    std::string dataDir;                   // empty: the user's data folder
+    std::string scene;                     // empty: the first registered scene
+    std::string screenshot;                // PNG written after the last frame
+    std::optional<std::string> catalogue;  // the more-games catalogue's address; "" stays offline
+    int width = 1280, height = 720;        // within the bounds below
 };
 
 inline constexpr int kMinWidth = 320, kMinHeight = 240;

@@ -11,10 +11,12 @@
 
 namespace app {
 
-void RegisterScenes() {
+void RegisterScenes(const std::string& catalogueUrl, const std::string& dataDir) {
     // Build order: the first scene is where the game starts.
     sky::splash_scene::RegisterSplashScene();  // "Splash", then "MainMenu" after 6 s or a tap
-    sky::menu::RegisterMenuScene();            // "MainMenu"
+    sky::menu::MenuOptions menu;
+    menu.moreGames = {.url = catalogueUrl, .cacheFolder = dataDir};
+    sky::menu::RegisterMenuScene(menu);  // "MainMenu"
     sky::city::RegisterCityScene(
         sky::city::GameplayCityOptions());  // "Gameplay", the open city and its level
     sky::service::RegisterServiceScene();   // "CarService", the garage levels of the mission modes

@@ -79,7 +79,7 @@ skyline_module(game/rewards    PUBLIC engine/audio engine/core
 
 skyline_module(game/crosspromo PUBLIC engine/core engine/render
                                PRIVATE engine/net engine/render engine/ui engine/xml game/ads kit/tween
-                               TESTS engine/net engine/render engine/ui game/ads kit/ads)
+                               TESTS engine/input engine/net engine/render engine/ui game/ads kit/ads)
 
 skyline_module(scenes/showcase PUBLIC engine/core engine/render engine/ui game/ui PRIVATE game/cameras
                                TESTS engine/input)
@@ -92,10 +92,10 @@ skyline_module(scenes/city     PUBLIC engine/core engine/render kit/core
 
 skyline_module(scenes/menu     PUBLIC engine/core engine/ui
                                PRIVATE engine/audio engine/input engine/render engine/store game/ads
-                                       game/audio game/cameras game/core game/level game/missions game/rewards game/ui
-                                       game/vehicles kit/tween
-                               TESTS engine/input engine/render game/carservice game/missions game/ui game/vehicles kit/ads kit/hud
-                                     kit/tween scenes/city
+                                       game/audio game/cameras game/core game/crosspromo game/level game/missions
+                                       game/rewards game/ui game/vehicles kit/tween
+                               TESTS engine/input engine/render game/carservice game/crosspromo game/missions game/ui
+                                     game/vehicles kit/ads kit/hud kit/tween scenes/city
                                      scenes/service scenes/splash)
 skyline_module(scenes/splash   PUBLIC engine/core
                                PRIVATE engine/audio engine/ui game/ui kit/tween scenes/menu
@@ -108,6 +108,6 @@ skyline_module(scenes/service  PUBLIC engine/core game/core
                                TESTS engine/input engine/nav engine/physics engine/store engine/ui game/carservice
                                      game/core game/level game/missions game/ui kit/hud kit/vehicles)
 
-skyline_module(app             PRIVATE engine/audio engine/backends engine/core engine/store kit/ads scenes/city
-                                       scenes/menu scenes/service scenes/showcase scenes/splash
+skyline_module(app             PRIVATE engine/audio engine/backends engine/core engine/store game/crosspromo kit/ads
+                                       scenes/city scenes/menu scenes/service scenes/showcase scenes/splash
                                TESTS engine/input engine/render SDL2::SDL2)

@@ -45,7 +45,8 @@ void MoreGameData::Awake() {
 void MoreGameData::Start() {
     if (duplicate_) return;
     LoadOffline();
-    StartRoutine(ReadCatalogue());
+    // No address: this run stays offline on the kept or the shipped catalogue.
+    if (!URL.empty()) StartRoutine(ReadCatalogue());
 }
 
 void MoreGameData::OnDestroy() { Instance.Release(*this); }
@@ -201,26 +202,32 @@ GameObject* MoreGameData::ShowPopUp(const Template& top, const Template& bottom)
 }
 
 void MoreGameData::ShowMoreGamesInterstitial() {
-    if (IsIntertitial) return;
+    // A pop-up destroyed with its canvas (a scene unload) ended its request: otherwise the flag would
+    // stay set and no later show would do anything.
+    if (IsIntertitial && !(interstitialShown_ && !tempInterstitial)) return;
     IsIntertitial = true;
     if (tempInterstitial) return;
     tempInterstitial = ShowPopUp(InterstitialTop, InterstitialBottom);
+    interstitialShown_ = static_cast<bool>(tempInterstitial);
 }
 
 void MoreGameData::HideMoreGamesInterstitial() {
     IsIntertitial = false;
+    interstitialShown_ = false;
     HidePopUp(tempInterstitial);
 }
 
 void MoreGameData::ShowMoreGamesBanner() {
-    if (IsBanner) return;
+    if (IsBanner && !(bannerShown_ && !tempBanner)) return;  // as the full-screen one
     IsBanner = true;
     if (tempBanner || tempInterstitial) return;
     tempBanner = ShowPopUp(BannerTop, BannerBottom);
+    bannerShown_ = static_cast<bool>(tempBanner);
 }
 
 void MoreGameData::HideMoreGamesBanner() {
     IsBanner = false;
+    bannerShown_ = false;
     HidePopUp(tempBanner);
 }
 

@@ -42,7 +42,7 @@ public:
     enum class Source : uint8_t { None, BuiltIn, Cache, Download };
 
     // Scene set-up and catalogue state, in declaration order.
-    std::string URL{more_games_settings::kCatalogueUrl};
+    std::string URL{more_games_settings::kCatalogueUrl};  // empty: no download, this run stays offline
     std::string AccountTitle{more_games_settings::kAccountTitle};
     std::vector<std::string> GameIcon, PlayStoreLink, GameName, RattingNum;
     std::vector<const Sprite*> Icons;              // nullptr until the slot's icon arrives
@@ -101,6 +101,8 @@ private:
     Source source_ = Source::None;
     uint32_t generation_ = 0;  // bumped when the arrays are replaced; late icons of older ones are dropped
     bool duplicate_ = false;
+    // A pop-up was placed for the current request; with it gone the request is over.
+    bool interstitialShown_ = false, bannerShown_ = false;
 };
 
 }  // namespace sky

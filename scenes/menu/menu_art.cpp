@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/shape_distance.h"
 #include "engine/render/texture_painter.h"
 #include "engine/render/ui_draw_list.h"
 
@@ -99,6 +100,21 @@ const std::array<const Sprite*, 4>& LevelButtonLooks() {
             Sprite::FromImage(PaintLevelButton({0.30f, 0.32f, 0.38f, 1}, true), "LevelLocked"),
         };
     return looks;
+}
+
+const Sprite* StarRowPicture() {
+    static const Sprite* s = nullptr;
+    if (Gone(s)) {
+        constexpr int kCell = 64;
+        const shape::Star star(0.92f, 0.4f);
+        TexturePainter p(kCell * 5, kCell);
+        for (int i = 0; i < 5; ++i)
+            p.Shade(PixelRect{i * kCell, 0, kCell, kCell}, Sampling::Edges4x4, [&star](Vector2 q) {
+                return star.Contains(q + Vector2(0, 0.06f)) ? Color(1, 1, 1, 1) : Color(1, 1, 1, 0);
+            });
+        s = Sprite::FromImage(p.Take(), "StarRow");
+    }
+    return s;
 }
 
 const Sprite* TaskIcon() {

@@ -15,5 +15,7 @@ const std::array<const Sprite*, 4>& LevelButtonLooks();
 inline constexpr Vector2 kLevelButtonSize{150, 104};
 // A small task icon (a clipboard tick) for the level's row of tasks.
 const Sprite* TaskIcon();
+// Five white stars in a row (5:1), for a rating drawn as a horizontal fill.
+const Sprite* StarRowPicture();
 
 }  // namespace sky::menu

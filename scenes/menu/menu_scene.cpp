@@ -598,6 +598,7 @@ MenuScene& BuildMenuScene(const MenuOptions& o) {
     levelLoading->SetActive(false);
     m.levelLoading = levelLoading;
     if (LevelSelection* ls = m.levelSelection.Get()) ls->Loading = levelLoading;
+    BuildMoreGames(m, &m.mainPanel->transform(), {loading, levelLoading}, o.moreGames);
 
     BuildGarage(m, &safe.transform());
     if (o.onBuilt) o.onBuilt(m);

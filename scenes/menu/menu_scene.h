@@ -16,12 +16,15 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/ref.h"
+#include "scenes/menu/more_games_menu.h"
 
 namespace sky {
 class AdsManager;
 class Button;
 class LevelSelection;
 class MainMenuScript;
+class MoreGameData;
+class MoreGames_MainMenu;
 class SoundController;
 class Text;
 class UIController;
@@ -40,9 +43,11 @@ struct MenuScene {
 
     Ref<GameObject> mainPanel, settingPanel, quitPanel, privacyPanel, selectionPanel;
     Ref<GameObject> modePanel, levelPanel, loading;
-    Ref<GameObject> levelLoading;  // the level selection's: it loads the garage level
-    Ref<GameObject> garage;        // empty until its screen exists
-    Ref<GameObject> dailyBonus;    // the daily-bonus pop-up
+    Ref<GameObject> levelLoading;           // the level selection's: it loads the garage level
+    Ref<GameObject> garage;                 // empty until its screen exists
+    Ref<GameObject> dailyBonus;             // the daily-bonus pop-up
+    Ref<MoreGameData> moreGamesData;        // the run's catalogue (made by the first menu)
+    Ref<MoreGames_MainMenu> moreGamesList;  // the main panel's list
 
     // The main panel's buttons.
     Ref<Button> play, missions, settings, rateUs, privacy, removeAds, moreGames, quit;
@@ -63,6 +68,7 @@ struct MenuScene {
 
 struct MenuOptions {
     Template storeUI, freeCash;               // UIController's pop-ups
+    MoreGamesSource moreGames;                // by default offline and kept nowhere
     std::function<void(MenuScene&)> onBuilt;  // inside the build, before anything wakes
 };
 

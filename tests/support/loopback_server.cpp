@@ -112,6 +112,7 @@ void LoopbackServer::Serve(int fd) {
         else
             reply = {.status = 404, .body = "not here"};
     }
+    while (reply.gate && !*reply.gate && !stop_) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " X\r\nConnection: close\r\n";
     if (!reply.location.empty()) head += "Location: " + reply.location + "\r\n";
     if (reply.kind == Body::Whole)

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -23,6 +24,8 @@ public:
         Body kind = Body::Whole;
         std::string location{};    // a Location header (redirects)
         long declaredLength = -1;  // a Content-Length to claim instead of the body's own
+        // When set, the answer waits until the test sets it true (a late reply, at the test's moment).
+        std::shared_ptr<std::atomic<bool>> gate{};
     };
 
     LoopbackServer();

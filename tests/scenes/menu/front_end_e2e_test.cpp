@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/application.h"
 #include "engine/core/scene_manager.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/image.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/text.h"
 #include "game/carservice/ui_manager.h"
 #include "game/core/prefs_keys.h"
+#include "game/crosspromo/more_games_panels.h"
 #include "game/missions/level_selection.h"
 #include "game/ui/main_menu_script.h"
 #include "game/ui/pop_ups.h"
@@ -128,6 +130,51 @@ TEST_F(FrontEndE2ETest, SplashMenuModeLevelLoadingGarageAndHomeAgain) {
     EXPECT_EQ(again.mainMenu->cashTxt->text, "1234");
     EXPECT_EQ(UIController::SelectedMissionMode, 2) << "the choice outlives the scenes";
     EXPECT_EQ(Prefs::GetString(prefs_keys::RemoveAds), "false");
+}
+
+// The menu's more-games list slides its games; each loading screen promotes one of them over its bar and
+// closes the promotion with it, so the next visit shows one again.
+TEST_F(FrontEndE2ETest, TheMenuListsMoreGamesAndEveryLoadingScreenPromotesOne) {
+    ASSERT_TRUE(engine->LoadSceneNow(1));
+    ASSERT_EQ(Active(), "MainMenu");
+    Frames(2);
+    if (PopUp* policy = FindObjectOfType<PopUp>()) policy->BackBtn();
+    const Ref<MoreGameData> data = menu::MenuScene::Current().moreGamesData;
+    ASSERT_TRUE(data);
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit);
+        menu::MenuScene& m = menu::MenuScene::Current();
+        EXPECT_EQ(m.moreGamesData.Get(), data.Get()) << "one catalogue a run";
+        MoreGames_MainMenu& list = *m.moreGamesList;
+        ASSERT_TRUE(FramesUntil([&] { return list.currentGame.Get() != nullptr; }));
+        EXPECT_EQ(list.gamesList.size(), static_cast<size_t>(data->count));
+        EXPECT_TRUE(list.GetComponent<Image>()->enabled());
+        Frames(40);  // slid in
+        MoreGamesList& shown = *list.currentGame;
+        EXPECT_EQ(shown.title->text, shown.myData->name);
+        Click(shown.Download.Get());
+        EXPECT_EQ(Application::lastOpenedURL(), shown.myData->path);
+
+        Click(m.missions.Get());
+        Click(m.easy.Get());
+        Frames(40);
+        // The daily bonus may greet the day's first visit.
+        if (m.dailyBonus->activeInHierarchy()) Click(ButtonNamed(*m.dailyBonus, "CloseButton"));
+        Click(m.levels[0].Get());
+        Click(m.levelPlay.Get());
+        ASSERT_TRUE(m.levelLoading->activeInHierarchy());
+        ASSERT_TRUE(data->tempInterstitial);
+        auto* promo = data->tempInterstitial->GetComponent<MoreGames_Loading>();
+        ASSERT_TRUE(FramesUntil([&] { return promo->myData.has_value(); }));
+        EXPECT_EQ(promo->title->text, data->GameName[static_cast<size_t>(data->gameIndex)]);
+        EXPECT_TRUE(test::IsTopMostAt(test::ScreenCentreOf(*promo->download), promo->download->gameObject()));
+        for (int i = 0; i < 100000 && Active() == "MainMenu"; ++i) Frames(1);
+        ASSERT_EQ(Active(), "CarService");
+        EXPECT_FALSE(data->IsIntertitial);
+        EXPECT_FALSE(data->tempInterstitial);
+        engine->LoadSceneNow(1);
+        Frames(2);
+    }
 }
 
 }  // namespace

@@ -87,6 +87,7 @@ TEST_F(MenuSceneTest, EveryPanelFitsFrom16By9To20By9) {
                     m->quit, m->freeCash, m->store, m->garageButton, m->dailyBonusButton});
         main.push_back(test::PieceOf(m->mainPanel->transform().FindDeep("Wallet")->gameObject()));
         main.push_back(test::PieceOf(m->mainPanel->transform().FindDeep("Title")->gameObject()));
+        main.push_back(test::PieceOf(m->mainPanel->transform().FindDeep("MoreGamesPanel")->gameObject()));
         EXPECT_TRUE(test::ApartAndInside(main, test::SafeAreaRect()));
         EXPECT_TRUE(ClearOfTheBanner(main));
         EXPECT_TRUE(TextsFit(*m->mainPanel));
