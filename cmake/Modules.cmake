@@ -53,7 +53,8 @@ skyline_module(game/missions   PUBLIC engine/core engine/ui game/level
 skyline_module(game/vehicles   PUBLIC engine/core engine/render kit/vehicles kit/water
                                PRIVATE engine/anim engine/audio engine/input engine/physics engine/store engine/ui
                                        game/ads game/audio game/core game/level kit/cameras kit/character kit/core kit/hud kit/traffic
-                               TESTS engine/ui game/ads kit/ads)
+                                       kit/tween
+                               TESTS engine/ui game/ads kit/ads kit/character kit/tween)
 skyline_module(game/cameras    PUBLIC engine/core engine/physics game/vehicles
                                PRIVATE engine/input game/core game/level
                                TESTS engine/store)
@@ -93,9 +94,9 @@ skyline_module(scenes/city     PUBLIC engine/core engine/render kit/core
 skyline_module(scenes/menu     PUBLIC engine/core engine/ui
                                PRIVATE engine/audio engine/input engine/render engine/store game/ads
                                        game/audio game/cameras game/core game/crosspromo game/level game/missions
-                                       game/rewards game/ui game/vehicles kit/tween
+                                       game/rewards game/ui game/vehicles kit/character kit/tween
                                TESTS engine/input engine/render game/carservice game/crosspromo game/missions game/ui
-                                     game/vehicles kit/ads kit/hud kit/tween scenes/city
+                                     game/vehicles kit/ads kit/character kit/hud kit/tween scenes/city
                                      scenes/service scenes/splash)
 skyline_module(scenes/splash   PUBLIC engine/core
                                PRIVATE engine/audio engine/ui game/ui kit/tween scenes/menu

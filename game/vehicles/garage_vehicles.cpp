@@ -58,11 +58,15 @@ GameObject* BuildShowroomCopy(int index, Transform* parent) {
     const auto& list = GarageVehicles();
     if (index < 0 || static_cast<size_t>(index) >= list.size()) return nullptr;
     GameObject* v = Instantiate(list[static_cast<size_t>(index)].make, parent);
-    // A model on a stand: nothing falls, drives, sounds or opens.
-    if (auto* rb = v->GetComponent<Rigidbody>()) rb->SetIsKinematic(true);
-    for (Collider* c : v->GetComponentsInChildren<Collider>(true)) c->SetEnabled(false);
-    for (Behaviour* b : v->GetComponentsInChildren<Behaviour>(true)) b->SetEnabled(false);
+    MakeStill(*v);
     return v;
+}
+
+void MakeStill(GameObject& model) {
+    // A model on a stand: nothing falls, moves, sounds or opens.
+    for (Rigidbody* rb : model.GetComponentsInChildren<Rigidbody>(true)) rb->SetIsKinematic(true);
+    for (Collider* c : model.GetComponentsInChildren<Collider>(true)) c->SetEnabled(false);
+    for (Behaviour* b : model.GetComponentsInChildren<Behaviour>(true)) b->SetEnabled(false);
 }
 
 void PlayerGarageVehicle::Update() {

@@ -28,6 +28,8 @@ const std::vector<MaterialPtr>& GaragePaints();
 GameObject* PaintPartOf(GameObject& vehicle);
 // Make a still copy of garage vehicle `index` under `parent`; nullptr for an index outside the list.
 GameObject* BuildShowroomCopy(int index, Transform* parent);
+// Make `model` a still one: no physics, no behaviour (no driving, walking, sound or doors).
+void MakeStill(GameObject& model);
 
 class PlayerGarageVehicle : public Behaviour {
 public:

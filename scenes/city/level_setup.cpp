@@ -32,6 +32,8 @@
 #include "game/vehicles/game_control.h"
 #include "game/vehicles/garage_vehicles.h"
 #include "game/vehicles/helicopter_controller.h"
+#include "game/vehicles/skin_store.h"
+#include "kit/character/character_outfit.h"
 #include "kit/hud/in_game_ui.h"
 #include "kit/hud/mini_map.h"
 #include "scenes/city/harbour_boats.h"
@@ -168,6 +170,12 @@ void WireLevel(LevelManager& lm, const CityScene& scene, const LevelScreens& s) 
     for (const Ref<GameObject>& p : scene.playerStarts) lm.PlayerPos.push_back(p);
     // The garage's vehicle waits beside the player wherever the level puts him.
     lm.gameObject().AddComponent<PlayerGarageVehicle>()->player = scene.player;
+    // The skin chosen in the store dresses the player.
+    if (GameObject* player = scene.player.Get()) {
+        auto* skin = player->AddComponent<SkinChanger>();
+        skin->mymaterial = PlayerSkins();
+        skin->outfit = player->GetComponentInChildren<kit::CharacterOutfit>(true);
+    }
     if (kit::InGameUI* hud = scene.hud.Get()) {
         lm.ObjectivePanel = hud->objectivePanel;
         lm.GamePlayPanel = hud->gamePlayPanel;

@@ -3,62 +3,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/camera.h"
-#include "engine/render/light.h"
-#include "engine/render/material.h"
-#include "engine/render/mesh_builder.h"
-#include "engine/render/mesh_renderer.h"
-#include "engine/render/render_settings.h"
 #include "engine/ui/ui_kit.h"
-#include "game/ads/ads_manager.h"
-#include "game/cameras/camera_rotate.h"
 #include "game/level/constant.h"
 #include "game/missions/level_selection.h"
 #include "game/vehicles/garage_vehicles.h"
 #include "game/vehicles/vehicle_selection.h"
 #include "scenes/menu/menu_scene.h"
+#include "scenes/menu/showroom.h"
 
 namespace sky::menu {
 namespace {
 
 // ---- the table ----
-constexpr Vector3 kStageAt{0, 0, 0};
-constexpr float kTurntableRadius = 3.4f;
-constexpr float kCameraDistance = 8.5f;
-constexpr Vector3 kCameraAt{0, 2.6f, -8};
-// The city's clear day: ambient, sun colour, strength and direction.
-constexpr Color kAmbient{0.42f, 0.45f, 0.52f, 1};
-constexpr Color kSun{1.f, 0.95f, 0.86f, 1};
-constexpr float kSunIntensity = 0.85f;
-constexpr Vector3 kSunAngles{44, -35, 0};
 const char* const kPaintNames[] = {"RED", "BLUE", "GREEN", "YELLOW", "BLACK"};
-
-// Shows the 3D stage while the garage screen shows, in place of the menu's picture, its main panel
-// and the banner ad; they come back when it goes.
-class GarageStage : public Behaviour {
-public:
-    Ref<GameObject> stage;
-    std::vector<Ref<GameObject>> menuParts;  // the picture and its shade, the main panel
-    MaterialPtr sky;
-    void OnEnable() override {
-        if (GameObject* s = stage.Get()) s->SetActive(true);
-        for (const Ref<GameObject>& p : menuParts)
-            if (p) p->SetActive(false);
-        if (AdsManager* ads = AdsManager::Instance.Get()) ads->HideBanner();
-        RenderSettings::skybox = sky;
-        RenderSettings::fog = false;
-        RenderSettings::ambientLight = kAmbient;
-    }
-    void OnDisable() override {
-        if (GameObject* s = stage.Get()) s->SetActive(false);
-        for (const Ref<GameObject>& p : menuParts)
-            if (p) p->SetActive(true);
-        // Not on the way into a level: the loading screen keeps the banner away.
-        const MenuScene& m = MenuScene::Current();
-        if (AdsManager* ads = AdsManager::Instance.Get(); ads && !(m.loading && m.loading->activeSelf()))
-            ads->ShowBanner();
-    }
-};
 
 // Keeps a label on the wallet.
 class WalletLabel : public Behaviour {
@@ -77,19 +34,11 @@ void OnClick(Button* b, Ref<VehicleSelection> vs, F f) {
 }
 
 GameObject* BuildStage(VehicleSelection& vs) {
-    GameObject* stage = CreateGameObject("GarageStage");
-    stage->transform().SetPosition(kStageAt);
-    GameObject* table = CreateGameObject("Turntable", &stage->transform());
-    table->AddComponent<MeshRenderer>(MeshBuilder::Cylinder(kTurntableRadius, 0.2f, 48),
-                                      Material::Create({0.30f, 0.32f, 0.36f, 1}, "Turntable"));
-    table->transform().SetLocalPosition({0, -0.1f, 0});
-    GameObject* floor = CreateGameObject("Floor", &stage->transform());
-    floor->AddComponent<MeshRenderer>(MeshBuilder::Plane(60, 60),
-                                      Material::Create({0.16f, 0.17f, 0.2f, 1}, "Floor"));
-    floor->transform().SetLocalPosition({0, -0.21f, 0});
+    GameObject* stage = BuildShowroom({.name = "GarageStage"});
+    Transform* table = stage->transform().Find("Turntable");
     const auto& paints = GaragePaints();
     for (int i = 0; i < static_cast<int>(GarageVehicles().size()); ++i) {
-        GameObject* v = BuildShowroomCopy(i, &stage->transform());
+        GameObject* v = BuildShowroomCopy(i, table);
         auto* changer = v->AddComponent<Material_changer>();
         changer->matList = paints;
         GameObject* body = PaintPartOf(*v);
@@ -98,28 +47,6 @@ GameObject* BuildStage(VehicleSelection& vs) {
         vs.vehicleBodyList.emplace_back(body);
     }
     vs.vehicleMaterialList = paints;
-    GameObject* sun = CreateGameObject("GarageSun", &stage->transform());
-    auto* light = sun->AddComponent<Light>();
-    light->color = kSun;
-    light->intensity = kSunIntensity;
-    sun->transform().SetEulerAngles(kSunAngles);
-    GameObject* cam = CreateGameObject("GarageCamera", &stage->transform());
-    cam->SetTag("MainCamera");
-    cam->AddComponent<Camera>()->fieldOfView = 45;
-    cam->transform().SetPosition(kCameraAt);
-    cam->transform().LookAt(kStageAt + Vector3(0, 0.8f, 0));
-    auto* orbit = cam->AddComponent<CameraRotate>();
-    GameObject* target = CreateGameObject("GarageTarget", &stage->transform());
-    target->transform().SetLocalPosition({0, 0.8f, 0});
-    orbit->targetObject = target;
-    orbit->averageDistance = orbit->maxDistance = kCameraDistance;
-    orbit->minDistance = 5;
-    // A drag turns it round the vehicle, a second idle spins it; the height stays.
-    orbit->ySpeed = 0;
-    orbit->yMinLimit = 10;
-    orbit->yMaxLimit = 25;
-    orbit->rotateOnOff = 1;
-    stage->SetActive(false);
     return stage;
 }
 
@@ -131,15 +58,8 @@ VehicleSelection* BuildGarage(MenuScene& m, Transform* safeArea) {
     auto* vs = g.AddComponent<VehicleSelection>();
     const Ref<VehicleSelection> ref(vs);
     vs->video_Via = VehicleSelection::VideoVia::Network0;
-    auto* stageShow = g.AddComponent<GarageStage>();
-    stageShow->stage = BuildStage(*vs);
-    for (const char* name : {"Background", "Shade"})
-        if (Transform* t = m.canvas->transform().Find(name))
-            stageShow->menuParts.emplace_back(&t->gameObject());
-    stageShow->menuParts.push_back(m.mainPanel);
-    stageShow->sky = Material::GradientSky({0.20f, 0.45f, 0.86f, 1}, {0.78f, 0.87f, 0.97f, 1},
-                                           {0.52f, 0.56f, 0.60f, 1}, "Garage Sky");
-    vs->mainCam = stageShow->menuParts.empty() ? Ref<GameObject>() : stageShow->menuParts.front();
+    ShowroomShow& show = ShowWithScreen(g, *BuildStage(*vs), m);
+    vs->mainCam = show.menuParts.empty() ? Ref<GameObject>() : show.menuParts.front();
     vs->vehicleSelection_UI = &g;
     vs->loadingPanel = m.loading;
     Transform* s = &screen.transform();
@@ -149,27 +69,7 @@ VehicleSelection* BuildGarage(MenuScene& m, Transform* safeArea) {
     RectTransform& cars = ui::Group("CarsPanel", s);
     vs->carsPanel = &cars.gameObject();
     Transform* c = &cars.transform();
-    ui::Panel(c, {.name = "TopBar",
-                  .color = ui::kTheme.palette.glassDeep,
-                  .size = {1280, 90},
-                  .anchor = ui::kTopCentre,
-                  .pos = {0, 0},
-                  .pivot = ui::kTopCentre});
-    ui::Label(c, {.name = "Title",
-                  .text = "GARAGE",
-                  .fontSize = 48,
-                  .fontStyle = FontStyle::Bold,
-                  .color = ui::kTheme.palette.amber,
-                  .size = {400, 70},
-                  .anchor = ui::kTopCentre,
-                  .pos = {0, -45}});
-    Button* back = ui::Button(c, {.name = "BackButton",
-                                  .text = "BACK",
-                                  .style = ui::Style::Secondary,
-                                  .size = {170, 64},
-                                  .anchor = ui::kTopLeft,
-                                  .pos = {24, -13},
-                                  .pivot = ui::kTopLeft});
+    Button* back = ShowroomHeader(c, "GARAGE");
     OnClick(back, ref, [](VehicleSelection& v) { v.BackBtnClicked(); });
     ui::Image(c, {.name = "Coin",
                   .sprite = sprites::Coin(),

@@ -29,6 +29,7 @@
 #include "scenes/menu/menu_art.h"
 #include "scenes/menu/menu_components.h"
 #include "scenes/menu/reward_screens.h"
+#include "scenes/menu/skin_store_screen.h"
 
 namespace sky::menu {
 namespace {
@@ -560,7 +561,7 @@ MenuScene& BuildMenuScene(const MenuOptions& o) {
     m.mainMenu = menu;
     m.navigation = nav;
     menu->can = &root;
-    nav->storeUI = o.storeUI;
+    nav->storeUI = o.storeUI ? o.storeUI : SkinStoreTemplate();
     nav->freeCash = o.freeCash ? o.freeCash : FreeCashTemplate();
 
     RectTransform& safe = ui::Group("SafeArea", r);
@@ -601,6 +602,7 @@ MenuScene& BuildMenuScene(const MenuOptions& o) {
     BuildMoreGames(m, &m.mainPanel->transform(), {loading, levelLoading}, o.moreGames);
 
     BuildGarage(m, &safe.transform());
+    BuildSkinStage(m);
     if (o.onBuilt) o.onBuilt(m);
     return m;
 }

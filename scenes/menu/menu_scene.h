@@ -6,10 +6,9 @@
 // the loading screen that loads the level; the sound controller and the ads manager. The Android back
 // action (Esc on the desktop) closes the top pop-up or panel and, on the main panel, asks to quit.
 //
-// The daily-bonus pop-up (shown by its checker when due, or by its button) and the free-cash pop-up's
-// template are the menu's own. Other screens plug in through MenuOptions: the store pop-up is a
-// UIController template (its button does nothing while the template is empty; a free-cash template given
-// here replaces the menu's), the garage is a panel built by onBuilt into MenuScene::garage.
+// The daily-bonus pop-up (shown by its checker when due, or by its button), the garage screen, and the
+// templates of the free-cash and skin-store pop-ups are the menu's own; templates given in MenuOptions
+// replace the menu's, and onBuilt may add to the scene.
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,11 +42,13 @@ struct MenuScene {
 
     Ref<GameObject> mainPanel, settingPanel, quitPanel, privacyPanel, selectionPanel;
     Ref<GameObject> modePanel, levelPanel, loading;
-    Ref<GameObject> levelLoading;           // the level selection's: it loads the garage level
-    Ref<GameObject> garage;                 // empty until its screen exists
-    Ref<GameObject> dailyBonus;             // the daily-bonus pop-up
-    Ref<MoreGameData> moreGamesData;        // the run's catalogue (made by the first menu)
-    Ref<MoreGames_MainMenu> moreGamesList;  // the main panel's list
+    Ref<GameObject> levelLoading;               // the level selection's: it loads the garage level
+    Ref<GameObject> garage;                     // the garage screen
+    Ref<GameObject> skinStage;                  // the skin store's turntable with a model per skin
+    std::vector<Ref<GameObject>> skinPreviews;  // those models, skin 1 first
+    Ref<GameObject> dailyBonus;                 // the daily-bonus pop-up
+    Ref<MoreGameData> moreGamesData;            // the run's catalogue (made by the first menu)
+    Ref<MoreGames_MainMenu> moreGamesList;      // the main panel's list
 
     // The main panel's buttons.
     Ref<Button> play, missions, settings, rateUs, privacy, removeAds, moreGames, quit;

@@ -49,7 +49,11 @@ void BuildDailyBonus(MenuScene& m, Transform* root) {
                                           .title = "DAILY BONUS",
                                           .body = "Come back every day: the seventh day pays the most.",
                                           .cardSize = kBonusCard});
-    if (pop.body) RectTransform::Of(pop.body->gameObject()).SetAnchoredPosition({0, 150});
+    if (pop.body) {
+        RectTransform& body = RectTransform::Of(pop.body->gameObject());
+        body.SetSizeDelta({kBonusCard.x - 80, 44});
+        body.SetAnchoredPosition({0, 110});
+    }
     auto* ui = pop.root->AddComponent<DailyBonusUiController>();
     ui->RewardAmount.assign(std::begin(kDailyAmounts), std::end(kDailyAmounts));
     ui->CoinsEffect = CoinBurst();

@@ -154,12 +154,27 @@ TEST_F(MenuSceneTest, BackClosesWhatIsOnTopOneStepAtATime) {
     EXPECT_FALSE(Application::isQuitRequested());
 }
 
-TEST_F(MenuSceneTest, ThePopUpButtonsFindNoScreenYetAndDoNothing) {
-    for (const Ref<Button>& b : {m->store}) {
+TEST_F(MenuSceneTest, EachTopButtonOpensItsScreenAndBackClosesIt) {
+    auto click = [this](const Ref<Button>& b) {
         EXPECT_TRUE(test::Click(*b, [this](int n) { Frames(n); })) << b->gameObject().name();
-        EXPECT_FALSE(m->navigation->PopUpObj);
-        EXPECT_TRUE(m->mainPanel->activeInHierarchy());
+    };
+    for (const Ref<Button>& b : {m->store, m->freeCash}) {
+        click(b);
+        EXPECT_TRUE(m->navigation->PopUpObj) << b->gameObject().name();
+        Back();
+        EXPECT_FALSE(m->navigation->PopUpObj) << b->gameObject().name();
     }
+    click(m->garageButton);
+    EXPECT_TRUE(m->garage->activeInHierarchy());
+    EXPECT_FALSE(m->mainPanel->activeSelf()) << "the garage shows its stage instead";
+    Back();
+    EXPECT_FALSE(m->garage->activeSelf());
+    EXPECT_TRUE(m->mainPanel->activeInHierarchy());
+    click(m->dailyBonusButton);
+    EXPECT_TRUE(m->dailyBonus->activeInHierarchy());
+    Back();
+    EXPECT_FALSE(m->dailyBonus->activeSelf());
+    EXPECT_TRUE(m->mainPanel->activeInHierarchy());
 }
 
 }  // namespace
