@@ -72,7 +72,7 @@ void PlayerController::OnTriggerEnter(Collider& other) {
         followCounter = 1;
     } else if (name == names::YellowRing_Lifter) {
         if (ui) ui->TaskTimerShow();
-        Freeze(true);
+        Freeze(true);  // the lift takes the car up as it stands; its speed is not touched
     } else if (name == names::YellowRing_Washing || name == names::YellowRing_Oil ||
                name == names::YellowRing_Engine) {
         if (ui) ui->TaskTimerShow();

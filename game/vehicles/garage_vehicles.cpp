@@ -69,25 +69,33 @@ void MakeStill(GameObject& model) {
     for (Behaviour* b : model.GetComponentsInChildren<Behaviour>(true)) b->SetEnabled(false);
 }
 
+int ChosenGarageVehicle() {
+    if (!Prefs::HasKey(prefs_keys::SelectedVehicle)) return -1;
+    const int index = Prefs::GetInt(prefs_keys::SelectedVehicle, 0);
+    if (index < 0 || static_cast<size_t>(index) >= GarageVehicles().size()) return -1;
+    return Prefs::GetInt(prefs_keys::Vehicle_(index), 0) == 1 ? index : -1;
+}
+
+void PaintWithChosenColour(GameObject& vehicle) {
+    // Only a colour the player chose: the garage paints with colour 0 before any choice.
+    const int colour = Prefs::GetInt(prefs_keys::SelectedVehicleColor, -1);
+    const auto& paints = GaragePaints();
+    if (GameObject* body = PaintPartOf(vehicle);
+        body && colour >= 0 && static_cast<size_t>(colour) < paints.size())
+        if (auto* r = body->GetComponent<MeshRenderer>()) r->material = paints[static_cast<size_t>(colour)];
+}
+
 void PlayerGarageVehicle::Update() {
     if (done_) return;
     done_ = true;
     GameObject* p = player.Get();
-    if (!p || !Prefs::HasKey(prefs_keys::SelectedVehicle)) return;
-    const int index = Prefs::GetInt(prefs_keys::SelectedVehicle, 0);
-    const auto& list = GarageVehicles();
-    if (index < 0 || static_cast<size_t>(index) >= list.size()) return;
-    if (Prefs::GetInt(prefs_keys::Vehicle_(index), 0) != 1) return;
+    const int index = ChosenGarageVehicle();
+    if (!p || index < 0) return;
     const Transform& t = p->transform();
-    GameObject* v = Instantiate(list[static_cast<size_t>(index)].make, t.position() + t.right() * sideOffset,
-                                t.rotation(), nullptr);
+    GameObject* v = Instantiate(GarageVehicles()[static_cast<size_t>(index)].make,
+                                t.position() + t.right() * sideOffset, t.rotation(), nullptr);
     v->SetName("GarageVehicle");
-    // Only a colour the player chose: the garage paints with colour 0 before any choice.
-    const int colour = Prefs::GetInt(prefs_keys::SelectedVehicleColor, -1);
-    const auto& paints = GaragePaints();
-    if (GameObject* body = PaintPartOf(*v);
-        body && colour >= 0 && static_cast<size_t>(colour) < paints.size())
-        if (auto* r = body->GetComponent<MeshRenderer>()) r->material = paints[static_cast<size_t>(colour)];
+    PaintWithChosenColour(*v);
     vehicle = v;
 }
 

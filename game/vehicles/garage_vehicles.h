@@ -31,6 +31,13 @@ GameObject* BuildShowroomCopy(int index, Transform* parent);
 // Make `model` a still one: no physics, no behaviour (no driving, walking, sound or doors).
 void MakeStill(GameObject& model);
 
+// Return the garage index of the vehicle chosen in the garage ("SelectedVehicle") when the player owns
+// it, else -1.
+int ChosenGarageVehicle();
+// Paint `vehicle`'s body with the colour chosen in the garage ("SelectedVehicleColor"); absent or
+// outside the list leaves the vehicle's own paint.
+void PaintWithChosenColour(GameObject& vehicle);
+
 class PlayerGarageVehicle : public Behaviour {
 public:
     Ref<GameObject> player;   // set in the scene

@@ -25,6 +25,7 @@
 #include "game/carservice/ui_manager.h"
 #include "game/missions/level_selection.h"
 #include "game/vehicles/game_control.h"
+#include "game/vehicles/garage_vehicles.h"
 #include "kit/cameras/vehicle_camera.h"
 #include "kit/hud/in_game_ui.h"
 #include "kit/tween/tween_components.h"
@@ -503,9 +504,13 @@ SceneSteps ServiceBuildSteps() {
         }),
         step([](ServiceScene&) { BuildLook(); }),
         step([](ServiceScene& s) {
-            // The player's car, driven through the shared driving input.
-            GameObject* car = Instantiate(kit::CarTemplate(kit::CarKind::Sports),
+            // The player's car, driven through the shared driving input: the one chosen in the garage
+            // in its paint when the player owns it, else the sports car.
+            const int chosen = ChosenGarageVehicle();
+            GameObject* car = Instantiate(chosen >= 0 ? GarageVehicles()[static_cast<size_t>(chosen)].make
+                                                      : kit::CarTemplate(kit::CarKind::Sports),
                                           s.plan.start + Vector3(0, 0.05f, 0), Euler(0, 180, 0));
+            if (chosen >= 0) PaintWithChosenColour(*car);
             car->SetName("PlayerCar");
             car->SetTag("Driving");
             s.car = car;

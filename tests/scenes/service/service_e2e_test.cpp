@@ -9,6 +9,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/selectable.h"
@@ -19,6 +20,7 @@
 #include "game/level/constant.h"
 #include "game/missions/level_selection.h"
 #include "game/ui/result_screens.h"
+#include "game/vehicles/garage_vehicles.h"
 #include "kit/hud/in_game_ui.h"
 #include "scenes/service/service_scene.h"
 #include "support/engine_fixture.h"
@@ -170,6 +172,28 @@ TEST_P(ServiceE2ETest, CrashIntoAHurdleShowsThePopUpAndItsBackButtonLosesTheLeve
     EXPECT_TRUE(UIManager::isPlayerDieOnce);
     EXPECT_EQ(Time::timeScale(), 0.f);
     EXPECT_EQ(Prefs::GetInt("MissionMode_1"), 1) << "a lost level unlocks nothing";
+}
+
+// The garage's choice drives the level when the player owns it, in its paint; otherwise the sports car.
+using ServiceCarTest = ServiceE2ETest;
+TEST_F(ServiceCarTest, TheLevelsCarIsTheOwnedGarageChoiceInItsPaint) {
+    constexpr int kVan = 2, kSports = 4, kColour = 1;  // garage indices
+    const float sports = GarageVehicles()[kSports].mass;
+    ASSERT_NE(GarageVehicles()[kVan].mass, sports);
+    for (const bool owned : {true, false}) {
+        SCOPED_TRACE(owned ? "owned" : "locked");
+        Prefs::SetInt(prefs_keys::SelectedVehicle, kVan);
+        Prefs::SetInt(prefs_keys::SelectedVehicleColor, kColour);
+        Prefs::SetInt(prefs_keys::Vehicle_(kVan), owned ? 1 : 0);
+        ServiceScene& s = Load(1, 1);
+        GameObject& car = *s.car.Get();
+        EXPECT_EQ(car.GetComponent<Rigidbody>()->mass(), owned ? GarageVehicles()[kVan].mass : sports);
+        if (owned) {
+            GameObject* body = PaintPartOf(car);
+            ASSERT_NE(body, nullptr);
+            EXPECT_EQ(body->GetComponent<MeshRenderer>()->material, GaragePaints()[kColour]);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, ServiceE2ETest, ::testing::Values(Controls::Keys, Controls::Touch),
