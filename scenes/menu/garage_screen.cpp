@@ -27,7 +27,7 @@ public:
 };
 
 template <class F>
-void OnClick(Button* b, Ref<VehicleSelection> vs, F f) {
+void OnClick(Button* b, const Ref<VehicleSelection>& vs, F f) {
     b->onClick.AddListener([vs, f] {
         if (VehicleSelection* v = vs.Get()) f(*v);
     });

@@ -22,7 +22,7 @@ constexpr Vector3 kStageAt{200, 0, 0};  // away from the garage's stage
 const char* const kSkinNames[] = {"CITY RED", "STREET BLUE", "PARK GREEN", "NIGHT BLACK"};
 
 template <class F>
-std::function<void()> On(Ref<SkinStoreManger> s, F f) {
+std::function<void()> On(const Ref<SkinStoreManger>& s, F f) {
     return [s, f] {
         if (SkinStoreManger* m = s.Get()) f(*m);
     };
