@@ -120,9 +120,10 @@ Template PopUp(bool top, const char* name) {
             panel->download = ui::Button(c, {.name = "DownloadButton",
                                              .text = "DOWNLOAD",
                                              .style = ui::Style::Primary,
-                                             .size = {210, 64},
+                                             .size = {230, 64},
                                              .anchor = ui::kRightMiddle,
-                                             .pos = {-135, -30}});
+                                             .pos = {-145, -30},
+                                             .fontSize = 28});
             panel->ExitButton = ui::Button(c, {.name = "ExitButton",
                                                .text = "X",
                                                .style = ui::Style::Ghost,
