@@ -1,5 +1,6 @@
 #include "engine/net/picture.h"
 
+#include <algorithm>
 #include <limits>
 
 // Only the two formats a catalogue's icons come in: every other decoder is code that outside bytes
@@ -15,6 +16,40 @@
 #include <stb_image.h>
 
 namespace sky {
+namespace {
+
+// Return false when a JPEG's Huffman table (DHT segment) lists more than 256 codes: the stb_image
+// that Debian ships writes past its table for those (seen under UBSan on fuzzed icons). Other bytes
+// are left for the decoder to judge.
+bool HuffmanTablesFit(std::span<const uint8_t> b) {
+    if (b.size() < 2 || b[0] != 0xFF || b[1] != 0xD8) return true;  // not a JPEG
+    size_t i = 2;
+    while (i + 4 <= b.size()) {
+        const uint8_t m = b[i + 1];
+        // Entropy-coded data, fill bytes, stuffed zeros and restart markers carry no segment.
+        if (b[i] != 0xFF || m == 0xFF) {
+            ++i;
+            continue;
+        }
+        if (m == 0x00 || m == 0x01 || (m >= 0xD0 && m <= 0xD7)) {
+            i += 2;
+            continue;
+        }
+        if (m == 0xD9) break;
+        const size_t end = i + 2 + ((static_cast<size_t>(b[i + 2]) << 8) | b[i + 3]);
+        if (m == 0xC4)
+            for (size_t p = i + 4; p < end && p < b.size();) {
+                size_t codes = 0;
+                for (size_t k = 1; k <= 16; ++k) codes += p + k < b.size() ? b[p + k] : 0;
+                if (codes > 256) return false;
+                p += 17 + codes;
+            }
+        i = std::max(end, i + 4);
+    }
+    return true;
+}
+
+}  // namespace
 
 std::optional<TextureData> DecodePicture(std::span<const uint8_t> bytes, PictureLimits limits,
                                          std::string* why) {
@@ -24,6 +59,7 @@ std::optional<TextureData> DecodePicture(std::span<const uint8_t> bytes, Picture
     };
     if (bytes.empty()) return fail("no bytes");
     if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) return fail("too many bytes");
+    if (!HuffmanTablesFit(bytes)) return fail("broken picture: a Huffman table over 256 codes");
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int length = static_cast<int>(bytes.size());
     int w = 0, h = 0, channels = 0;

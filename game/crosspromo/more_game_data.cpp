@@ -102,7 +102,9 @@ Routine MoreGameData::ReadCatalogue() {
     Engine::Get().GetSystem<HttpClient>().Get(
         URL, [answer](HttpResponse& r) { *answer = std::move(r); },
         Limits(cfg::kCatalogueMaxBytes, downloadTimeoutMs));
-    co_await WaitUntil([answer] { return answer->has_value(); });
+    // The wait holds a plain pointer (the frame's `answer` keeps it alive): GCC 12 destroys a shared_ptr
+    // captured by a temporary in a co_await expression twice.
+    co_await WaitUntil([a = answer.get()] { return a->has_value(); });
     // 2.-4. Parse, select the games, keep all but this application. A failure keeps what is served.
     if (!(*answer)->ok()) co_return;
     std::string why;

@@ -36,6 +36,9 @@ TEST(PictureTest, RefusesWhatIsNotASmallEnoughPictureWithAReason) {
         const char* why;
     };
     const std::string png = PngBytes(16, 16);
+    // A JPEG whose Huffman table lists 16 x 17 = 272 codes, over the 256 a table holds.
+    std::string dht = "\xFF\xD8\xFF\xC4" + std::string("\x01\x23\x00", 3) + std::string(16, '\x11');
+    dht += std::string(272, '\x01') + "\xFF\xD9";
     const Case cases[] = {
         {"Empty", "", "no bytes"},
         {"Text", "<html>not found</html>", "not a PNG"},
@@ -44,6 +47,7 @@ TEST(PictureTest, RefusesWhatIsNotASmallEnoughPictureWithAReason) {
         {"JustOverTheCap", PngBytes(65, 10), "over 64x64"},
         {"Truncated", png.substr(0, png.size() / 2), "broken"},
         {"HeaderOnly", PngHeaderClaiming(8, 8), "broken"},
+        {"HuffmanTableOverflow", dht, "Huffman"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

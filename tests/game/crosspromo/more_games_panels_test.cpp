@@ -206,10 +206,17 @@ TEST_F(MoreGamesPanelsTest, ACatalogueArrivingLateFillsThePanelsThatWaitForIt) {
 }
 
 TEST_F(MoreGamesPanelsTest, APopUpGoneWithItsCanvasDoesNotBlockTheNextShow) {
-    GameObject* canvas = MakeAdsCanvas();
+    ads = MakeManager();
     MoreGameData* data = MakeData();
     data->BannerBottom = PopUpTemplate();
     Frames(1);
+    // Asked for with no canvas at all, the request holds until a hide, as before.
+    data->ShowMoreGamesInterstitial();
+    EXPECT_TRUE(data->IsIntertitial);
+    GameObject* canvas = MakeAdsCanvas();
+    data->ShowMoreGamesInterstitial();
+    EXPECT_FALSE(data->tempInterstitial);
+    data->HideMoreGamesInterstitial();
     data->ShowMoreGamesInterstitial();
     ASSERT_TRUE(data->tempInterstitial);
     // The scene goes: its canvas and the pop-up on it with it; the catalogue stays.
@@ -230,14 +237,6 @@ TEST_F(MoreGamesPanelsTest, APopUpGoneWithItsCanvasDoesNotBlockTheNextShow) {
     data->ShowMoreGamesBanner();
     ASSERT_TRUE(data->tempBanner);
     EXPECT_EQ(data->tempBanner->transform().parent(), &third->transform());
-    // Asked for with no canvas at all, the flag still holds until a hide, as before.
-    ads->CanvasObj.Reset();
-    data->HideMoreGamesInterstitial();
-    data->ShowMoreGamesInterstitial();
-    EXPECT_TRUE(data->IsIntertitial);
-    ads->CanvasObj = third;
-    data->ShowMoreGamesInterstitial();
-    EXPECT_FALSE(data->tempInterstitial);
 }
 
 }  // namespace
