@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/core/assert.h"
 #include "engine/core/engine.h"
 #include "engine/core/ref.h"
@@ -15,8 +17,10 @@ protected:
         GTEST_SKIP() << "built with SKYLINE_ASSERTS=OFF";
 #endif
         // The child re-runs the test from the start, so engine threads started before the fork cannot
-        // leave it stuck.
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        // leave it stuck. Under a user-mode emulator with no binfmt entry the runner cannot be started
+        // again: the arm64 test preset asks for "fast" instead, which is safe there since ctest runs
+        // each case in a process of its own, before any engine thread is up.
+        if (!std::getenv("GTEST_DEATH_TEST_STYLE")) GTEST_FLAG_SET(death_test_style, "threadsafe");
     }
 };
 
