@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "game/crosspromo/more_games_settings.h"
 #include "kit/ads/ad_sdk_host.h"
 #include "kit/ads/house_ads_network.h"
+#include "scenes/city/city_digest.h"
 
 #if SKYLINE_HAS_WINDOW
 #include "engine/audio/audio_system.h"
@@ -76,11 +78,25 @@ sky::HouseAdsConfig HouseAdsFor(const app::Options& o) {
     return c;
 }
 
-void PrintSummary(const std::string& dataDir) {
+// The digest after the last frame: one line per part and the whole; with --verbose each line hashed.
+void PrintDigest(const sky::city::CityDigest& d, bool lines) {
+    for (const sky::city::DigestPart& p : d.parts) {
+        std::printf("digest %s %s (%zu %s)\n", p.name.c_str(), sky::city::DigestHex(p.hash).c_str(),
+                    p.lines.size(), p.lines.size() == 1 ? "line" : "lines");
+        if (lines)
+            for (const std::string& l : p.lines) std::printf("  %s: %s\n", p.name.c_str(), l.c_str());
+    }
+    std::printf("digest %s\n", sky::city::DigestHex(d.hash).c_str());
+}
+
+// `dataDir` is the folder opened; empty when there was none to open.
+void PrintSummary(const std::string& dataDir, bool digest = false) {
     std::printf("frames %llu\n", static_cast<unsigned long long>(sky::Time::frameCount()));
     std::printf("game time %.3f s\n", static_cast<double>(sky::Time::time()));
     std::printf("peak memory %.1f MiB\n", static_cast<double>(PeakMemoryKiB()) / 1024.0);
-    if (dataDir.empty())
+    if (dataDir.empty() && digest)
+        std::printf("data folder none (a digest run): progress stays in memory\n");
+    else if (dataDir.empty())
         std::printf("data folder none (neither XDG_DATA_HOME nor HOME is set): progress stays in memory\n");
     else if (!sky::Prefs::Current().IsDurable())
         std::printf("data folder %s cannot be written: progress stays in memory\n", dataDir.c_str());
@@ -101,8 +117,12 @@ int RunHeadless(sky::Engine& engine, const app::Options& o, const std::string& d
         engine.Tick(kHeadlessFrameTime);
         clock.FrameDone();
     }
+    // The state after the last frame, before the quit notice lets components tidy up.
+    std::optional<sky::city::CityDigest> digest;
+    if (o.digest) digest = sky::city::TakeCityDigest();
     engine.NotifyApplicationQuit();
-    PrintSummary(dataDir);
+    PrintSummary(dataDir, o.digest);
+    if (digest) PrintDigest(*digest, o.verbose);
     sky::Prefs::Save();
     return 0;
 }
@@ -205,14 +225,16 @@ int main(int argc, char** argv) {
     sky::InstallHouseAds(HouseAdsFor(o));
     // Only a player's own run may start a browser or store app; tests and bots record the address.
     sky::Application::SetLaunchExternal(!o.headless);
-    const std::string dataDir = o.dataDir.empty() ? sky::Prefs::DefaultDataDir().string() : o.dataDir;
+    // A digest run starts from an empty store every time, unless it is given a folder to start from.
+    std::string dataDir = o.dataDir;
+    if (dataDir.empty() && !o.digest) dataDir = sky::Prefs::DefaultDataDir().string();
     // The catalogue is fetched once a run, by the first menu. Runs with an end (tests, bots, pictures)
     // stay offline unless given an address: the kept or the shipped catalogue serves them.
     const bool playersRun = !o.headless && !o.frames && o.screenshot.empty();
     app::RegisterScenes(
-        o.catalogue.value_or(playersRun ? std::string(sky::more_games_settings::kCatalogueUrl) : ""),
-        dataDir);
-    sky::Prefs::Open(dataDir);
+        o.catalogue.value_or(playersRun ? std::string(sky::more_games_settings::kCatalogueUrl) : ""), dataDir,
+        o.digest);
+    if (!o.digest || !dataDir.empty()) sky::Prefs::Open(dataDir);
 
     if (!o.scene.empty()) {
         if (!sky::SceneManager::GetSceneByName(o.scene).IsValid()) {

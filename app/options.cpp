@@ -41,6 +41,9 @@ std::string Usage(const std::vector<std::string>& scenes) {
            "  --verbose          also print the developer's debug lines\n"
            "  --catalogue URL    address of the more-games catalogue, \"\" for none (default: the studio's;\n"
            "                     runs with --headless, --frames or --screenshot download nothing)\n"
+           "  --digest           a headless run of the city that can be repeated (the navmesh baked whole,\n"
+           "                     no cache, the store in memory unless --data-dir is given), then a digest\n"
+           "                     of its state; with --verbose every line that went into it\n"
            "  --help             this text\n";
 }
 
@@ -61,6 +64,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             o.headless = true;
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--digest") {
+            o.digest = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--frames") {
@@ -106,6 +111,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             error = "unknown option '" + std::string(a) + "'";
             return std::nullopt;
         }
+    }
+    if (o.digest && !o.screenshot.empty()) {
+        error = "--digest runs headless; it cannot be used with --screenshot";
+        return std::nullopt;
+    }
+    if (o.digest) {
+        o.headless = true;
+        if (o.scene.empty()) o.scene = "Gameplay";  // the state it sums up is the city's
     }
     if (!o.screenshot.empty() && o.headless) {
         error = "--screenshot needs a window; it cannot be used with --headless";

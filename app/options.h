@@ -11,6 +11,7 @@ struct Options {
     bool headless = false;
     bool help = false;
     bool verbose = false;                  // the developer's debug lines in the terminal too
+    bool digest = false;                   // a reproducible headless run that prints a digest of the state
     std::optional<long> frames;            // run this many frames, then quit
     std::optional<uint32_t> seed;          // also the house ads' seed
     bool adsTest = false;                  // the house ads in test mode

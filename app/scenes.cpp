@@ -11,16 +11,20 @@
 
 namespace app {
 
-void RegisterScenes(const std::string& catalogueUrl, const std::string& dataDir) {
+void RegisterScenes(const std::string& catalogueUrl, const std::string& dataDir, bool repeatable) {
     // Build order: the first scene is where the game starts.
     sky::splash_scene::RegisterSplashScene();  // "Splash", then "MainMenu" after 6 s or a tap
     sky::menu::MenuOptions menu;
     menu.moreGames = {.url = catalogueUrl, .cacheFolder = dataDir};
     sky::menu::RegisterMenuScene(menu);  // "MainMenu"
-    sky::city::RegisterCityScene(
-        sky::city::GameplayCityOptions());  // "Gameplay", the open city and its level
-    sky::service::RegisterServiceScene();   // "CarService", the garage levels of the mission modes
-    sky::RegisterShowcaseScene();           // "Showcase": --scene Showcase
+    sky::city::CityOptions city = sky::city::GameplayCityOptions();
+    if (repeatable) {
+        city.streamNavMesh = false;
+        city.useNavCache = false;
+    }
+    sky::city::RegisterCityScene(city);    // "Gameplay", the open city and its level
+    sky::service::RegisterServiceScene();  // "CarService", the garage levels of the mission modes
+    sky::RegisterShowcaseScene();          // "Showcase": --scene Showcase
     sky::SetShowcaseUiBuilder([](sky::GameObject& canvas) { sky::BuildShowcaseUi(canvas); });
 }
 

@@ -5,8 +5,10 @@
 namespace app {
 // Registers every scene of the game in build order; the first one is where the game starts. The menu
 // downloads its more-games catalogue from `catalogueUrl` (empty: none) and keeps it in `dataDir` (empty:
-// nowhere).
-void RegisterScenes(const std::string& catalogueUrl = {}, const std::string& dataDir = {});
+// nowhere). `repeatable`: a run that plays the same every time (the digest run): the city bakes its
+// navmesh whole during the load, without the cache, instead of streaming it in on the clock.
+void RegisterScenes(const std::string& catalogueUrl = {}, const std::string& dataDir = {},
+                    bool repeatable = false);
 // Return the names of the registered scenes in build order.
 std::vector<std::string> SceneNames();
 }  // namespace app

@@ -63,6 +63,13 @@ public:
     size_t KeyCount() const { return map_.size() - tombstones_; }
     // Return true when committed changes reach durable storage right now.
     virtual bool IsDurable() const = 0;
+    // Visit every key that holds a value, in no set order, as f(const std::string&, const Value&)
+    // (a backend rewriting everything, the state digest).
+    template <class F>
+    void ForEachValue(F&& f) const {
+        for (const Item& item : map_)
+            if (!std::holds_alternative<std::monostate>(item.second.value)) f(item.first, item.second.value);
+    }
 
 protected:
     struct Entry {
@@ -84,12 +91,6 @@ protected:
     // Take a value read from durable storage. Keys with a value or a pending change in memory win,
     // and nothing is taken while a DeleteAll is pending.
     void Adopt(std::string key, Value value);
-    // Visit every key that holds a value (a backend rewriting everything).
-    template <class F>
-    void ForEachValue(F&& f) const {
-        for (const Item& item : map_)
-            if (!std::holds_alternative<std::monostate>(item.second.value)) f(item.first, item.second.value);
-    }
 
 private:
     Entry& Touch(std::string_view key);

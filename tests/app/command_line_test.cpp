@@ -120,6 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadOptions{"ScreenshotHeadless",
                    {"--headless", "--screenshot", "{tmp}/shot.png"},
                    "cannot be used with --headless"},
+        BadOptions{"DigestWithScreenshot",
+                   {"--digest", "--screenshot", "{tmp}/shot.png"},
+                   "cannot be used with --screenshot"},
         BadOptions{"ScreenshotIntoAFolder", {"--screenshot", "{tmp}"}, "is a folder"},
         BadOptions{"ScreenshotUnderAFile", {"--screenshot", "{tmp}/blocker/shot.png"}, "cannot write"},
         BadOptions{"ScreenshotInAMissingFolder", {"--screenshot", "{tmp}/gone/shot.png"}, "cannot write"}),
@@ -190,14 +193,19 @@ constexpr const char* kNoFolderLine =
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, SummaryTest,
-    testing::Values(DataFolderCase{"NoHome", kNoHome, {}, kNoFolderLine},
-                    DataFolderCase{"EmptyHome", kEmptyHome, {}, kNoFolderLine},
-                    DataFolderCase{
-                        "Unwritable",
-                        {},
-                        {"--data-dir", "{tmp}/blocker/data"},
-                        "data folder {tmp}/blocker/data cannot be written: progress stays in memory"},
-                    DataFolderCase{"Given", {}, {"--data-dir", "{tmp}/data"}, "data folder {tmp}/data"}),
+    testing::Values(
+        DataFolderCase{"NoHome", kNoHome, {}, kNoFolderLine},
+        DataFolderCase{"EmptyHome", kEmptyHome, {}, kNoFolderLine},
+        DataFolderCase{"Unwritable",
+                       {},
+                       {"--data-dir", "{tmp}/blocker/data"},
+                       "data folder {tmp}/blocker/data cannot be written: progress stays in memory"},
+        DataFolderCase{"Given", {}, {"--data-dir", "{tmp}/data"}, "data folder {tmp}/data"},
+        // A digest run starts from nothing saved, so it replays wherever it runs.
+        DataFolderCase{
+            "Digest", {}, {"--digest"}, "data folder none (a digest run): progress stays in memory"},
+        DataFolderCase{
+            "DigestGiven", {}, {"--digest", "--data-dir", "{tmp}/data"}, "data folder {tmp}/data"}),
     sky::test::CaseName());
 
 // The house ads follow --seed and --ads-test, and the summary says which network ran.
