@@ -1,12 +1,14 @@
 // The sea: the height at a point (what physics and the drawn surface ask thousands of times a frame),
-// with and without splash rings about, and one boat hull's buoyancy step.
+// with and without splash rings about, one boat hull's buoyancy step, and the drawn surface's frame.
 #include <benchmark/benchmark.h>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
 #include "game/vehicles/game_entity.h"
 #include "kit/water/ocean.h"
+#include "kit/water/ocean_surface.h"
 #include "kit/water/wave_field.h"
 #include "scenes/city/harbour_boats.h"
 
@@ -20,9 +22,11 @@ WaveField HarbourField(int rings) {
     f.level = -1.5f;
     f.SetWaves(HarbourWaves());
     // Splashes spread over the harbour, most of them far from the points asked.
-    for (int i = 0; i < rings; ++i)
-        f.AddRing({static_cast<float>(i % 8) * 30.f, 0, static_cast<float>(i / 8) * 30.f}, 0.5f,
+    for (int i = 0; i < rings; ++i) {
+        const int row = i / 8, column = i % 8;
+        f.AddRing({static_cast<float>(column) * 30.f, 0, static_cast<float>(row) * 30.f}, 0.5f,
                   0.1f * float(i));
+    }
     return f;
 }
 
@@ -74,5 +78,55 @@ void BM_BoatHullBuoyancy(benchmark::State& state) {
     state.counters["dry"] = hull->nbrDryTriangles;
 }
 BENCHMARK(BM_BoatHullBuoyancy)->Unit(benchmark::kMicrosecond);
+
+// The drawn sea's frames, on the harbour's waves with a few splashes about, the sea south of z = 0:
+// 0 on the quay looking out to sea, 1 in the streets looking inland with the sea behind.
+// BM_OceanSurfaceRebuild times lifting the grid alone; BM_OceanSurfaceFrame whole frames of the small
+// scene (the engine's own cost included), where the surface decides what to redo.
+struct SeaScene {
+    Engine engine;
+    Ocean* ocean;
+    OceanSurface* surface;
+    Transform* eye;
+
+    explicit SeaScene(int64_t view) {
+        SetLogEcho(false);
+        ocean = CreateGameObject("Ocean")->AddComponent<Ocean>();
+        ocean->field.level = -1.5f;
+        ocean->field.SetWaves(HarbourWaves());
+        GameObject* cam = CreateGameObject("Camera");
+        cam->SetTag("MainCamera");
+        cam->AddComponent<Camera>();
+        eye = &cam->transform();
+        if (view == 0) {
+            eye->SetPosition({0, 4, -4});
+            eye->LookAt(Vector3(30, -1.5f, -200));
+        } else {
+            eye->SetPosition({0, 6, 300});
+            eye->LookAt(Vector3(20, 6, 600));
+        }
+        surface = CreateGameObject("Sea")->AddComponent<OceanSurface>();
+        surface->ocean = ocean;
+        surface->area = {-4200, -4800, 4200, 0};
+        for (int i = 0; i < 60; ++i) {
+            if (i % 10 == 0) ocean->RegisterInteraction({static_cast<float>(i) - 20.f, 0, -12}, 0.5f);
+            engine.Tick(1.f / 60);
+        }
+    }
+};
+
+void BM_OceanSurfaceRebuild(benchmark::State& state) {
+    SeaScene s(state.range(0));
+    const Vector3 at = s.eye->position();
+    for (auto _ : state) s.surface->Rebuild(at);
+    state.counters["vertices"] = static_cast<double>(s.surface->mesh()->vertexCount());
+}
+BENCHMARK(BM_OceanSurfaceRebuild)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_OceanSurfaceFrame(benchmark::State& state) {
+    SeaScene s(state.range(0));
+    for (auto _ : state) s.engine.Tick(1.f / 60);
+}
+BENCHMARK(BM_OceanSurfaceFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -39,6 +39,18 @@ float OceanSurface::LineOffset(int i) const {
     return nearSpacing * u + cubic_ * u * u * u;
 }
 
+void OceanSurface::LinesInside(float centre, float lo, float hi, std::vector<float>& lines,
+                               std::vector<int>& lineOf) const {
+    const int n = std::max(halfCells, 1);
+    lines.clear();
+    lineOf.resize(static_cast<size_t>(2 * n + 1));
+    for (int i = -n; i <= n; ++i) {
+        const float v = std::clamp(centre + LineOffset(i), lo, hi);
+        if (lines.empty() || v != lines.back()) lines.push_back(v);
+        lineOf[static_cast<size_t>(i + n)] = static_cast<int>(lines.size()) - 1;
+    }
+}
+
 void OceanSurface::BuildIndices() {
     const int n = std::max(halfCells, 1), side = 2 * n + 1;
     cubic_ = std::max(0.f, (reach - nearSpacing * static_cast<float>(n)) / static_cast<float>(n * n * n));
@@ -86,32 +98,41 @@ void OceanSurface::Rebuild(const Vector3& eye) {
     const WaveField& field = o->field;
     const float t = o->now(), swell = std::max(field.MaxAmplitude(), 1e-3f);
 
-    // Snapped to the near cells, so the grid under the camera does not swim as it moves.
-    const float cx = std::round(eye.x / nearSpacing) * nearSpacing;
-    const float cz = std::round(eye.z / nearSpacing) * nearSpacing;
+    // Snapped to the near cells, so the grid under the camera does not swim as it moves. Lines held
+    // onto the sea's edge are one line, sampled and shaded once (a camera inland presses most of them
+    // together).
+    LinesInside(std::round(eye.x / nearSpacing) * nearSpacing, area.minX, area.maxX, xs_, columnOf_);
+    LinesInside(std::round(eye.z / nearSpacing) * nearSpacing, area.minZ, area.maxZ, zs_, rowOf_);
+    field.SampleGrid(xs_, zs_, t, samples_);
+    shades_.resize(samples_.size());
+    const size_t columns = xs_.size();
+    for (size_t k = 0; k < samples_.size(); ++k) {
+        const WaterSample& s = samples_[k];
+        const Vector3 p{xs_[k % columns], s.height, zs_[k / columns]};
+        const Vector3 toEye = eye - p;
+        const float distance = glm::length(toEye);
+        const Vector3 view = distance > 1e-5f ? toEye * (1.f / distance) : vec3::zero;
+        const float facing = std::max(glm::dot(s.normal, view), 0.f);
+        const float edge = 1.f - facing, edge2 = edge * edge;
+        const float fresnel = 0.04f + 0.96f * edge2 * edge2 * edge;
+        const Vector3 mirror = glm::reflect(-view, s.normal);
+        const Vector3 sky = glm::mix(skyLow, skyHigh, std::sqrt(std::clamp(mirror.y, 0.f, 1.f)));
+        const float lift = std::clamp((s.height - field.level) / swell * 0.5f + 0.5f, 0.f, 1.f);
+        const float lit = std::max(glm::dot(s.normal, toSun), 0.f);
+        Vector3 c = glm::mix(deep, crest, lift) * (ambient + sunColor * (0.6f * lit));
+        c = glm::mix(c, sky, fresnel * 0.85f);
+        c += sunColor * (glint * Glint(std::max(glm::dot(mirror, toSun), 0.f)));
+        c = glm::mix(c, foam, s.foam);
+        shades_[k] = {std::min(c.x, 1.f), std::min(c.y, 1.f), std::min(c.z, 1.f), 1};
+    }
     for (int j = 0; j < side; ++j) {
-        const float z = std::clamp(cz + LineOffset(j - n), area.minZ, area.maxZ);
+        const size_t row = static_cast<size_t>(rowOf_[static_cast<size_t>(j)]) * columns;
         for (int i = 0; i < side; ++i) {
-            const float x = std::clamp(cx + LineOffset(i - n), area.minX, area.maxX);
-            const WaterSample s = field.Sample(x, z, t);
-            const size_t k = static_cast<size_t>(j * side + i);
-            const Vector3 p{x, s.height, z};
-            mesh_->positions[k] = p;
-            mesh_->normals[k] = s.normal;
-
-            const Vector3 view = Normalized(eye - p);
-            const float facing = std::max(glm::dot(s.normal, view), 0.f);
-            const float edge = 1.f - facing, edge2 = edge * edge;
-            const float fresnel = 0.04f + 0.96f * edge2 * edge2 * edge;
-            const Vector3 mirror = glm::reflect(-view, s.normal);
-            const Vector3 sky = glm::mix(skyLow, skyHigh, std::sqrt(std::clamp(mirror.y, 0.f, 1.f)));
-            const float lift = std::clamp((s.height - field.level) / swell * 0.5f + 0.5f, 0.f, 1.f);
-            const float lit = std::max(glm::dot(s.normal, toSun), 0.f);
-            Vector3 c = glm::mix(deep, crest, lift) * (ambient + sunColor * (0.6f * lit));
-            c = glm::mix(c, sky, fresnel * 0.85f);
-            c += sunColor * (glint * Glint(std::max(glm::dot(mirror, toSun), 0.f)));
-            c = glm::mix(c, foam, s.foam);
-            mesh_->colors[k] = {std::min(c.x, 1.f), std::min(c.y, 1.f), std::min(c.z, 1.f), 1};
+            const size_t column = static_cast<size_t>(columnOf_[static_cast<size_t>(i)]);
+            const size_t k = static_cast<size_t>(j * side + i), from = row + column;
+            mesh_->positions[k] = {xs_[column], samples_[from].height, zs_[row / columns]};
+            mesh_->normals[k] = samples_[from].normal;
+            mesh_->colors[k] = shades_[from];
         }
     }
     mesh_->Apply();

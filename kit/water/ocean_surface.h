@@ -11,10 +11,12 @@
 // Needs a MeshRenderer on its object (added at Awake when missing) and an Ocean (Ocean::Main() when
 // `ocean` is left empty). Place the object at the origin: the vertices are in world space.
 #include <memory>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "kit/water/wave_field.h"
 
 namespace sky::kit {
 
@@ -50,10 +52,19 @@ public:
 
 private:
     void BuildIndices();
+    // Fill `lines` with the grid's lines round `centre` held to [lo, hi], each once, and `lineOf` with
+    // the entry of each of the 2 * halfCells + 1 grid lines in it.
+    void LinesInside(float centre, float lo, float hi, std::vector<float>& lines,
+                     std::vector<int>& lineOf) const;
 
     MeshPtr mesh_;
     MaterialPtr material_;
     float cubic_ = 0;  // the widening: offset(u) = nearSpacing * u + cubic_ * u^3
+    // Kept from frame to frame so a rebuild allocates nothing.
+    std::vector<float> xs_, zs_;
+    std::vector<int> columnOf_, rowOf_;
+    std::vector<WaterSample> samples_;
+    std::vector<Color> shades_;
 };
 
 }  // namespace sky::kit

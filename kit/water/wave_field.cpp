@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/core/assert.h"
+
 namespace sky::kit {
 
 namespace {
@@ -93,6 +95,22 @@ inline float RingShape(float u, float k, float width, float& slope) {
     slope = -k * s * window + c * windowSlope;
     return c * window;
 }
+
+// Add one ring's share at a point `u` metres from its front, `d` from its origin along (dx, dz), to the
+// height, the slope and the foam there.
+struct RingSum {
+    float h, gx, gz, foam;
+    void Add(const RingLook& look, float k, float a, float u, float d, float dx, float dz) {
+        float slope;
+        h += a * RingShape(u, k, look.width, slope);
+        const float q = u / look.width;
+        foam += a / look.height * (1.f - q * q);
+        if (d > 1e-4f) {
+            gx += a * slope * dx / d;
+            gz += a * slope * dz / d;
+        }
+    }
+};
 
 }  // namespace
 
@@ -213,17 +231,80 @@ WaterSample WaveField::Sample(float x, float z, float t) const {
         }
     }
     const float k = kTwoPi / ringLook.wavelength;
-    VisitRings(x, z, t, [&](float a, float u, float d, float dx, float dz) {
-        float slope;
-        h += a * RingShape(u, k, ringLook.width, slope);
-        const float q = u / ringLook.width;
-        foam += a / ringLook.height * (1.f - q * q);
-        if (d > 1e-4f) {
-            gx += a * slope * dx / d;
-            gz += a * slope * dz / d;
+    RingSum sum{h, gx, gz, foam};
+    VisitRings(x, z, t,
+               [&](float a, float u, float d, float dx, float dz) { sum.Add(ringLook, k, a, u, d, dx, dz); });
+    return {sum.h, Normalized(Vector3(-sum.gx, 1.f, -sum.gz)), std::min(sum.foam, 1.f)};
+}
+
+void WaveField::SampleGrid(std::span<const float> xs, std::span<const float> zs, float t,
+                           std::vector<WaterSample>& out) const {
+    SKY_ASSERT(std::is_sorted(xs.begin(), xs.end()) && std::is_sorted(zs.begin(), zs.end()),
+               "lines out of order");
+    const size_t nx = xs.size(), nz = zs.size(), blocks = terms_.size();
+    out.resize(nx * nz);
+    // 1. The waves: sin(a + b) = sin a cos b + cos a sin b, with a the column's share of the phase
+    //    and b the row's (time included), so the sines are taken once per line instead of per point.
+    struct Terms {
+        Lanes s, c;
+    };
+    std::vector<Terms> columns(nx * blocks), rows(blocks);
+    for (size_t i = 0; i < nx; ++i)
+        for (size_t b = 0; b < blocks; ++b) {
+            Terms& c = columns[i * blocks + b];
+            SinCosLanes(terms_[b].kx * xs[i], c.s, c.c);
         }
-    });
-    return {h, Normalized(Vector3(-gx, 1.f, -gz)), std::min(foam, 1.f)};
+    std::vector<RingSum> sums(nx * nz);
+    for (size_t j = 0; j < nz; ++j) {
+        for (size_t b = 0; b < blocks; ++b) {
+            const WaveLanes& w = terms_[b];
+            SinCosLanes(w.kz * zs[j] - w.omega * t + w.phase, rows[b].s, rows[b].c);
+        }
+        for (size_t i = 0; i < nx; ++i) {
+            // Lanes past the last wave have no amplitude and add nothing.
+            RingSum& p = sums[j * nx + i];
+            p = {level, 0, 0, 0};
+            for (size_t b = 0; b < blocks; ++b) {
+                const WaveLanes& w = terms_[b];
+                const Terms &col = columns[i * blocks + b], &row = rows[b];
+                const Lanes s = col.s * row.c + col.c * row.s, c = col.c * row.c - col.s * row.s;
+                const Lanes up = w.amp * s, slopeX = w.amp * w.kx * c, slopeZ = w.amp * w.kz * c;
+                for (int l = 0; l < kLanes; ++l) {
+                    p.h += up[l];
+                    p.gx += slopeX[l];
+                    p.gz += slopeZ[l];
+                }
+            }
+        }
+    }
+    // 2. The rings, oldest first as Sample takes them, each over the lattice's points it can reach.
+    const float k = kTwoPi / ringLook.wavelength, width = ringLook.width;
+    for (const WaterRing& r : rings_) {
+        const float age = t - r.startTime;
+        if (!(age >= 0.f && age < ringLook.lifetime)) continue;
+        const float a = RingHeight(r, t), front = ringLook.speed * age;
+        const float rim = front - width, inner = rim > 0.f ? rim : 0.f, outer = front + width;
+        const float reach = std::abs(outer) * 1.001f + 1e-3f;
+        const size_t i0 = std::lower_bound(xs.begin(), xs.end(), r.origin.x - reach) - xs.begin();
+        const size_t i1 = std::upper_bound(xs.begin(), xs.end(), r.origin.x + reach) - xs.begin();
+        const size_t j0 = std::lower_bound(zs.begin(), zs.end(), r.origin.z - reach) - zs.begin();
+        const size_t j1 = std::upper_bound(zs.begin(), zs.end(), r.origin.z + reach) - zs.begin();
+        for (size_t j = j0; j < j1; ++j) {
+            const float dz = zs[j] - r.origin.z;
+            for (size_t i = i0; i < i1; ++i) {
+                const float dx = xs[i] - r.origin.x, d2 = dx * dx + dz * dz;
+                if (d2 > outer * outer || d2 < inner * inner) continue;
+                const float d = std::sqrt(d2);
+                sums[j * nx + i].Add(ringLook, k, a, d - front, d, dx, dz);
+            }
+        }
+    }
+    // 3. The normals.
+    for (size_t n = 0; n < out.size(); ++n) {
+        const RingSum& p = sums[n];
+        const float inv = 1.f / std::sqrt(p.gx * p.gx + 1.f + p.gz * p.gz);
+        out[n] = {p.h, Vector3(-p.gx * inv, inv, -p.gz * inv), std::min(p.foam, 1.f)};
+    }
 }
 
 void WaveField::AddRing(const Vector3& at, float strength, float t) {

@@ -8,6 +8,7 @@
 // Units: metres and seconds; directions in degrees about +Y (0 along +Z, 90 along +X). Each wave is a
 // sine travelling along its direction at the deep-water speed of its wavelength.
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -59,6 +60,12 @@ public:
     float Height(float x, float z, float t) const;
     // Return the height and the normal at (x, z) at time t.
     WaterSample Sample(float x, float z, float t) const;
+    // Sample every point of a lattice at time t: out[j * xs.size() + i] is the sample at (xs[i], zs[j]).
+    // The same sea as Sample to float rounding (about 1e-6 m at the harbour's sizes), at a fraction of
+    // the cost: each wave splits into a term per column and one per row, and a ring is visited only
+    // over the points it reaches. `xs` and `zs` ascend (equal neighbours allowed).
+    void SampleGrid(std::span<const float> xs, std::span<const float> zs, float t,
+                    std::vector<WaterSample>& out) const;
 
     // Send out a ring from `at` at time t with `strength` (clamped to 0..1); nothing below 0.001.
     void AddRing(const Vector3& at, float strength, float t);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
@@ -54,6 +55,33 @@ TEST(WaveField, NormalsFollowTheSlopeOfTheHeights) {
         const Vector3 expected = Normalized(Vector3(-gx, 1, -gz));
         EXPECT_NEAR(glm::dot(s.normal, expected), 1.f, 2e-4f) << p.x << ", " << p.z;
     }
+}
+
+TEST(WaveField, ALatticeIsSampledAsItsPointsAre) {
+    WaveField f;
+    f.level = -1.5f;
+    f.SetWaves(HarbourWaves());
+    // Rings of every age round the lattice, one long gone, one not yet started, one at its middle.
+    for (int i = 0; i < 9; ++i)
+        f.AddRing({static_cast<float>(i) * 3.f - 8.f, 0, 4.f - i}, 0.7f, -1.f + 0.6f * i);
+    f.AddRing({2, 0, 2}, 1.f, 9.f);
+    const float t = 2.2f;
+    // Uneven lines, with equal neighbours (where a grid is held onto the sea's edge) and far ones.
+    const std::vector<float> xs = {-600, -12, -5.5f, -1, -1, 0, 0.75f, 2, 3.5f, 9, 9, 9, 140};
+    const std::vector<float> zs = {-900, -4, -2.5f, 0, 1.5f, 2, 4.25f, 7, 7, 30};
+    std::vector<WaterSample> grid;
+    f.SampleGrid(xs, zs, t, grid);
+    ASSERT_EQ(grid.size(), xs.size() * zs.size());
+    int inRipples = 0;
+    for (size_t j = 0; j < zs.size(); ++j)
+        for (size_t i = 0; i < xs.size(); ++i) {
+            const WaterSample g = grid[j * xs.size() + i], s = f.Sample(xs[i], zs[j], t);
+            ASSERT_NEAR(g.height, s.height, 2e-6f) << xs[i] << ", " << zs[j];
+            ASSERT_NEAR(glm::dot(g.normal, s.normal), 1.f, 1e-6f) << xs[i] << ", " << zs[j];
+            ASSERT_NEAR(g.foam, s.foam, 1e-6f) << xs[i] << ", " << zs[j];
+            inRipples += s.foam > 0 ? 1 : 0;
+        }
+    EXPECT_GT(inRipples, 5) << "the rings reach the lattice";
 }
 
 TEST(WaveField, ARingRunsOutwardsAndDiesAway) {
