@@ -138,18 +138,22 @@ int RunWindow(sky::Engine& engine, const app::Options& o, const std::string& dat
     wo.pauseInBackground = !o.frames && o.screenshot.empty();
     // Pictures are taken at full size; play keeps its frame rate on slow drivers.
     wo.dynamicResolution = o.screenshot.empty();
-    if (!runner.Open(wo)) return -1;
-    sky::InstallSdlAudio(engine.GetSystem<sky::AudioSystem>());
     // A screenshot run steps by a fixed frame time so the picture does not depend on the machine.
     const bool fixedStep = !o.screenshot.empty();
-    long frame = 0;
+    // The first frame is ticked while the window opens: the scene is built beside the GL driver's start.
+    if (!runner.Open(wo, [&] { engine.Tick(fixedStep ? kHeadlessFrameTime : 0.f); })) return -1;
+    sky::PendingSdlAudio audio;
+    long frame = 1;
+    bool ticked = true;  // the first frame only needs drawing
     FirstFrameClock clock;
     while (runner.PumpEvents()) {
         const float dt = runner.FrameTime();
-        if (!runner.paused()) {
+        audio.InstallWhenReady(engine.GetSystem<sky::AudioSystem>());
+        if (!ticked && !runner.paused()) {
             engine.Tick(fixedStep ? kHeadlessFrameTime : dt);
             ++frame;
         }
+        ticked = false;
         if (o.frames && frame >= *o.frames) break;
         // The menu's quit button.
         if (sky::Application::isQuitRequested()) break;

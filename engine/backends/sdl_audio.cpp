@@ -20,7 +20,17 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(int preferredRate, int buff
         Log("Audio: no SDL audio (", SDL_GetError(), "), running silent");
         return nullptr;
     }
-    std::unique_ptr<SdlAudioDevice> d(new SdlAudioDevice(owns));
+    auto d = OpenDevice(preferredRate, bufferFrames);
+    if (!d) {
+        if (owns) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    d->ownsSubsystem_ = owns;
+    return d;
+}
+
+std::unique_ptr<SdlAudioDevice> SdlAudioDevice::OpenDevice(int preferredRate, int bufferFrames) {
+    std::unique_ptr<SdlAudioDevice> d(new SdlAudioDevice(false));
     SDL_AudioSpec want{}, have{};
     want.freq = preferredRate;
     want.format = AUDIO_F32SYS;
@@ -81,6 +91,40 @@ void SdlAudioDevice::Fill(float* out, int frames) {
         out[2 * f + 1] = lastR_ * g;
     }
     lastL_ = lastR_ = 0;
+}
+
+PendingSdlAudio::PendingSdlAudio() {
+    if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            Log("Audio: no SDL audio (", SDL_GetError(), "), running silent");
+            over_ = true;
+            return;
+        }
+        ownsSubsystem_ = true;
+    }
+    opener_ = std::thread([this] {
+        device_ = SdlAudioDevice::OpenDevice();
+        opened_.store(true, std::memory_order_release);
+    });
+}
+
+PendingSdlAudio::~PendingSdlAudio() {
+    if (opener_.joinable()) opener_.join();
+    device_.reset();
+    if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool PendingSdlAudio::InstallWhenReady(AudioSystem& sys) {
+    if (over_) return true;
+    if (!opened_.load(std::memory_order_acquire)) return false;
+    opener_.join();
+    over_ = true;
+    if (!device_) return true;
+    // The device stops the subsystem when it goes, after the engine that holds it.
+    device_->ownsSubsystem_ = ownsSubsystem_;
+    ownsSubsystem_ = false;
+    sys.SetDevice(std::move(device_));
+    return true;
 }
 
 bool InstallSdlAudio(AudioSystem& sys) {

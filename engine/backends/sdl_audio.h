@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <thread>
 
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_ring.h"
@@ -16,8 +17,11 @@ class AudioSystem;
 
 class SdlAudioDevice final : public AudioDevice {
 public:
-    // Open the default output as stereo float; nullptr (with a log line) when there is none.
+    // Open the default output as stereo float; nullptr (with a log line) when there is none. Starts
+    // SDL's audio subsystem when it is not running (the device then stops it when it goes).
     static std::unique_ptr<SdlAudioDevice> Open(int preferredRate = 48000, int bufferFrames = 512);
+    // The same with the subsystem already started by the caller, who keeps it; safe off the main thread.
+    static std::unique_ptr<SdlAudioDevice> OpenDevice(int preferredRate = 48000, int bufferFrames = 512);
     ~SdlAudioDevice() override;
     SdlAudioDevice(const SdlAudioDevice&) = delete;
     SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
@@ -33,6 +37,7 @@ public:
     int bufferFrames() const { return bufferFrames_; }
 
 private:
+    friend class PendingSdlAudio;
     explicit SdlAudioDevice(bool ownsSubsystem);
     static void Callback(void* self, uint8_t* stream, int bytes);
     void Fill(float* out, int frames);
@@ -50,5 +55,27 @@ private:
 
 // Put an SDL device on `sys`; returns false (and keeps the silent device) when none opens.
 bool InstallSdlAudio(AudioSystem& sys);
+
+// The output device opened on a thread of its own while the first frames run: a driver takes tens of
+// milliseconds to open, and giving up when there is no device waits a tenth of a second for SDL's
+// device watcher. The subsystem is started on the constructing thread (it touches SDL's shared
+// state); the game plays silent until the device is installed.
+class PendingSdlAudio {
+public:
+    PendingSdlAudio();
+    ~PendingSdlAudio();  // waits for the opening; stops the subsystem when no device took it over
+    PendingSdlAudio(const PendingSdlAudio&) = delete;
+    PendingSdlAudio& operator=(const PendingSdlAudio&) = delete;
+
+    // Call once a frame: puts the device on `sys` the first time it is open. Returns true once the
+    // opening is over, with or without a device.
+    bool InstallWhenReady(AudioSystem& sys);
+
+private:
+    std::thread opener_;
+    std::atomic<bool> opened_{false};
+    std::unique_ptr<SdlAudioDevice> device_;  // written by the opener before `opened_`
+    bool ownsSubsystem_ = false, over_ = false;
+};
 
 }  // namespace sky

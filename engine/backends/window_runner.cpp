@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <thread>
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/application.h"
@@ -135,11 +137,31 @@ bool WindowRunner::CreateWindowAndContext(const WindowOptions& o, bool es, int s
     return true;
 }
 
-bool WindowRunner::Open(const WindowOptions& o) {
-    if (window_) return true;
+bool WindowRunner::Open(const WindowOptions& o, const std::function<void()>& beside) {
+    std::thread other;
+    if (beside) other = std::thread(beside);
+    const bool ok = window_ || OpenWindow(o);
+    if (other.joinable()) other.join();
+    if (!ok || linksHandled_) return ok;
+    UpdateScreen();
+    Log("Window: ", drawableW_, "x", drawableH_, " pixels, ",
+        dialect_ == GlDialect::ES3 ? "GLES 3.0" : "GL 3.3 core", ", ", renderer_->description());
+    // Links open through SDL while a window is up: the platform's own browser or store app (an intent
+    // on Android, xdg-open on the desktop), never a shell.
+    Application::SetUrlHandler([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
+    linksHandled_ = true;
+    return true;
+}
+
+bool WindowRunner::OpenWindow(const WindowOptions& o) {
     SDL_SetMainReady();
     // Phones play in landscape only.
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+    // On X11, EGL (what phones use) starts the driver in about half the time GLX takes; SDL picks it
+    // when video starts. GLX is the fallback where EGL gives no context; the environment's
+    // SDL_VIDEO_X11_FORCE_EGL, when set, decides instead.
+    const bool eglFirst = !SDL_getenv(SDL_HINT_VIDEO_X11_FORCE_EGL);
+    if (eglFirst) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log("Window: no video (", SDL_GetError(), ")");
         return false;
@@ -148,12 +170,20 @@ bool WindowRunner::Open(const WindowOptions& o) {
     // ES 3.0 first (what phones have), then desktop 3.3 core; with multisampling, then without.
     std::vector<int> sampleTries{0};
     if (o.msaaSamples > 0) sampleTries.insert(sampleTries.begin(), o.msaaSamples);
-    bool ok = false;
     const bool order[2] = {!o.desktopGlFirst, o.desktopGlFirst};
-    for (bool es : order) {
-        for (int samples : sampleTries)
-            if ((ok = CreateWindowAndContext(o, es, samples))) break;
-        if (ok) break;
+    auto tryEach = [&] {
+        for (bool es : order)
+            for (int samples : sampleTries)
+                if (CreateWindowAndContext(o, es, samples)) return true;
+        return false;
+    };
+    bool ok = tryEach();
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!ok && eglFirst && driver && std::string_view(driver) == "x11") {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+        ok = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0 && tryEach();
+        if (ok) Log("Window: no EGL context, using GLX");
     }
     if (!ok) {
         Log("Window: no OpenGL ES 3.0 or GL 3.3 context (", SDL_GetError(), ")");
@@ -173,20 +203,15 @@ bool WindowRunner::Open(const WindowOptions& o) {
             if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) accelerometer_ = SDL_SensorOpen(i);
         if (!accelerometer_) SDL_QuitSubSystem(SDL_INIT_SENSOR);
     }
-    UpdateScreen();
-    Log("Window: ", drawableW_, "x", drawableH_, " pixels, ",
-        dialect_ == GlDialect::ES3 ? "GLES 3.0" : "GL 3.3 core", ", ", renderer_->description());
     lastCounter_ = 0;
     paused_ = quit_ = false;
     pauseInBackground_ = o.pauseInBackground;
-    // Links open through SDL while a window is up: the platform's own browser or store app (an intent
-    // on Android, xdg-open on the desktop), never a shell.
-    Application::SetUrlHandler([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
     return true;
 }
 
 void WindowRunner::Close() {
-    if (window_) Application::SetUrlHandler(nullptr);
+    if (linksHandled_) Application::SetUrlHandler(nullptr);
+    linksHandled_ = false;
     if (context_) {
         renderer_->Shutdown();
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));

@@ -44,8 +44,10 @@ public:
     WindowRunner& operator=(const WindowRunner&) = delete;
 
     // Open the window and its GL context and set Screen. False (with a log line) when there is no
-    // display or no usable GL; the runner stays closed then.
-    bool Open(const WindowOptions& options = {});
+    // display or no usable GL; the runner stays closed then. `beside`, when given, runs on another
+    // thread meanwhile (the app builds its first frame there while the GL driver starts, which takes a
+    // few hundred ms); it must not touch SDL or GL, and Open returns after it has finished either way.
+    bool Open(const WindowOptions& options = {}, const std::function<void()>& beside = {});
     // Free the renderer's GL objects, the context and the window. Safe to call twice.
     void Close();
     bool isOpen() const { return window_ != nullptr; }
@@ -78,6 +80,8 @@ public:
     int drawableHeight() const { return drawableH_; }
 
 private:
+    // SDL and GL only: safe beside work on the engine.
+    bool OpenWindow(const WindowOptions& o);
     bool CreateWindowAndContext(const WindowOptions& o, bool es, int samples);
     void UpdateScreen();
     void SetPaused(bool p);
@@ -92,7 +96,7 @@ private:
     uint64_t lastCounter_ = 0;
     uint64_t lastRenderStart_ = 0;
     bool paused_ = false, quit_ = false, ownsVideo_ = false, pauseInBackground_ = true;
-    bool cursorShown_ = true;
+    bool cursorShown_ = true, linksHandled_ = false;
 };
 
 // Write RGBA8 pixels (rows top to bottom) as a PNG file. False when the file cannot be written.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include <SDL.h>
 
@@ -63,6 +64,20 @@ protected:
         const Vector3 s = Camera::main()->WorldToScreenPoint(p);
         EXPECT_GT(s.z, 0);
         return At(static_cast<int>(s.x), static_cast<int>(s.y));
+    }
+    // The sky at the top and the hero car's red body where the camera says it is.
+    void ExpectSkyAndHeroCar() const {
+        const Material& sky = *RenderSettings::skybox;
+        // Top centre: sky, between the top colour and the horizon colour.
+        const Pixel top = At(width / 2, 2);
+        EXPECT_GT(top.b, top.r + 0.1f) << "the sky is blue";
+        EXPECT_GE(top.b, std::min(sky.skyTop.b, sky.skyHorizon.b) - 0.05f);
+        EXPECT_LE(top.r, std::max(sky.skyTop.r, sky.skyHorizon.r) + 0.05f);
+        GameObject* car = FindGameObject("Hero Car");
+        ASSERT_NE(car, nullptr);
+        const Pixel body = AtWorld(car->transform().TransformPoint({0, 0.6f, -0.9f}));
+        EXPECT_GT(body.r, body.g + 0.2f) << "red paint at the car's body";
+        EXPECT_GT(body.r, body.b + 0.2f);
     }
 
     WindowRunner runner;
@@ -158,18 +173,8 @@ TEST_F(WindowTest, KeysAndMouseReachInputAndQuitEndsThePump) {
 TEST_F(WindowTest, ShowcaseShowsSkyAboveAndTheStreetBelow) {
     LoadShowcase();
     ASSERT_EQ(width, Screen::width());
-    const Material& sky = *RenderSettings::skybox;
-    // Top centre: sky, between the top colour and the horizon colour.
+    ExpectSkyAndHeroCar();
     const Pixel top = At(width / 2, 2);
-    EXPECT_GT(top.b, top.r + 0.1f) << "the sky is blue";
-    EXPECT_GE(top.b, std::min(sky.skyTop.b, sky.skyHorizon.b) - 0.05f);
-    EXPECT_LE(top.r, std::max(sky.skyTop.r, sky.skyHorizon.r) + 0.05f);
-    // The hero car's red body, where the camera says it is.
-    GameObject* car = FindGameObject("Hero Car");
-    ASSERT_NE(car, nullptr);
-    const Pixel body = AtWorld(car->transform().TransformPoint({0, 0.6f, -0.9f}));
-    EXPECT_GT(body.r, body.g + 0.2f) << "red paint at the car's body";
-    EXPECT_GT(body.r, body.b + 0.2f);
     // The middle of the screen is not sky.
     const Pixel mid = At(width / 2, height * 3 / 4);
     const float dist = std::abs(mid.r - top.r) + std::abs(mid.g - top.g) + std::abs(mid.b - top.b);
@@ -181,6 +186,28 @@ TEST_F(WindowTest, ShowcaseShowsSkyAboveAndTheStreetBelow) {
     EXPECT_GT(amber.r, 0.7f);
     EXPECT_GT(amber.r, amber.b + 0.3f);
     EXPECT_LE(runner.renderer().stats().drawCalls, 40) << "the street batches into a few dozen draws";
+}
+
+// The app builds its first frame while the window opens: the work runs on another thread, Open waits
+// for it, and the frame it built draws like any other.
+TEST_F(WindowTest, AFrameBuiltBesideTheOpeningDrawsLikeAnyOther) {
+    runner.Close();
+    RegisterShowcaseScene();
+    std::thread::id builtOn;
+    int builds = 0;
+    ASSERT_TRUE(runner.Open({.width = 640, .height = 360, .vsync = false, .msaaSamples = 0}, [&] {
+        builtOn = std::this_thread::get_id();
+        ++builds;
+        engine->LoadSceneNow(SceneManager::GetSceneByName("Showcase").buildIndex);
+        engine->Tick(1.f / 60.f);
+    }));
+    EXPECT_EQ(builds, 1);
+    EXPECT_NE(builtOn, std::this_thread::get_id());
+    EXPECT_EQ(Screen::width(), runner.drawableWidth()) << "the window's size is set after the build";
+    runner.PumpEvents();
+    runner.Render();
+    ASSERT_TRUE(runner.Capture(pixels, width, height));
+    ExpectSkyAndHeroCar();
 }
 
 // Feed the controller `windows` windows of frames of the given length and drawing share.
