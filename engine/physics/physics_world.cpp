@@ -51,6 +51,7 @@ PhysicsWorld::PhysicsWorld() {
     // Static objects keep their boxes; we refresh the ones we move ourselves.
     bullet_->world->setForceUpdateAllAabbs(false);
     layerVersion_ = LayerMatrix::version();
+    for (int l = 0; l < kLayerCount; ++l) filteredRows_[static_cast<size_t>(l)] = LayerMatrix::Row(l);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -398,16 +399,49 @@ void PhysicsWorld::SyncWatches() {
     }
 }
 
-void PhysicsWorld::RefilterAll() {
+void PhysicsWorld::RefilterChangedLayers() {
+    std::array<uint32_t, kLayerCount> rows{};
+    for (int l = 0; l < kLayerCount; ++l) rows[static_cast<size_t>(l)] = LayerMatrix::Row(l);
+    // Objects by layer, from the groups Bullet holds (a body's group has every layer of its colliders).
+    std::array<int, kLayerCount> count{};
+    auto countGroup = [&](const btCollisionObject* o) {
+        if (const btBroadphaseProxy* h = o->getBroadphaseHandle())
+            for (int l = 0; l < kLayerCount; ++l)
+                count[static_cast<size_t>(l)] += (h->m_collisionFilterGroup >> l) & 1;
+    };
+    for (Rigidbody* rb : bodies_)
+        if (rb->inWorld_) countGroup(rb->body_.get());
+    for (const Watch& w : watches_)
+        if (w.kind == WatchKind::Standalone) countGroup(static_cast<Collider*>(w.owner)->object_.get());
+    // A pair of layers is filtered again when one of its sides goes back in: pick the smaller side of
+    // each changed pair not yet covered.
+    uint32_t redo = 0;
+    for (int a = 0; a < kLayerCount; ++a) {
+        const uint32_t changed = rows[static_cast<size_t>(a)] ^ filteredRows_[static_cast<size_t>(a)];
+        for (int b = a; b < kLayerCount; ++b) {
+            if (!((changed >> b) & 1u) || (redo & (LayerBit(a) | LayerBit(b)))) continue;
+            redo |=
+                count[static_cast<size_t>(a)] <= count[static_cast<size_t>(b)] ? LayerBit(a) : LayerBit(b);
+        }
+    }
+    filteredRows_ = rows;
+    if (!redo) return;
+    auto affected = [&](const btCollisionObject* o) {
+        const btBroadphaseProxy* h = o->getBroadphaseHandle();
+        return h && (h->m_collisionFilterGroup & static_cast<int>(redo)) != 0;
+    };
     // Careful: re-adding edits no list we walk here except through RefreshStandalone, which only touches
     // the watch's layer field.
     for (Rigidbody* rb : bodies_) {
-        if (!rb->inWorld_) continue;
+        if (!rb->inWorld_ || !affected(rb->body_.get())) continue;
         RemoveBodyFromWorld(rb);
         AddBodyToWorld(rb);
     }
-    for (const Watch& w : watches_)
-        if (w.kind == WatchKind::Standalone) RefreshStandalone(static_cast<Collider*>(w.owner));
+    for (const Watch& w : watches_) {
+        if (w.kind != WatchKind::Standalone) continue;
+        auto* c = static_cast<Collider*>(w.owner);
+        if (affected(c->object_.get())) RefreshStandalone(c);
+    }
 }
 
 void PhysicsWorld::WakeFlaggedNeighbours() {
@@ -436,7 +470,7 @@ bool PhysicsWorld::SlotAlive(uint32_t slot, uint32_t uid) const {
 void PhysicsWorld::SyncTransforms() {
     if (LayerMatrix::version() != layerVersion_) {
         layerVersion_ = LayerMatrix::version();
-        RefilterAll();
+        RefilterChangedLayers();
     }
     SyncWatches();
     FlushDirtyBodies();

@@ -14,6 +14,7 @@
 // weak references and are re-checked before every call, so a handler may destroy, deactivate or disable
 // anything: an object that is being destroyed or is inactive gets nothing more, and an event whose other
 // collider left the world (disabled, deactivated, its component destroyed) is dropped.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -22,6 +23,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/ref.h"
 #include "engine/physics/collision.h"
+#include "engine/physics/layer_mask.h"
 
 namespace sky {
 
@@ -119,7 +121,9 @@ private:
     void OnTransformChanged(Transform& t, void* tag) override;
     void SyncWatches();
     void WakeFlaggedNeighbours();
-    void RefilterAll();
+    // Re-filter after a layer matrix change: only objects on layers whose pairs changed go back into
+    // Bullet (at least one side of every changed pair, the side with fewer objects).
+    void RefilterChangedLayers();
 
     // Step phases (physics_events.cpp).
     void CapturePreStep();
@@ -167,6 +171,7 @@ private:
     bool lastScanFrozen_ = false;  // every manifold of the last scan had both objects asleep
     bool bodiesAtRest_ = false;    // no body was awake (or never sleeps) at the last write-back
     uint32_t layerVersion_ = 0;
+    std::array<uint32_t, kLayerCount> filteredRows_{};  // the matrix the objects were filtered with
     bool wakePending_ = false;
     bool dispatching_ = false;
     bool shutDown_ = false;

@@ -43,6 +43,34 @@ TEST_F(LifecycleTest, MatrixChangeReachesBodiesAlreadyResting) {
     EXPECT_FALSE(Physics::GetIgnoreLayerCollision(0, 8));
 }
 
+// A change re-filters only the layers it touches, from the smaller side: here the two crates, not the
+// ground and the wall of statics beside it; every changed pair still sees the change both ways.
+TEST_F(LifecycleTest, AMatrixChangeReachesEveryChangedPairAndLeavesTheOthersBe) {
+    GameObject* ground = MakeGround();
+    for (int i = 0; i < 20; ++i)
+        MakeStaticBox("Wall", {-15.f + 1.5f * static_cast<float>(i), 1, 15}, {1, 2, 1});
+    GameObject* crates[3] = {MakeBox("Crate8", {-3, 0.5f, 0}, {1, 1, 1}),
+                             MakeBox("Crate9", {0, 0.5f, 0}, {1, 1, 1}),
+                             MakeBox("Crate10", {3, 0.5f, 0}, {1, 1, 1})};
+    for (int i = 0; i < 3; ++i) crates[i]->SetLayer(8 + i);
+    auto* gp = Probe(ground);
+    Steps(150);
+    Physics::LayerCollision(8, 0, false);
+    Physics::LayerCollision(9, 0, false);
+    Steps(30);
+    EXPECT_LT(crates[0]->transform().position().y, -1.f);
+    EXPECT_LT(crates[1]->transform().position().y, -1.f);
+    EXPECT_NEAR(crates[2]->transform().position().y, 0.5f, 0.02f) << "an unchanged pair keeps its contact";
+    EXPECT_EQ(gp->Count("CollisionExit", "Crate10"), 0);
+    // And back: a crate dropped again lands on the ground.
+    Physics::LayerCollision(9, 0, true);
+    crates[1]->transform().SetPosition({0, 2, 0});
+    crates[1]->GetComponent<Rigidbody>()->SetVelocity({0, 0, 0});
+    Steps(100);
+    EXPECT_NEAR(crates[1]->transform().position().y, 0.5f, 0.05f);
+    Physics::LayerCollision(8, 0, true);
+}
+
 TEST_F(LifecycleTest, LayerChangeOfARestingBodyReachesBullet) {
     MakeGround();
     Physics::IgnoreLayerCollision(0, 7);
