@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
@@ -22,7 +23,70 @@ float Glint(float x) {
     return x32 * x32 * x16;
 }
 
+// Every enabled surface, refreshed once the frame's LateUpdates have placed the camera.
+class OceanSurfaces final : public EngineSystem {
+public:
+    static OceanSurfaces& Get() { return Engine::Get().GetSystem<OceanSurfaces>(); }
+    std::vector<OceanSurface*> live;
+
+    void AfterUpdate() override {
+        RenderWorld* world = live.empty() ? nullptr : RenderWorld::Find();
+        const Camera* cam = world ? world->renderCamera() : nullptr;
+        if (!cam) return;
+        for (OceanSurface* s : live) s->Refresh(*cam);
+    }
+};
+
+// The light and colours a frame's sea is shaded with.
+struct SeaLook {
+    Vector3 toSun, sunColor, ambient, skyLow, skyHigh, deep, crest, foam;
+    float level, swell, glint;
+
+    // Return the colour of the sea at `p` with sample `s`, seen from `eye`.
+    Color Shade(const Vector3& eye, const Vector3& p, const WaterSample& s) const {
+        const Vector3 toEye = eye - p;
+        const float distance = glm::length(toEye);
+        const Vector3 view = distance > 1e-5f ? toEye * (1.f / distance) : vec3::zero;
+        const float facing = std::max(glm::dot(s.normal, view), 0.f);
+        const float edge = 1.f - facing, edge2 = edge * edge;
+        const float fresnel = 0.04f + 0.96f * edge2 * edge2 * edge;
+        const Vector3 mirror = glm::reflect(-view, s.normal);
+        const Vector3 sky = glm::mix(skyLow, skyHigh, std::sqrt(std::clamp(mirror.y, 0.f, 1.f)));
+        const float lift = std::clamp((s.height - level) / swell * 0.5f + 0.5f, 0.f, 1.f);
+        const float lit = std::max(glm::dot(s.normal, toSun), 0.f);
+        Vector3 c = glm::mix(deep, crest, lift) * (ambient + sunColor * (0.6f * lit));
+        c = glm::mix(c, sky, fresnel * 0.85f);
+        c += sunColor * (glint * Glint(std::max(glm::dot(mirror, toSun), 0.f)));
+        c = glm::mix(c, foam, s.foam);
+        return {std::min(c.x, 1.f), std::min(c.y, 1.f), std::min(c.z, 1.f), 1};
+    }
+};
+
+constexpr size_t kBlock = 8;  // vertices a side of a block shaded or left as a whole
+
 }  // namespace
+
+// A camera's view volume, tested against boxes both ways: a box outside one of the volume's planes,
+// or the volume wholly to one side of the box. The planes alone pass the sea's long boxes whenever
+// they reach round the volume's sides, even with the sea behind the camera.
+struct OceanSurface::View {
+    Frustum frustum;
+    Vector3 lo, hi;  // round the volume's corners
+
+    explicit View(const Camera& camera) : frustum(camera.frustum()) {
+        const Matrix4 toWorld = glm::inverse(camera.viewProjectionMatrix());
+        for (int c = 0; c < 8; ++c) {
+            const Vector4 p =
+                toWorld * Vector4(c & 1 ? 1.f : -1.f, c & 2 ? 1.f : -1.f, c & 4 ? 1.f : -1.f, 1.f);
+            const Vector3 corner = Vector3(p) / p.w;
+            lo = c == 0 ? corner : glm::min(lo, corner);
+            hi = c == 0 ? corner : glm::max(hi, corner);
+        }
+    }
+    bool Sees(const Bounds& b) const {
+        return Bounds::FromMinMax(lo, hi).Intersects(b) && frustum.Intersects(b);
+    }
+};
 
 void OceanSurface::Awake() {
     mesh_ = std::make_shared<Mesh>("Ocean Surface");
@@ -70,13 +134,34 @@ void OceanSurface::BuildIndices() {
     mesh_->Apply();
 }
 
-void OceanSurface::LateUpdate() {
-    Camera* cam = Camera::main();
-    if (!cam) cam = RenderWorld::Get().renderCamera();
-    if (cam) Rebuild(cam->transform().position());
+void OceanSurface::OnEnable() { OceanSurfaces::Get().live.push_back(this); }
+
+void OceanSurface::OnDisable() { std::erase(OceanSurfaces::Get().live, this); }
+
+void OceanSurface::Refresh(const Camera& camera) {
+    Ocean* o = ocean.Get();
+    if (!o) o = Ocean::Main();
+    if (!o || !mesh_) return;
+    const Vector3 eye = camera.transform().position();
+    const View view(camera);
+    // Where the new grid can be: its reach round the eye, held inside the sea, as high as every wave
+    // and ring together. Past the old grid as well, so a mesh in view is never left behind.
+    const WaveField& field = o->field;
+    const float out = LineOffset(std::max(halfCells, 1)) + nearSpacing;
+    const float rise =
+        field.MaxAmplitude() + std::abs(field.ringLook.height) * static_cast<float>(field.rings().size());
+    const Vector3 lo{std::clamp(eye.x - out, area.minX, area.maxX), field.level - rise,
+                     std::clamp(eye.z - out, area.minZ, area.maxZ)};
+    const Vector3 hi{std::clamp(eye.x + out, area.minX, area.maxX), field.level + rise,
+                     std::clamp(eye.z + out, area.minZ, area.maxZ)};
+    const auto* drawn = GetComponent<MeshRenderer>();
+    if (!view.Sees(Bounds::FromMinMax(lo, hi)) && !(drawn && view.Sees(drawn->bounds()))) return;
+    Lift(eye, &view);
 }
 
-void OceanSurface::Rebuild(const Vector3& eye) {
+void OceanSurface::Rebuild(const Vector3& eye) { Lift(eye, nullptr); }
+
+void OceanSurface::Lift(const Vector3& eye, const View* view) {
     Ocean* o = ocean.Get();
     if (!o) o = Ocean::Main();
     if (!o || !mesh_) return;
@@ -94,43 +179,57 @@ void OceanSurface::Rebuild(const Vector3& eye) {
         skyLow = Rgb(sky->skyHorizon);
         skyHigh = Rgb(sky->skyTop);
     }
-    const Vector3 deep = Rgb(deepColor), crest = Rgb(shallowColor), foam = Rgb(foamColor);
     const WaveField& field = o->field;
-    const float t = o->now(), swell = std::max(field.MaxAmplitude(), 1e-3f);
+    const SeaLook look{.toSun = toSun,
+                       .sunColor = sunColor,
+                       .ambient = ambient,
+                       .skyLow = skyLow,
+                       .skyHigh = skyHigh,
+                       .deep = Rgb(deepColor),
+                       .crest = Rgb(shallowColor),
+                       .foam = Rgb(foamColor),
+                       .level = field.level,
+                       .swell = std::max(field.MaxAmplitude(), 1e-3f),
+                       .glint = glint};
 
     // Snapped to the near cells, so the grid under the camera does not swim as it moves. Lines held
     // onto the sea's edge are one line, sampled and shaded once (a camera inland presses most of them
     // together).
     LinesInside(std::round(eye.x / nearSpacing) * nearSpacing, area.minX, area.maxX, xs_, columnOf_);
     LinesInside(std::round(eye.z / nearSpacing) * nearSpacing, area.minZ, area.maxZ, zs_, rowOf_);
-    field.SampleGrid(xs_, zs_, t, samples_);
-    shades_.resize(samples_.size());
-    const size_t columns = xs_.size();
-    for (size_t k = 0; k < samples_.size(); ++k) {
-        const WaterSample& s = samples_[k];
-        const Vector3 p{xs_[k % columns], s.height, zs_[k / columns]};
-        const Vector3 toEye = eye - p;
-        const float distance = glm::length(toEye);
-        const Vector3 view = distance > 1e-5f ? toEye * (1.f / distance) : vec3::zero;
-        const float facing = std::max(glm::dot(s.normal, view), 0.f);
-        const float edge = 1.f - facing, edge2 = edge * edge;
-        const float fresnel = 0.04f + 0.96f * edge2 * edge2 * edge;
-        const Vector3 mirror = glm::reflect(-view, s.normal);
-        const Vector3 sky = glm::mix(skyLow, skyHigh, std::sqrt(std::clamp(mirror.y, 0.f, 1.f)));
-        const float lift = std::clamp((s.height - field.level) / swell * 0.5f + 0.5f, 0.f, 1.f);
-        const float lit = std::max(glm::dot(s.normal, toSun), 0.f);
-        Vector3 c = glm::mix(deep, crest, lift) * (ambient + sunColor * (0.6f * lit));
-        c = glm::mix(c, sky, fresnel * 0.85f);
-        c += sunColor * (glint * Glint(std::max(glm::dot(mirror, toSun), 0.f)));
-        c = glm::mix(c, foam, s.foam);
-        shades_[k] = {std::min(c.x, 1.f), std::min(c.y, 1.f), std::min(c.z, 1.f), 1};
-    }
+    field.SampleGrid(xs_, zs_, o->now(), samples_);
+    const size_t columns = xs_.size(), rows = zs_.size();
+    shades_.resize(samples_.size(), deepColor);
+    // Shaded in blocks; a block's box takes in the next line round it, so that every cell in view has
+    // all four of its corners shaded.
+    for (size_t bj = 0; bj < rows; bj += kBlock)
+        for (size_t bi = 0; bi < columns; bi += kBlock) {
+            const size_t i1 = std::min(bi + kBlock, columns), j1 = std::min(bj + kBlock, rows);
+            if (view) {
+                const size_t ia = bi > 0 ? bi - 1 : 0, ib = std::min(i1 + 1, columns);
+                const size_t ja = bj > 0 ? bj - 1 : 0, jb = std::min(j1 + 1, rows);
+                float low = samples_[ja * columns + ia].height, high = low;
+                for (size_t j = ja; j < jb; ++j)
+                    for (size_t i = ia; i < ib; ++i) {
+                        low = std::min(low, samples_[j * columns + i].height);
+                        high = std::max(high, samples_[j * columns + i].height);
+                    }
+                if (!view->Sees(
+                        Bounds::FromMinMax({xs_[ia], low, zs_[ja]}, {xs_[ib - 1], high, zs_[jb - 1]})))
+                    continue;
+            }
+            for (size_t j = bj; j < j1; ++j)
+                for (size_t i = bi; i < i1; ++i) {
+                    const size_t k = j * columns + i;
+                    shades_[k] = look.Shade(eye, {xs_[i], samples_[k].height, zs_[j]}, samples_[k]);
+                }
+        }
     for (int j = 0; j < side; ++j) {
-        const size_t row = static_cast<size_t>(rowOf_[static_cast<size_t>(j)]) * columns;
+        const size_t row = static_cast<size_t>(rowOf_[static_cast<size_t>(j)]);
         for (int i = 0; i < side; ++i) {
             const size_t column = static_cast<size_t>(columnOf_[static_cast<size_t>(i)]);
-            const size_t k = static_cast<size_t>(j * side + i), from = row + column;
-            mesh_->positions[k] = {xs_[column], samples_[from].height, zs_[row / columns]};
+            const size_t k = static_cast<size_t>(j * side + i), from = row * columns + column;
+            mesh_->positions[k] = {xs_[column], samples_[from].height, zs_[row]};
             mesh_->normals[k] = samples_[from].normal;
             mesh_->colors[k] = shades_[from];
         }

@@ -1,6 +1,8 @@
 #pragma once
 // Draws an Ocean: a grid of vertices round the camera, lifted to the ocean's own heights every frame,
-// so the drawn sea is the sea that boats float on. Cells are `nearSpacing` metres wide under the camera
+// so the drawn sea is the sea that boats float on. The grid follows the camera that draws, as it stands
+// after every LateUpdate; a frame in which the camera sees none of the sea leaves the mesh alone, and
+// only the parts in view are shaded. Cells are `nearSpacing` metres wide under the camera
 // and widen outwards until the grid reaches `reach` metres (past the fog). Vertices are held inside the
 // sea's area (`area`), so none of it shows under the land.
 //
@@ -17,6 +19,10 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "kit/water/wave_field.h"
+
+namespace sky {
+class Camera;
+}  // namespace sky
 
 namespace sky::kit {
 
@@ -39,18 +45,26 @@ public:
     Color foamColor{0.92f, 0.96f, 0.98f, 1};
     float glint = 0.8f;  // strength of the sun's reflection
 
-    // Return the mesh drawn (its vertices are world positions on the ocean after the last LateUpdate).
+    // Return the mesh drawn (its vertices are world positions on the ocean as of the last frame in
+    // which the camera saw some of it).
     const MeshPtr& mesh() const { return mesh_; }
-    // Lift the grid round `eye` to the ocean at the ocean's current time (LateUpdate does it round the
-    // main camera).
+    // Lift the grid round `eye` to the ocean at the ocean's current time and shade all of it.
     void Rebuild(const Vector3& eye);
+    // Lift the grid round the camera and shade what it sees; do nothing when neither the new grid nor
+    // the one drawn last is in its view. Called every frame after LateUpdate for the camera that draws.
+    void Refresh(const Camera& camera);
     // Return the offset of grid line `i` from the centre (-halfCells..halfCells), metres.
     float LineOffset(int i) const;
 
     void Awake() override;
-    void LateUpdate() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
+    // Lift and shade the grid round `eye`; with a `view`, only the blocks of vertices inside it are
+    // shaded (the others keep their colours: nothing drawn shows them).
+    struct View;
+    void Lift(const Vector3& eye, const View* view);
     void BuildIndices();
     // Fill `lines` with the grid's lines round `centre` held to [lo, hi], each once, and `lineOf` with
     // the entry of each of the 2 * halfCells + 1 grid lines in it.

@@ -113,16 +113,24 @@ TEST(WaveField, RingsAreCappedAndStrengthIsClamped) {
     EXPECT_FLOAT_EQ(f.rings().back().strength, 1.f);
 }
 
-class OceanTest : public test::EngineFixture {};
+class OceanTest : public test::EngineFixture {
+protected:
+    // The harbour's sea and the main camera.
+    void SetUp() override {
+        EngineFixture::SetUp();
+        ocean = Make("Ocean")->AddComponent<Ocean>();
+        ocean->field.level = -1.5f;
+        ocean->field.SetWaves(HarbourWaves());
+        GameObject* cam = Make("MainCamera");
+        cam->SetTag("MainCamera");
+        camera = cam->AddComponent<Camera>();
+    }
+    Ocean* ocean = nullptr;
+    Camera* camera = nullptr;
+};
 
 TEST_F(OceanTest, TheDrawnSurfaceLiesOnThePhysicsHeights) {
-    auto* ocean = Make("Ocean")->AddComponent<Ocean>();
-    ocean->field.level = -1.5f;
-    ocean->field.SetWaves(HarbourWaves());
-    GameObject* cam = Make("MainCamera");
-    cam->SetTag("MainCamera");
-    cam->AddComponent<Camera>();
-    cam->transform().SetPosition({12.3f, 4, -20.6f});
+    camera->transform().SetPosition({12.3f, 4, -20.6f});
     auto* surface = Make("Sea")->AddComponent<OceanSurface>();
     surface->area = {-500, -800, 500, -10};
     Frames(30);
@@ -145,9 +153,59 @@ TEST_F(OceanTest, TheDrawnSurfaceLiesOnThePhysicsHeights) {
     EXPECT_NE(m.positions[m.positions.size() / 2].y, before.y);
 }
 
+TEST_F(OceanTest, OnlyTheSeaInViewIsRedone) {
+    Transform& eye = camera->transform();
+    eye.SetPosition({3, 5, 4});
+    eye.LookAt(Vector3(40, -1.5f, -60));  // from the shore, out over the sea to the south
+    auto* surface = Make("Sea")->AddComponent<OceanSurface>();
+    surface->area = {-2000, -2000, 2000, 0};
+    ocean->RegisterInteraction({5, 0, -4}, 1.f);
+    Frames(40);
+
+    // What the camera sees is shaded as a whole rebuild shades it, the splash's foam among it: every
+    // corner of every triangle with a corner in view.
+    const Mesh& m = *surface->mesh();
+    const Frustum view = camera->frustum();
+    std::vector<bool> drawn(m.positions.size(), false);
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3)
+        if (view.Contains(m.positions[m.indices[t]]) || view.Contains(m.positions[m.indices[t + 1]]) ||
+            view.Contains(m.positions[m.indices[t + 2]]))
+            for (size_t c = t; c < t + 3; ++c) drawn[m.indices[c]] = true;
+    std::vector<Color> seen;
+    std::vector<size_t> at;
+    size_t inFoam = 0;
+    for (size_t k = 0; k < m.positions.size(); ++k)
+        if (drawn[k]) {
+            seen.push_back(m.colors[k]);
+            at.push_back(k);
+            inFoam += ocean->GetWaterSample(m.positions[k]).foam > 0.3f ? 1 : 0;
+        }
+    ASSERT_GT(at.size(), 200u);
+    EXPECT_GT(inFoam, 0u);
+    surface->Rebuild(eye.position());
+    for (size_t n = 0; n < at.size(); ++n)
+        ASSERT_EQ(seen[n], m.colors[at[n]]) << m.positions[at[n]].x << ", " << m.positions[at[n]].z;
+
+    // Turned inland, away from the sea: the mesh is left as it was drawn last.
+    eye.LookAt(Vector3(-20, 5, 300));
+    Frames(1);
+    const uint32_t version = m.version();
+    Frames(20);
+    EXPECT_EQ(m.version(), version);
+    // Moved far along the shore and turned back: the sea is lifted round the camera again.
+    eye.SetPosition({800, 5, 20});
+    eye.LookAt(Vector3(800, -1.5f, -100));
+    Frames(1);
+    EXPECT_NE(m.version(), version);
+    size_t near = 0;
+    for (const Vector3& p : m.positions) {
+        ASSERT_NEAR(p.y, ocean->GetWaterHeight(p), 1e-5f) << p.x << ", " << p.z;
+        near += Distance(Flat(p), Vector3(800, 0, 0)) < 30.f ? 1 : 0;
+    }
+    EXPECT_GT(near, 100u);
+}
+
 TEST_F(OceanTest, ASeaWithoutTimeStandsStill) {
-    auto* ocean = Make("Ocean")->AddComponent<Ocean>();
-    ocean->field.SetWaves(HarbourWaves());
     Frames(5);
     EXPECT_EQ(Ocean::Main(), ocean);
     Time::SetTimeScale(0);
