@@ -32,19 +32,16 @@ const void* Offset(size_t bytes) {
 
 uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.f)); }
 
-// Load RGBA8 texels into the bound 2D texture with its whole mipmap chain, made on the CPU rather
-// than by glGenerateMipmap: a software rasteriser makes mipmaps with draws whose code it compiles
-// first, for each kind of texture (about half a second over the city's first frame in a window).
-void UploadWithMipmaps(const uint8_t* rgba, int width, int height) {
+// Load an image into the bound 2D texture with its whole mipmap chain, made on the CPU rather than by
+// glGenerateMipmap: a software rasteriser makes mipmaps with draws whose code it compiles first, for
+// each kind of texture (about half a second over the city's first frame in a window). The registry
+// has the levels made on the workers while the scene is built.
+void UploadWithMipmaps(const uint8_t* rgba, int width, int height, const std::vector<MipLevel>& levels) {
     api.TexImage2D(TEXTURE_2D, 0, static_cast<GLint>(RGBA8), width, height, 0, RGBA, UNSIGNED_BYTE, rgba);
-    MipLevel level;
-    for (int lod = 1; width > 1 || height > 1; ++lod) {
-        MipLevel next = NextMipLevel(lod == 1 ? rgba : level.rgba.data(), width, height);
-        level = std::move(next);
-        width = level.width;
-        height = level.height;
-        api.TexImage2D(TEXTURE_2D, lod, static_cast<GLint>(RGBA8), width, height, 0, RGBA, UNSIGNED_BYTE,
-                       level.rgba.data());
+    GLint lod = 0;
+    for (const MipLevel& level : levels) {
+        api.TexImage2D(TEXTURE_2D, ++lod, static_cast<GLint>(RGBA8), level.width, level.height, 0, RGBA,
+                       UNSIGNED_BYTE, level.rgba.data());
     }
 }
 
@@ -53,6 +50,10 @@ void SetColor3(GLint loc, const Color& c) { api.Uniform3f(loc, c.r, c.g, c.b); }
 void SetVec3(GLint loc, const Vector3& v) { api.Uniform3f(loc, v.x, v.y, v.z); }
 
 }  // namespace
+
+// Made before the window opens, while the first frame's pictures may be registered beside it: their
+// levels are then ready by the first draw.
+GlRenderer::GlRenderer() { TextureRegistry::PrepareMipLevels(); }
 
 // The context may already be gone here: Shutdown() is the owner's job while it still exists.
 GlRenderer::~GlRenderer() = default;
@@ -286,7 +287,8 @@ void GlRenderer::BindTexture(TextureId id, bool repeat) {
             if (!g.id || g.version != data->version) {
                 if (!g.id) api.GenTextures(1, &g.id);
                 api.BindTexture(TEXTURE_2D, g.id);
-                UploadWithMipmaps(data->rgba.data(), data->width, data->height);
+                UploadWithMipmaps(data->rgba.data(), data->width, data->height,
+                                  TextureRegistry::TakeMipLevels(id));
                 g.version = data->version;
                 g.filter = data->filter;
             }

@@ -16,7 +16,9 @@ enum class GlDialect { ES3, Core33 };
 
 class GlRenderer final : public Renderer {
 public:
-    GlRenderer() = default;
+    // Have the TextureRegistry make mipmap levels ahead of the uploads from now on; so the renderer is
+    // made on the thread that registers pictures, or before that thread starts.
+    GlRenderer();
     ~GlRenderer() override;
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;

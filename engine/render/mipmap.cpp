@@ -20,6 +20,21 @@ Tap TapAt(int i, int source, int target) {
     return {first, std::min(first + 1, source - 1), at - static_cast<float>(first)};
 }
 
+// A side that halves exactly (even) puts every tap halfway between two texels, and a side of 1 on its
+// only texel (taken twice here), so the filter is a rounded average of 4 texels: the same bytes as the
+// float taps give (their sums are exact in float, and both round halves up), several times faster.
+void Average(const uint8_t* rgba, int width, int height, MipLevel& out) {
+    const size_t row = static_cast<size_t>(width) * 4;
+    const size_t dx = width > 1 ? 4 : 0, dy = height > 1 ? row : 0;
+    uint8_t* dst = out.rgba.data();
+    for (int y = 0; y < out.height; ++y) {
+        const uint8_t* a = rgba + static_cast<size_t>(y) * 2 * dy;
+        for (int x = 0; x < out.width; ++x, a += 2 * dx)
+            for (size_t k = 0; k < 4; ++k, ++dst)
+                *dst = static_cast<uint8_t>((a[k] + a[k + dx] + a[k + dy] + a[k + dx + dy] + 2u) >> 2);
+    }
+}
+
 }  // namespace
 
 MipLevel NextMipLevel(const uint8_t* rgba, int width, int height) {
@@ -27,6 +42,10 @@ MipLevel NextMipLevel(const uint8_t* rgba, int width, int height) {
     out.width = std::max(1, width / 2);
     out.height = std::max(1, height / 2);
     out.rgba.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4);
+    if ((width == 1 || width % 2 == 0) && (height == 1 || height % 2 == 0)) {
+        Average(rgba, width, height, out);
+        return out;
+    }
     const auto texel = [&](int x, int y) {
         return rgba + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
     };

@@ -9,6 +9,7 @@ namespace sky {
 struct MipLevel {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;  // width * height RGBA8 texels, in the rows' order of the source
+    bool operator==(const MipLevel&) const = default;
 };
 
 // Return the next smaller level of `width` x `height` RGBA8 texels: each side halved, rounded down and

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/mipmap.h"
 
 namespace sky {
 
@@ -22,15 +23,27 @@ struct TextureData {
 // Handle to a registered texture; 0 means plain white (untextured).
 using TextureId = uint32_t;
 
+// One thread at a time (the one that runs the engine's frames). Images change only through Update,
+// so a worker can read them while it makes their mipmap levels.
 class TextureRegistry {
 public:
     // Register an image and return its id (never 0).
     static TextureId Add(TextureData data);
-    // Return the image, or nullptr for 0 or an unknown id.
-    static TextureData* Get(TextureId id);
+    // Return the image, or nullptr for 0 or an unknown id. Stays valid as images are added.
+    static const TextureData* Get(TextureId id);
     // Replace an image's pixels; bumps its version.
     static void Update(TextureId id, TextureData data);
     static size_t Count();
+
+    // From now on, start making each image's mipmap levels on the background workers when it is
+    // added or updated, and start them for the images already registered: for a renderer that
+    // uploads them, so its first frame need not make them. Off by default (headless runs never draw).
+    static void PrepareMipLevels();
+    // Hand over the levels below the full image (each half the size of the one before, down to
+    // 1 x 1), made from its current pixels; waits for them, or makes them here when nobody has. Empty
+    // for 0, an unknown id or an image of no pixels. The registry forgets them: a second call makes
+    // them again.
+    static std::vector<MipLevel> TakeMipLevels(TextureId id);
 };
 
 struct UiQuad {
