@@ -28,6 +28,8 @@ void RegisterScenes(const std::string& catalogueUrl, const std::string& dataDir,
     sky::SetShowcaseUiBuilder([](sky::GameObject& canvas) { sky::BuildShowcaseUi(canvas); });
 }
 
+void PreloadPictures() { sky::city::PreloadCityArt(); }
+
 std::vector<std::string> SceneNames() {
     std::vector<std::string> names;
     names.reserve(static_cast<size_t>(sky::SceneManager::sceneCountInBuildSettings()));

@@ -9,6 +9,9 @@ namespace app {
 // navmesh whole during the load, without the cache, instead of streaming it in on the clock.
 void RegisterScenes(const std::string& catalogueUrl = {}, const std::string& dataDir = {},
                     bool repeatable = false);
+// Start making the pictures of the game's scenes on the background workers while the window opens and
+// the engine is set up, so the first frames only register them. Call once, early; any thread.
+void PreloadPictures();
 // Return the names of the registered scenes in build order.
 std::vector<std::string> SceneNames();
 }  // namespace app

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
+#include "engine/core/prepared.h"
 #include "engine/render/texture_painter.h"
 
 namespace sky {
@@ -68,9 +71,19 @@ struct CachedTexture {
     TextureDesc desc;
     TextureId id;
 };
-// Lives for the process like the TextureRegistry it indexes, so ids stay valid across engines.
-std::vector<CachedTexture>& PatternCache() {
-    static std::vector<CachedTexture> cache;
+struct PreloadedPattern {
+    TextureDesc desc;
+    std::shared_ptr<Prepared<TextureData>> image;
+};
+// Lives for the process like the TextureRegistry it indexes, so ids stay valid across engines. The
+// lock guards the lists: preloads may be asked for from any thread.
+struct Patterns {
+    std::mutex mutex;
+    std::vector<CachedTexture> registered;
+    std::vector<PreloadedPattern> preloaded;  // made or being made, not registered yet
+};
+Patterns& PatternCache() {
+    static Patterns cache;
     return cache;
 }
 
@@ -112,12 +125,36 @@ TextureData MakePatternImage(const TextureDesc& d) {
     return t.Take();
 }
 
+void PreloadPatternTexture(const TextureDesc& d) {
+    Patterns& cache = PatternCache();
+    std::lock_guard lock(cache.mutex);
+    for (const CachedTexture& c : cache.registered)
+        if (c.desc == d) return;
+    for (const PreloadedPattern& p : cache.preloaded)
+        if (p.desc == d) return;
+    auto image = std::make_shared<Prepared<TextureData>>([d] { return MakePatternImage(d); });
+    image->Start();
+    cache.preloaded.push_back({d, std::move(image)});
+}
+
 TextureId PatternTexture(const TextureDesc& d) {
-    auto& cache = PatternCache();
-    for (const CachedTexture& c : cache)
-        if (c.desc == d) return c.id;
-    const TextureId id = TextureRegistry::Add(MakePatternImage(d));
-    cache.push_back({d, id});
+    Patterns& cache = PatternCache();
+    std::shared_ptr<Prepared<TextureData>> preloaded;
+    {
+        std::lock_guard lock(cache.mutex);
+        for (const CachedTexture& c : cache.registered)
+            if (c.desc == d) return c.id;
+        auto it = std::find_if(cache.preloaded.begin(), cache.preloaded.end(),
+                               [&](const PreloadedPattern& p) { return p.desc == d; });
+        if (it != cache.preloaded.end()) {
+            preloaded = std::move(it->image);
+            cache.preloaded.erase(it);
+        }
+    }
+    // Waited for (or made) outside the lock, so preloads from other threads do not queue behind it.
+    const TextureId id = TextureRegistry::Add(preloaded ? preloaded->Take() : MakePatternImage(d));
+    std::lock_guard lock(cache.mutex);
+    cache.registered.push_back({d, id});
     return id;
 }
 

@@ -31,8 +31,12 @@ struct TextureDesc {
 
 // Return the image of a pattern (RGBA8, rows top to bottom).
 TextureData MakePatternImage(const TextureDesc& desc);
-// Return the registered texture of a pattern, generating and registering it on first use.
+// Return the registered texture of a pattern, generating and registering it on first use. Call on
+// the engine's thread.
 TextureId PatternTexture(const TextureDesc& desc);
+// Start generating a pattern's image on the background workers, so that its first PatternTexture
+// only registers it. Any thread; a pattern already preloaded or registered is left as it is.
+void PreloadPatternTexture(const TextureDesc& desc);
 
 // A round sprite: a filled disc with a soft edge; `ring` > 0 leaves a hole of that fraction of the radius.
 TextureData MakeDiscImage(int size, float softness = 0.15f, float ring = 0.f);

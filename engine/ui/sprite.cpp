@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <iterator>
 
+#include "engine/core/prepared.h"
+#include "engine/render/prepared_texture.h"
 #include "engine/render/shape_distance.h"
-#include "engine/render/texture_atlas.h"
 
 namespace sky {
 namespace {
@@ -73,38 +75,48 @@ struct Library {
     const Sprite* heart = nullptr;
 };
 
+struct Cell {
+    const char* name;
+    int size;
+    Color (*shade)(Vector2);
+    Vector4 border;
+    const Sprite* Library::*sprite;
+};
+const Cell kCells[] = {{"RoundedRect", 64, RoundedRectShade, {28, 28, 28, 28}, &Library::roundedRect},
+                       {"Circle", 128, CircleShade, {}, &Library::circle},
+                       {"Star", 128, StarShade, {}, &Library::star},
+                       {"Arrow", 128, ArrowShade, {}, &Library::arrow},
+                       {"Coin", 128, CoinShade, {}, &Library::coin},
+                       {"Heart", 128, HeartShade, {}, &Library::heart}};
+constexpr int kCellCount = static_cast<int>(std::size(kCells));
+
+// Every picture takes a whole 128-pixel cell (the small rounded rectangle its top-left corner), so
+// pictures start on 128-pixel boundaries and the texture's mip levels blend no two of them. The
+// cells are shaded side by side on the background workers.
+Prepared<TextureAtlas>& LibraryPixels() {
+    static Prepared<TextureAtlas> pixels([] {
+        constexpr int kCell = 128;
+        return PaintAtlas(kCellCount, 4 * kCell, [](int i) {
+            const Cell& c = kCells[i];
+            TexturePainter painter(kCell, kCell);
+            painter.Shade({0, 0, c.size, c.size}, Sampling::Edges4x4, c.shade);
+            return painter.Take();
+        });
+    });
+    return pixels;
+}
+
 const Library& Lib() {
     static Library lib;
     // Built once per process; rebuilt only if the texture went away.
     if (lib.texture && TextureRegistry::Get(lib.texture)) return lib;
-    struct Cell {
-        const char* name;
-        int size;
-        Color (*shade)(Vector2);
-        Vector4 border;
-        const Sprite** sprite;
-    };
-    const Cell cells[] = {{"RoundedRect", 64, RoundedRectShade, {28, 28, 28, 28}, &lib.roundedRect},
-                          {"Circle", 128, CircleShade, {}, &lib.circle},
-                          {"Star", 128, StarShade, {}, &lib.star},
-                          {"Arrow", 128, ArrowShade, {}, &lib.arrow},
-                          {"Coin", 128, CoinShade, {}, &lib.coin},
-                          {"Heart", 128, HeartShade, {}, &lib.heart}};
-    // Every picture takes a whole 128-pixel cell (the small rounded rectangle its top-left corner), so
-    // pictures start on 128-pixel boundaries and the texture's mip levels blend no two of them.
-    constexpr int kCell = 128;
-    AtlasBuilder builder(4 * kCell);
-    for (const Cell& c : cells) {
-        TexturePainter painter(kCell, kCell);
-        painter.Shade({0, 0, c.size, c.size}, Sampling::Edges4x4, c.shade);
-        builder.Add(c.name, painter.Take());
-    }
-    TextureAtlas atlas = builder.Build();
+    TextureAtlas atlas = LibraryPixels().Take();
     lib.texture = TextureRegistry::Add(std::move(atlas.image));
-    for (const Cell& c : cells) {
-        const PixelRect r = atlas.Find(c.name)->rect;
+    for (int i = 0; i < kCellCount; ++i) {
+        const Cell& c = kCells[i];
+        const PixelRect r = atlas.entries[static_cast<size_t>(i)].rect;
         const float size = static_cast<float>(c.size);
-        *c.sprite =
+        lib.*c.sprite =
             Sprite::Create(lib.texture, Rect(static_cast<float>(r.x), static_cast<float>(r.y), size, size),
                            c.border, 100, c.name);
     }
@@ -138,6 +150,7 @@ const Sprite* Sprite::FromImage(TextureData image, std::string name, Vector4 bor
 }
 
 namespace sprites {
+void Preload() { LibraryPixels().Start(); }
 const Sprite* RoundedRect() { return Lib().roundedRect; }
 const Sprite* Circle() { return Lib().circle; }
 const Sprite* Star() { return Lib().star; }

@@ -34,8 +34,11 @@ struct Sprite {
 };
 
 // Pictures drawn in code, packed in one texture. The white shapes take their colour from the image;
-// the icons have their own. Each is made on first use.
+// the icons have their own. The texture is registered on first use (call on the engine's thread) and
+// drawn then, unless Preload had it drawn on the background workers already.
 namespace sprites {
+// Start drawing the pictures on the background workers. Any thread.
+void Preload();
 // White rounded rectangle with a 24-pixel radius, sliced so it stretches to any size.
 const Sprite* RoundedRect();
 // White disc.

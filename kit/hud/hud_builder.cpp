@@ -398,4 +398,9 @@ InGameUI* BuildInGameUI(const InGameUIOptions& options, GameObject* canvasObject
     return hud;
 }
 
+void PreloadInGameUI() {
+    PreloadHudIcons();
+    sprites::Preload();
+}
+
 }  // namespace sky::kit

@@ -5,8 +5,9 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/prepared.h"
+#include "engine/render/prepared_texture.h"
 #include "engine/render/shape_distance.h"
-#include "engine/render/texture_atlas.h"
 
 namespace sky::kit {
 namespace {
@@ -219,20 +220,27 @@ struct Atlas {
     std::array<const Sprite*, static_cast<size_t>(HudIcon::Count)> sprites{};
 };
 
+constexpr int kCount = static_cast<int>(HudIcon::Count);
+
+// The atlas's pixels: the cells shaded side by side on the background workers, then packed.
+Prepared<TextureAtlas>& AtlasPixels() {
+    static Prepared<TextureAtlas> pixels([] {
+        return PaintAtlas(kCount, kCell * kColumns, [](int i) {
+            TexturePainter cell(kCell, kCell);
+            const float px = 2.f / kCell;
+            cell.Shade({0, 0, kCell, kCell}, Sampling::Centre,
+                       [&](Vector2 p) { return Shade(static_cast<HudIcon>(i), p, px); });
+            return cell.Take();
+        });
+    });
+    return pixels;
+}
+
 const Atlas& GetAtlas() {
     // Drawn once per process: the texture registry and the sprites outlive every engine.
     static Atlas atlas;
     if (atlas.texture && TextureRegistry::Get(atlas.texture)) return atlas;
-    constexpr int kCount = static_cast<int>(HudIcon::Count);
-    AtlasBuilder builder(kCell * kColumns);
-    for (int i = 0; i < kCount; ++i) {
-        TexturePainter cell(kCell, kCell);
-        const float px = 2.f / kCell;
-        cell.Shade({0, 0, kCell, kCell}, Sampling::Centre,
-                   [&](Vector2 p) { return Shade(static_cast<HudIcon>(i), p, px); });
-        builder.Add(std::to_string(i), cell.Take());
-    }
-    TextureAtlas packed = builder.Build();
+    TextureAtlas packed = AtlasPixels().Take();
     atlas.texture = TextureRegistry::Add(std::move(packed.image));
     for (int i = 0; i < kCount; ++i) {
         const PixelRect r = packed.entries[static_cast<size_t>(i)].rect;
@@ -246,6 +254,8 @@ const Atlas& GetAtlas() {
 }
 
 }  // namespace
+
+void PreloadHudIcons() { AtlasPixels().Start(); }
 
 const Sprite* HudIconSprite(HudIcon icon) {
     const size_t i = static_cast<size_t>(icon);

@@ -31,7 +31,10 @@ enum class HudIcon : uint8_t {
     Count
 };
 
-// Return the sprite of an icon (the atlas is drawn on the first call of the process).
+// Return the sprite of an icon (the atlas is registered on the first call of the process, and drawn
+// then unless PreloadHudIcons had it drawn already). Call on the engine's thread.
 const Sprite* HudIconSprite(HudIcon icon);
+// Start drawing the atlas on the background workers, ahead of the first HudIconSprite. Any thread.
+void PreloadHudIcons();
 
 }  // namespace sky::kit

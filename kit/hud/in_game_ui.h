@@ -170,5 +170,8 @@ struct InGameUIOptions {
 // Build the HUD. With `canvasObject` the HUD is built on that object (renamed "MainCanvas", tagged,
 // given a Canvas when it has none); otherwise on a new root object.
 InGameUI* BuildInGameUI(const InGameUIOptions& options = {}, GameObject* canvasObject = nullptr);
+// Start drawing the HUD's pictures (its icons, the UI's shapes) on the background workers, ahead of
+// the first BuildInGameUI. Any thread.
+void PreloadInGameUI();
 
 }  // namespace sky::kit

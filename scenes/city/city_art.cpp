@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/render/mesh_builder.h"
+#include "engine/render/prepared_texture.h"
 #include "engine/render/texture_painter.h"
 #include "engine/ui/font.h"
 
@@ -62,13 +63,7 @@ struct Painter {
 
 TextureId Register(Painter& p) { return p.t.Register(); }
 
-}  // namespace
-
-TextureId RoadTexture(int lanesPerDirection) {
-    static TextureId ids[5] = {};  // registry ids outlive engines, like the engine's pattern cache
-    const int lanes = std::clamp(lanesPerDirection, 1, 4);
-    TextureId& id = ids[lanes];
-    if (id) return id;
+TextureData PaintRoad(int lanes) {
     Painter p(256, 256);
     p.Fill(kAsphalt, 0.08f, 31);
     // Metres across the road map to u by the road's width; the road is 2 x lanes x 3.5 m plus margins.
@@ -89,35 +84,26 @@ TextureId RoadTexture(int lanesPerDirection) {
     // The double yellow centre line.
     p.Rect(0.5f - line * 2.f, 0, 0.5f - line, 1, kPaintYellow);
     p.Rect(0.5f + line, 0, 0.5f + line * 2.f, 1, kPaintYellow);
-    id = Register(p);
-    return id;
+    return p.t.Take();
 }
 
-TextureId AsphaltTexture() {
-    static TextureId id = 0;
-    if (id) return id;
+TextureData PaintAsphalt() {
     Painter p(128, 128);
     p.Fill(kAsphalt, 0.08f, 31);
-    id = Register(p);
-    return id;
+    return p.t.Take();
 }
 
-TextureId CrossingTexture() {
-    static TextureId id = 0;
-    if (id) return id;
+TextureData PaintCrossing() {
     Painter p(256, 64);
     p.Fill(kAsphalt, 0.08f, 31);
     // Bars half a metre wide with half-metre gaps, clear of the gutters; a stop line behind them.
     const float bar = 0.5f / 14.f;
     for (float u = 0.06f; u + bar < 0.95f; u += bar * 2.f) p.Rect(u, 0.08f, u + bar, 0.8f, kPaintWhite);
     p.Rect(0.03f, 0.9f, 0.97f, 0.97f, kPaintWhite);
-    id = Register(p);
-    return id;
+    return p.t.Take();
 }
 
-TextureId HelipadTexture() {
-    static TextureId id = 0;
-    if (id) return id;
+TextureData PaintHelipad() {
     Painter p(256, 256);
     p.Fill({0.33f, 0.34f, 0.36f, 1}, 0.06f, 17);
     p.Ring(0.47f, 0.5f, kPaintWhite);
@@ -126,13 +112,10 @@ TextureId HelipadTexture() {
     p.Rect(0.34f, 0.3f, 0.41f, 0.7f, kPaintWhite);
     p.Rect(0.59f, 0.3f, 0.66f, 0.7f, kPaintWhite);
     p.Rect(0.41f, 0.465f, 0.59f, 0.535f, kPaintWhite);
-    id = Register(p);
-    return id;
+    return p.t.Take();
 }
 
-TextureId ParkingTexture() {
-    static TextureId id = 0;
-    if (id) return id;
+TextureData PaintParking() {
     Painter p(256, 256);
     p.Fill(kAsphalt, 0.08f, 43);
     // 13 m square: bays 5 m deep along both edges, 2.6 m wide; a 3 m aisle between the rows.
@@ -142,9 +125,39 @@ TextureId ParkingTexture() {
         p.Rect(u - line * 0.5f, 0, u + line * 0.5f, depth, kPaintWhite);
         p.Rect(u - line * 0.5f, 1.f - depth, u + line * 0.5f, 1, kPaintWhite);
     }
-    id = Register(p);
-    return id;
+    return p.t.Take();
 }
+
+// The ground's textures: registry ids outlive engines, like the engine's pattern cache.
+struct GroundArt {
+    std::vector<PreparedTexture> roads;  // 1 to 4 lanes each way
+    PreparedTexture asphalt{PaintAsphalt}, crossing{PaintCrossing}, helipad{PaintHelipad},
+        parking{PaintParking};
+
+    GroundArt() {
+        for (int lanes = 1; lanes <= 4; ++lanes) roads.emplace_back([lanes] { return PaintRoad(lanes); });
+    }
+    PreparedTexture& Road(int lanes) { return roads[static_cast<size_t>(std::clamp(lanes, 1, 4) - 1)]; }
+};
+GroundArt& Ground() {
+    static GroundArt art;
+    return art;
+}
+
+}  // namespace
+
+void PreloadGroundTextures(int roadLanesPerDirection) {
+    GroundArt& g = Ground();
+    for (PreparedTexture* t :
+         {&g.Road(roadLanesPerDirection), &g.asphalt, &g.crossing, &g.helipad, &g.parking})
+        t->Start();
+}
+
+TextureId RoadTexture(int lanesPerDirection) { return Ground().Road(lanesPerDirection).Id(); }
+TextureId AsphaltTexture() { return Ground().asphalt.Id(); }
+TextureId CrossingTexture() { return Ground().crossing.Id(); }
+TextureId HelipadTexture() { return Ground().helipad.Id(); }
+TextureId ParkingTexture() { return Ground().parking.Id(); }
 
 TextureId SignTexture(const char* text, const Color& background) {
     struct Made {

@@ -20,6 +20,10 @@ TextureId CrossingTexture();
 TextureId HelipadTexture();
 // Parking bays: two rows facing an aisle, 13 m across and deep per repeat.
 TextureId ParkingTexture();
+// Start painting the ground's textures above (the road's of that many lanes) on the background
+// workers, ahead of their first use. Any thread; the texture functions themselves register what they
+// return, on the engine's thread.
+void PreloadGroundTextures(int roadLanesPerDirection);
 // A sign board: `text` in bold white capitals centred on `background`, 4:1 (0 when the font is missing).
 TextureId SignTexture(const char* text, const Color& background);
 

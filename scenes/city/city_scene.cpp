@@ -33,6 +33,7 @@
 #include "scenes/city/city_plan.h"
 #include "scenes/city/city_world.h"
 #include "scenes/city/desktop_driving_input.h"
+#include "scenes/city/level_art.h"
 
 namespace sky::city {
 namespace {
@@ -440,6 +441,13 @@ CityScene& BuildCity(const CityOptions& o) {
         while (!step()) std::this_thread::yield();
     steps.activate();
     return *CurrentScene();
+}
+
+void PreloadCityArt() {
+    // In the order the build needs them.
+    PreloadWorldArt();
+    PreloadLevelArt();
+    kit::PreloadInGameUI();
 }
 
 void RegisterCityScene(const CityOptions& options) {

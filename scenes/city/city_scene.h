@@ -115,6 +115,9 @@ struct CityOptions {
     std::function<void(CityScene&)> onBuilt;
 };
 
+// Start making the city's pictures (the world's textures, the marker icons, the HUD's pictures) on
+// the background workers, ahead of the scene's first build. Any thread: the app calls it at its start.
+void PreloadCityArt();
 // Register "Gameplay" with these options (the app calls it once at start-up; again replaces them).
 void RegisterCityScene(const CityOptions& options = {});
 // Build the city into the running engine's active scene and return what was made.

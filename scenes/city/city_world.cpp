@@ -52,24 +52,52 @@ MaterialPtr FromTexture(TextureId tex, const Vector2& scale, bool worldScale, st
     return m;
 }
 
-MaterialPtr Facade(const Color& wall, const Color& glass, int cells, uint32_t seed, float pitchX,
-                   float pitchY, const char* name) {
-    return WorldTiled(Material::Textured(
-        Color::White(),
-        {.pattern = TexturePattern::Windows,
-         .a = wall,
-         .b = glass,
-         .cells = cells,
-         .size = 128,
-         .seed = seed},
-        {1.f / (pitchX * static_cast<float>(cells)), 1.f / (pitchY * static_cast<float>(cells))}, name));
+// ---- the generated patterns (named, so PreloadWorldArt can start them ahead of the Palette) ----
+
+constexpr TextureDesc FacadeLook(const Color& wall, const Color& glass, int cells, uint32_t seed) {
+    return {
+        .pattern = TexturePattern::Windows, .a = wall, .b = glass, .cells = cells, .size = 128, .seed = seed};
+}
+constexpr TextureDesc NoiseLook(const Color& lo, const Color& hi, int cells, uint32_t seed) {
+    return {.pattern = TexturePattern::Noise, .a = lo, .b = hi, .cells = cells, .size = 128, .seed = seed};
+}
+// Slabs: white and a colour only just told apart, so the ground reads calm at a glance.
+constexpr TextureDesc SlabLook(const Color& b) {
+    return {.pattern = TexturePattern::Checker, .a = {1, 1, 1, 1}, .b = b, .cells = 2, .size = 64};
 }
 
-MaterialPtr Noise(const Color& base, const Color& lo, const Color& hi, int cells, uint32_t seed, float metres,
-                  const char* name) {
-    return WorldTiled(Material::Textured(
-        base, {.pattern = TexturePattern::Noise, .a = lo, .b = hi, .cells = cells, .size = 128, .seed = seed},
-        {1.f / metres, 1.f / metres}, name));
+constexpr TextureDesc kPavementLook = SlabLook({0.95f, 0.95f, 0.93f, 1});
+constexpr TextureDesc kConcreteLook = SlabLook({0.96f, 0.96f, 0.95f, 1});
+constexpr TextureDesc kPlazaLook = SlabLook({0.9f, 0.88f, 0.86f, 1});
+constexpr TextureDesc kGrassLook = NoiseLook({0.8f, 0.86f, 0.78f, 1}, {1, 1, 1, 1}, 16, 9);
+constexpr TextureDesc kSandLook = NoiseLook({0.88f, 0.88f, 0.86f, 1}, {1, 1, 1, 1}, 16, 21);
+constexpr TextureDesc kHedgeLook = NoiseLook({0.7f, 0.75f, 0.7f, 1}, {1, 1, 1, 1}, 8, 4);
+constexpr TextureDesc kPlanksLook{.pattern = TexturePattern::Stripes,
+                                  .a = {1, 1, 1, 1},
+                                  .b = {0.82f, 0.8f, 0.78f, 1},
+                                  .cells = 8,
+                                  .size = 64};
+constexpr TextureDesc kPlasterLook = FacadeLook({0.93f, 0.91f, 0.87f, 1}, {0.36f, 0.50f, 0.66f, 1}, 4, 11);
+constexpr TextureDesc kBrickLook = FacadeLook({0.74f, 0.44f, 0.34f, 1}, {0.30f, 0.38f, 0.46f, 1}, 4, 5);
+constexpr TextureDesc kOfficeLook = FacadeLook({0.82f, 0.84f, 0.87f, 1}, {0.28f, 0.42f, 0.58f, 1}, 8, 7);
+constexpr TextureDesc kGlassLook = FacadeLook({0.34f, 0.38f, 0.44f, 1}, {0.46f, 0.63f, 0.78f, 1}, 8, 13);
+constexpr TextureDesc kTowerLook = FacadeLook({0.22f, 0.42f, 0.50f, 1}, {0.50f, 0.78f, 0.86f, 1}, 8, 19);
+constexpr TextureDesc kStationLook = FacadeLook({0.95f, 0.95f, 0.96f, 1}, {0.22f, 0.34f, 0.62f, 1}, 4, 3);
+constexpr const TextureDesc* kWorldLooks[] = {
+    &kPavementLook, &kConcreteLook, &kPlazaLook,  &kGrassLook, &kSandLook,  &kHedgeLook,  &kPlanksLook,
+    &kPlasterLook,  &kBrickLook,    &kOfficeLook, &kGlassLook, &kTowerLook, &kStationLook};
+constexpr int kRoadLanes = 2;  // lanes each way of the city's roads
+
+// A facade tiling windows `pitchX` x `pitchY` metres apart.
+MaterialPtr Facade(const TextureDesc& look, float pitchX, float pitchY, const char* name) {
+    const float cells = static_cast<float>(look.cells);
+    return WorldTiled(
+        Material::Textured(Color::White(), look, {1.f / (pitchX * cells), 1.f / (pitchY * cells)}, name));
+}
+
+// `metres`: the size of one repeat.
+MaterialPtr Tiled(const Color& base, const TextureDesc& look, float metres, const char* name) {
+    return WorldTiled(Material::Textured(base, look, {1.f / metres, 1.f / metres}, name));
 }
 
 struct Palette {
@@ -88,58 +116,26 @@ struct Palette {
     MeshPtr kerbRing;  // sized for the layout's blocks
     MeshPtr pierLegs;
 
-    MaterialPtr road = FromTexture(RoadTexture(2), {1.f / 14.f, 1.f / kRoadMarkingPeriod}, true, "Road");
+    MaterialPtr road =
+        FromTexture(RoadTexture(kRoadLanes), {1.f / 14.f, 1.f / kRoadMarkingPeriod}, true, "Road");
     MaterialPtr asphalt = FromTexture(AsphaltTexture(), {1.f / 8.f, 1.f / 8.f}, true, "Asphalt");
     MaterialPtr crossing = FromTexture(CrossingTexture(), {1.f / 14.f, 1.f / 3.f}, true, "Crossing");
     MaterialPtr helipad = FromTexture(HelipadTexture(), {1, 1}, false, "Helipad");
     MaterialPtr parking = FromTexture(ParkingTexture(), {1.f / 13.f, 1.f / 13.f}, true, "Parking");
-    // Paving slabs a metre square, only just told apart, so the ground reads calm at a glance.
-    MaterialPtr pavement = WorldTiled(Material::Textured({0.80f, 0.79f, 0.76f, 1},
-                                                         {.pattern = TexturePattern::Checker,
-                                                          .a = {1, 1, 1, 1},
-                                                          .b = {0.95f, 0.95f, 0.93f, 1},
-                                                          .cells = 2,
-                                                          .size = 64},
-                                                         {0.5f, 0.5f}, "Pavement"));
-    MaterialPtr concrete = WorldTiled(Material::Textured({0.72f, 0.71f, 0.69f, 1},
-                                                         {.pattern = TexturePattern::Checker,
-                                                          .a = {1, 1, 1, 1},
-                                                          .b = {0.96f, 0.96f, 0.95f, 1},
-                                                          .cells = 2,
-                                                          .size = 64},
-                                                         {0.2f, 0.2f}, "Concrete"));
-    MaterialPtr plaza = WorldTiled(Material::Textured({0.66f, 0.63f, 0.60f, 1},
-                                                      {.pattern = TexturePattern::Checker,
-                                                       .a = {1, 1, 1, 1},
-                                                       .b = {0.9f, 0.88f, 0.86f, 1},
-                                                       .cells = 2,
-                                                       .size = 64},
-                                                      {1.f / 3.f, 1.f / 3.f}, "Plaza"));
-    MaterialPtr grass =
-        Noise({0.47f, 0.64f, 0.35f, 1}, {0.8f, 0.86f, 0.78f, 1}, {1, 1, 1, 1}, 16, 9, 6.f, "Grass");
-    MaterialPtr sand =
-        Noise({0.92f, 0.84f, 0.64f, 1}, {0.88f, 0.88f, 0.86f, 1}, {1, 1, 1, 1}, 16, 21, 4.f, "Sand");
-    MaterialPtr hedge =
-        Noise({0.28f, 0.46f, 0.24f, 1}, {0.7f, 0.75f, 0.7f, 1}, {1, 1, 1, 1}, 8, 4, 2.f, "Hedge");
-    MaterialPtr wood = WorldTiled(Material::Textured({0.62f, 0.47f, 0.33f, 1},
-                                                     {.pattern = TexturePattern::Stripes,
-                                                      .a = {1, 1, 1, 1},
-                                                      .b = {0.82f, 0.8f, 0.78f, 1},
-                                                      .cells = 8,
-                                                      .size = 64},
-                                                     {0.25f, 0.25f}, "Planks"));
-    MaterialPtr residentialA =
-        Facade({0.93f, 0.91f, 0.87f, 1}, {0.36f, 0.50f, 0.66f, 1}, 4, 11, 2.6f, 3.2f, "Facade Plaster");
-    MaterialPtr residentialB =
-        Facade({0.74f, 0.44f, 0.34f, 1}, {0.30f, 0.38f, 0.46f, 1}, 4, 5, 2.4f, 3.1f, "Facade Brick");
-    MaterialPtr officeA =
-        Facade({0.82f, 0.84f, 0.87f, 1}, {0.28f, 0.42f, 0.58f, 1}, 8, 7, 2.f, 3.6f, "Facade Office");
-    MaterialPtr officeB =
-        Facade({0.34f, 0.38f, 0.44f, 1}, {0.46f, 0.63f, 0.78f, 1}, 8, 13, 1.6f, 3.6f, "Facade Glass");
-    MaterialPtr glassTower =
-        Facade({0.22f, 0.42f, 0.50f, 1}, {0.50f, 0.78f, 0.86f, 1}, 8, 19, 1.5f, 3.6f, "Glass Tower");
-    MaterialPtr station =
-        Facade({0.95f, 0.95f, 0.96f, 1}, {0.22f, 0.34f, 0.62f, 1}, 4, 3, 3.f, 3.f, "Facade Station");
+    // Paving slabs a metre square.
+    MaterialPtr pavement = Tiled({0.80f, 0.79f, 0.76f, 1}, kPavementLook, 2.f, "Pavement");
+    MaterialPtr concrete = Tiled({0.72f, 0.71f, 0.69f, 1}, kConcreteLook, 5.f, "Concrete");
+    MaterialPtr plaza = Tiled({0.66f, 0.63f, 0.60f, 1}, kPlazaLook, 3.f, "Plaza");
+    MaterialPtr grass = Tiled({0.47f, 0.64f, 0.35f, 1}, kGrassLook, 6.f, "Grass");
+    MaterialPtr sand = Tiled({0.92f, 0.84f, 0.64f, 1}, kSandLook, 4.f, "Sand");
+    MaterialPtr hedge = Tiled({0.28f, 0.46f, 0.24f, 1}, kHedgeLook, 2.f, "Hedge");
+    MaterialPtr wood = Tiled({0.62f, 0.47f, 0.33f, 1}, kPlanksLook, 4.f, "Planks");
+    MaterialPtr residentialA = Facade(kPlasterLook, 2.6f, 3.2f, "Facade Plaster");
+    MaterialPtr residentialB = Facade(kBrickLook, 2.4f, 3.1f, "Facade Brick");
+    MaterialPtr officeA = Facade(kOfficeLook, 2.f, 3.6f, "Facade Office");
+    MaterialPtr officeB = Facade(kGlassLook, 1.6f, 3.6f, "Facade Glass");
+    MaterialPtr glassTower = Facade(kTowerLook, 1.5f, 3.6f, "Glass Tower");
+    MaterialPtr station = Facade(kStationLook, 3.f, 3.f, "Facade Station");
     MaterialPtr stone = Material::Create({0.86f, 0.82f, 0.74f, 1}, "Stone");
     MaterialPtr copper = Material::Create({0.36f, 0.66f, 0.58f, 1}, "Copper");
     MaterialPtr roof = Material::Create({0.44f, 0.44f, 0.47f, 1}, "Roof");
@@ -516,6 +512,11 @@ void BuildPolicePosts(const CityPlan& plan, Palette& k, Transform* root) {
 }
 
 }  // namespace
+
+void PreloadWorldArt() {
+    PreloadGroundTextures(kRoadLanes);
+    for (const TextureDesc* look : kWorldLooks) PreloadPatternTexture(*look);
+}
 
 GameObject* BuildStaticWorld(const CityLayout& layout, const CityPlan& plan, CityScene& scene) {
     Palette k;

@@ -16,5 +16,7 @@ struct CityScene;
 
 // Build the static world under a new root "City" and return that root. Fills the scene's helipad.
 GameObject* BuildStaticWorld(const CityLayout& layout, const CityPlan& plan, CityScene& scene);
+// Start painting the world's textures on the background workers, ahead of BuildStaticWorld. Any thread.
+void PreloadWorldArt();
 
 }  // namespace sky::city

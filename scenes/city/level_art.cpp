@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/prepared_texture.h"
 #include "engine/render/shape_distance.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture_painter.h"
@@ -36,10 +38,10 @@ constexpr Color kFinishGlow{1.f, 0.84f, 0.25f, 0.4f};
 float SegmentDistance(float u, float v, Vector2 a, Vector2 b) { return shape::Segment({u, v}, a, b); }
 
 // Draw a square picture from a shape function of (u, v) in -1..1, y up, 4 x 4 samples per pixel.
-TextureId Rasterise(int size, const std::function<Color(float, float)>& shape) {
+TextureData Rasterise(int size, const std::function<Color(float, float)>& shape) {
     TexturePainter painter(size, size);
     painter.Shade({0, 0, size, size}, Sampling::All4x4, [&](Vector2 p) { return shape(p.x, p.y); });
-    return painter.Register();
+    return painter.Take();
 }
 
 bool MotorbikeShape(float u, float v) {
@@ -126,15 +128,9 @@ constexpr EmblemLook kEmblems[kMarkerEmblemCount] = {
     {{0.1f, 0.45f, 0.7f, 1}, &BoatShape},      {{0.55f, 0.3f, 0.85f, 1}, &HeliShape},
 };
 
-}  // namespace
-
-TextureId MarkerIconTexture(MarkerEmblem emblem) {
-    static TextureId ids[kMarkerEmblemCount] = {};  // registry textures live for the process
-    const EmblemLook& look = kEmblems[static_cast<int>(emblem)];
-    TextureId& id = ids[static_cast<int>(emblem)];
-    if (id) return id;
+TextureData PaintMarkerIcon(const EmblemLook& look) {
     const Color outline{0.15f, 0.08f, 0.03f, 0.85f}, rim = Color::White(), white = Color::White();
-    id = Rasterise(128, [&](float u, float v) {
+    return Rasterise(128, [&](float u, float v) {
         const float d = std::sqrt(u * u + v * v);
         Color c = Color::Clear();
         if (d <= 0.98f) c = outline;
@@ -143,8 +139,42 @@ TextureId MarkerIconTexture(MarkerEmblem emblem) {
         if (d <= 0.8f && look.shape(u, v)) c = white;
         return c;
     });
-    return id;
 }
+
+TextureData PaintRoutePointArrow() {
+    return Rasterise(64, [](float u, float v) {
+        const float w = 0.16f;
+        for (float top : {0.7f, 0.1f}) {
+            const Vector2 l{-0.7f, top}, tip{0, top - 0.55f}, r{0.7f, top};
+            if (SegmentDistance(u, v, l, tip) < w || SegmentDistance(u, v, tip, r) < w) return Color::White();
+        }
+        return Color::Clear();
+    });
+}
+
+// Registry textures live for the process, so these do too.
+PreparedTexture& MarkerIcon(MarkerEmblem emblem) {
+    static std::vector<PreparedTexture> icons = [] {
+        std::vector<PreparedTexture> v;
+        for (const EmblemLook& look : kEmblems) v.emplace_back([&look] { return PaintMarkerIcon(look); });
+        return v;
+    }();
+    return icons[static_cast<size_t>(emblem)];
+}
+
+PreparedTexture& RoutePointArrow() {
+    static PreparedTexture arrow(PaintRoutePointArrow);
+    return arrow;
+}
+
+}  // namespace
+
+void PreloadLevelArt() {
+    for (int i = 0; i < kMarkerEmblemCount; ++i) MarkerIcon(static_cast<MarkerEmblem>(i)).Start();
+    RoutePointArrow().Start();
+}
+
+TextureId MarkerIconTexture(MarkerEmblem emblem) { return MarkerIcon(emblem).Id(); }
 
 const Sprite* MarkerIconSprite(MarkerEmblem emblem) {
     static const Sprite* sprites[kMarkerEmblemCount] = {};  // sprites live for the process too
@@ -153,19 +183,7 @@ const Sprite* MarkerIconSprite(MarkerEmblem emblem) {
     return s;
 }
 
-TextureId RoutePointArrowTexture() {
-    static TextureId id = 0;
-    if (id) return id;
-    id = Rasterise(64, [](float u, float v) {
-        const float w = 0.16f;
-        for (float top : {0.7f, 0.1f}) {
-            const Vector2 l{-0.7f, top}, tip{0, top - 0.55f}, r{0.7f, top};
-            if (SegmentDistance(u, v, l, tip) < w || SegmentDistance(u, v, tip, r) < w) return Color::White();
-        }
-        return Color::Clear();
-    });
-    return id;
-}
+TextureId RoutePointArrowTexture() { return RoutePointArrow().Id(); }
 
 LevelArt MakeLevelArt() {
     LevelArt art;

@@ -1,7 +1,7 @@
 #pragma once
 // Programmer art of the level play: the marker icons over the mission start points, the arrow over a
 // route point, and the glowing meshes of markers and route points. Textures are made once per process
-// (the texture registry outlives engines).
+// (the texture registry outlives engines); call them on the engine's thread.
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 
@@ -24,6 +24,9 @@ TextureId MarkerIconTexture(MarkerEmblem emblem);
 const Sprite* MarkerIconSprite(MarkerEmblem emblem);
 // Return a white double chevron pointing down (tinted by the sprite renderer), for the route points.
 TextureId RoutePointArrowTexture();
+// Start drawing the icons and the arrow on the background workers, ahead of their first use (which
+// registers them, on the engine's thread). Any thread.
+void PreloadLevelArt();
 
 // The meshes and materials of markers and route points, shared by all of them.
 struct LevelArt {

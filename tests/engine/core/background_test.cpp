@@ -1,4 +1,5 @@
 #include "engine/core/background.h"
+#include "engine/core/prepared.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,49 @@ TEST(Background, ADefaultTaskIsDone) {
     BackgroundTask t;
     EXPECT_TRUE(t.Done());
     t.Wait();
+}
+
+// Each Take hands over one whole value made once, whether a worker made it after Start or the taker
+// made it itself.
+TEST(Prepared, EachTakeGetsOneValueMadeOnce) {
+    for (const bool started : {false, true}) {
+        std::atomic<int> made{0};
+        Prepared<std::vector<int>> p([&] {
+            made.fetch_add(1);
+            return std::vector<int>(1000, 7);
+        });
+        if (started) p.Start();
+        p.Start();  // a second Start queues nothing more
+        EXPECT_EQ(p.Take(), std::vector<int>(1000, 7)) << started;
+        EXPECT_EQ(made.load(), 1) << started;
+        EXPECT_EQ(p.Take().size(), 1000u) << started;  // taken again: made anew
+        EXPECT_EQ(made.load(), 2) << started;
+    }
+}
+
+// Takers racing for one making: the loser makes the next instead of reading an empty value.
+TEST(Prepared, TakersOnManyThreadsEachGetAWholeValue) {
+    constexpr int kThreads = 8, kTakes = 50;
+    std::atomic<int> made{0};
+    Prepared<std::vector<int>> p([&] {
+        made.fetch_add(1);
+        return std::vector<int>(64, 3);
+    });
+    std::atomic<int> whole{0};
+    std::vector<std::thread> takers;
+    takers.reserve(kThreads);
+    for (int t = 0; t < kThreads; ++t)
+        takers.emplace_back([&] {
+            for (int i = 0; i < kTakes; ++i) {
+                p.Start();
+                if (p.Take() == std::vector<int>(64, 3)) whole.fetch_add(1);
+            }
+        });
+    for (std::thread& t : takers) t.join();
+    EXPECT_EQ(whole.load(), kThreads * kTakes);
+    // One more Take settles a making a last Start may have queued: then every making was taken once.
+    p.Take();
+    EXPECT_EQ(made.load(), kThreads * kTakes + 1);
 }
 
 }  // namespace
