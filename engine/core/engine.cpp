@@ -1,6 +1,7 @@
 #include "engine/core/engine.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/assert.h"
 #include "engine/core/log.h"
@@ -8,6 +9,12 @@
 #include "engine/core/statics.h"
 
 namespace sky {
+
+size_t detail::NextSystemSlot() {
+    static std::atomic<size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 namespace {
 Engine* gEngine = nullptr;
 }  // namespace
@@ -51,6 +58,56 @@ GameObject* Engine::CreateGameObject(std::string name, Transform* parent) {
     objects_.push_back(std::move(go));
     if (parent) raw->transform().SetParent(parent, false);
     return raw;
+}
+
+namespace {
+constexpr std::string_view kUntagged = "Untagged";
+bool Findable(const GameObject& go) {
+    return !go.isDestroying() && !go.isDormant() && go.activeInHierarchy();
+}
+}  // namespace
+
+GameObject* Engine::FindWithTag(std::string_view tag) const {
+    if (tag == kUntagged) {
+        for (const auto& go : objects_)
+            if (Findable(*go) && go->tag() == tag) return go.get();
+        return nullptr;
+    }
+    auto it = tagged_.find(tag);
+    if (it == tagged_.end()) return nullptr;
+    GameObject* first = nullptr;
+    for (GameObject* go : it->second)
+        if (Findable(*go) && (!first || go->index_ < first->index_)) first = go;
+    return first;
+}
+
+std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    if (tag == kUntagged) {
+        for (const auto& go : objects_)
+            if (Findable(*go) && go->tag() == tag) out.push_back(go.get());
+        return out;
+    }
+    auto it = tagged_.find(tag);
+    if (it == tagged_.end()) return out;
+    for (GameObject* go : it->second)
+        if (Findable(*go)) out.push_back(go);
+    std::sort(out.begin(), out.end(),
+              [](const GameObject* a, const GameObject* b) { return a->index_ < b->index_; });
+    return out;
+}
+
+void Engine::Untag(GameObject& go) {
+    if (go.tag_ == kUntagged) return;
+    auto it = tagged_.find(go.tag_);
+    if (it == tagged_.end()) return;
+    std::erase(it->second, &go);
+    if (it->second.empty()) tagged_.erase(it);
+}
+
+void Engine::Retag(GameObject& go, const std::string& to) {
+    Untag(go);
+    if (to != kUntagged) tagged_[to].push_back(&go);
 }
 
 void Engine::DontDestroyOnLoad(GameObject* go) {
@@ -270,6 +327,7 @@ void Engine::DestroyNow(GameObject* go) {
         g->transform().children_.clear();
         g->transform().parent_ = nullptr;
         g->components_.clear();
+        Untag(*g);
         const int idx = g->index_;
         SKY_ASSERT(idx >= 0 && objects_[static_cast<size_t>(idx)].get() == g, "an object lost its slot");
         if (static_cast<size_t>(idx) != objects_.size() - 1) {
@@ -459,19 +517,10 @@ GameObject* FindGameObject(std::string_view name) {
     return nullptr;
 }
 
-GameObject* FindWithTag(std::string_view tag) {
-    for (const auto& go : Engine::Get().objects())
-        if (!go->isDestroying() && !go->isDormant() && go->activeInHierarchy() && go->tag() == tag)
-            return go.get();
-    return nullptr;
-}
+GameObject* FindWithTag(std::string_view tag) { return Engine::Get().FindWithTag(tag); }
 
 std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) {
-    std::vector<GameObject*> out;
-    for (const auto& go : Engine::Get().objects())
-        if (!go->isDestroying() && !go->isDormant() && go->activeInHierarchy() && go->tag() == tag)
-            out.push_back(go.get());
-    return out;
+    return Engine::Get().FindGameObjectsWithTag(tag);
 }
 
 }  // namespace sky

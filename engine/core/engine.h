@@ -7,10 +7,9 @@
 // routines and delayed calls; LateUpdate; systems' AfterUpdate; deferred destruction; a pending scene load;
 // systems' EndFrame (store commit). Rendering is the caller's business after Tick.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/invoke_scheduler.h"
@@ -72,6 +71,10 @@ public:
     void Destroy(Object* o, float delay = 0);
     void DontDestroyOnLoad(GameObject* go);
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    // The first active object with this tag in objects() order, and all of them in that order: from a
+    // list kept by tag, not a scan over every object ("Untagged" is not listed and is scanned for).
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
 
     // Build an object tree with its components' Awake held back until the outermost scope ends,
     // so the builder can set fields first (the way a level designer's values are in place at Awake).
@@ -153,6 +156,10 @@ private:
     TimeState time_;
     RoutineScheduler routines_;
     std::vector<std::unique_ptr<GameObject>> objects_;
+    std::map<std::string, std::vector<GameObject*>, std::less<>> tagged_;  // never "Untagged"
+    friend class GameObject;                                               // SetTag keeps tagged_
+    void Retag(GameObject& go, const std::string& to);
+    void Untag(GameObject& go);
     UpdateLists updates_;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<Component>> pendingWake_;
@@ -165,7 +172,7 @@ private:
     double fixedAccumulator_ = 0;
 
     std::vector<std::unique_ptr<EngineSystem>> systems_;
-    std::unordered_map<std::type_index, EngineSystem*> systemIndex_;
+    std::vector<EngineSystem*> systemSlots_;  // by detail::SystemSlot<T>(); null where none yet
 
     int activeBuildIndex_ = -1;
     int sceneHandle_ = 0;
@@ -173,21 +180,33 @@ private:
     std::shared_ptr<AsyncOperation> asyncOp_;
 };
 
+namespace detail {
+// A process-wide index per system type, so finding a system is an array read (it is asked for
+// thousands of times a frame; hashing the type's name each time showed in the frame).
+size_t NextSystemSlot();
+template <class T>
+size_t SystemSlot() {
+    static const size_t slot = NextSystemSlot();
+    return slot;
+}
+}  // namespace detail
+
 template <class T>
 T& Engine::GetSystem() {
-    auto it = systemIndex_.find(typeid(T));
-    if (it != systemIndex_.end()) return *static_cast<T*>(it->second);
+    const size_t slot = detail::SystemSlot<T>();
+    if (slot < systemSlots_.size() && systemSlots_[slot]) return *static_cast<T*>(systemSlots_[slot]);
     auto sys = std::make_unique<T>();
     T* raw = sys.get();
     systems_.push_back(std::move(sys));
-    systemIndex_[typeid(T)] = raw;
+    if (slot >= systemSlots_.size()) systemSlots_.resize(slot + 1, nullptr);
+    systemSlots_[slot] = raw;
     return *raw;
 }
 
 template <class T>
 T* Engine::FindSystem() const {
-    auto it = systemIndex_.find(typeid(T));
-    return it == systemIndex_.end() ? nullptr : static_cast<T*>(it->second);
+    const size_t slot = detail::SystemSlot<T>();
+    return slot < systemSlots_.size() ? static_cast<T*>(systemSlots_[slot]) : nullptr;
 }
 
 // ---- free functions for game code ----

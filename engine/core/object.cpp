@@ -61,6 +61,14 @@ bool Component::IsInvoking() const { return Engine::Get().IsInvoking(this, nullp
 GameObject::GameObject(std::string name) : transform_(*this), name_(std::move(name)) {}
 GameObject::~GameObject() = default;
 
+void GameObject::SetTag(std::string t) {
+    if (t == tag_) return;
+    // The engine lists its objects by tag for the finders.
+    if (index_ >= 0)
+        if (Engine* e = Engine::TryGet()) e->Retag(*this, t);
+    tag_ = std::move(t);
+}
+
 void GameObject::SetLayer(int l) {
     const int layer = std::clamp(l, 0, 31);
     if (layer == layer_) return;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -471,6 +472,49 @@ TEST_F(CoreTest, FindByNameTagAndType) {
     c->SetActive(true);
     EXPECT_EQ(FindObjectsOfType<Counter>().size(), 1u);
     EXPECT_EQ(a->transform().Find("x"), nullptr);
+}
+
+// The finders read a list kept by tag: after tags are set, changed and cleared, objects made inactive
+// and destroyed (which moves others in the object list), they answer what a scan over every object does.
+TEST_F(CoreTest, FindingByTagMatchesAScanThroughRetagsAndDestruction) {
+    const char* const tags[] = {"Untagged", "Player", "Human", "CheckPoint"};
+    auto scanFirst = [](std::string_view tag) -> GameObject* {
+        for (const auto& go : Engine::Get().objects())
+            if (!go->isDestroying() && !go->isDormant() && go->activeInHierarchy() && go->tag() == tag)
+                return go.get();
+        return nullptr;
+    };
+    auto scanAll = [](std::string_view tag) {
+        std::vector<GameObject*> out;
+        for (const auto& go : Engine::Get().objects())
+            if (!go->isDestroying() && !go->isDormant() && go->activeInHierarchy() && go->tag() == tag)
+                out.push_back(go.get());
+        return out;
+    };
+    std::mt19937 rng(7);
+    std::vector<GameObject*> live;
+    for (int step = 0; step < 600; ++step) {
+        const int op = static_cast<int>(rng() % 10);
+        if (op < 4 || live.empty()) {
+            GameObject* go = Make("Thing");
+            if (rng() % 2) go->SetTag(tags[rng() % 4]);
+            live.push_back(go);
+        } else if (op < 7) {
+            live[rng() % live.size()]->SetTag(tags[rng() % 4]);
+        } else if (op < 8) {
+            GameObject* go = live[rng() % live.size()];
+            go->SetActive(!go->activeSelf());
+        } else {
+            const size_t k = rng() % live.size();
+            Destroy(live[k]);
+            engine->Tick(1.f / 60.f);  // destruction happens at the end of the frame
+            live.erase(live.begin() + static_cast<std::ptrdiff_t>(k));
+        }
+        for (const char* tag : tags) {
+            ASSERT_EQ(FindWithTag(tag), scanFirst(tag)) << "step " << step << ", tag " << tag;
+            ASSERT_EQ(FindGameObjectsWithTag(tag), scanAll(tag)) << "step " << step << ", tag " << tag;
+        }
+    }
 }
 
 TEST_F(CoreTest, TemplatesInstantiateWithCloneNamesAndSetUpBeforeAwake) {
