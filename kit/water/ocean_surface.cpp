@@ -1,7 +1,9 @@
 #include "kit/water/ocean_surface.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
@@ -17,11 +19,44 @@ namespace {
 
 Vector3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
+// Four lanes of floats: the sea is shaded four points at a time.
+using Lanes = float __attribute__((vector_size(16)));
+using Mask = int32_t __attribute__((vector_size(16)));
+constexpr size_t kLanes = 4;
+
+Lanes Splat(float v) { return Lanes{v, v, v, v}; }
+Lanes Select(Mask m, Lanes a, Lanes b) {
+    return std::bit_cast<Lanes>((std::bit_cast<Mask>(a) & m) | (std::bit_cast<Mask>(b) & ~m));
+}
+Lanes Max(Lanes a, Lanes b) { return Select(a > b, a, b); }
+Lanes Min(Lanes a, Lanes b) { return Select(a < b, a, b); }
+// 1 / sqrt(v) for v > 0 to about 1e-7, from the halved exponent and two Newton steps: the library's
+// root is a call per lane, and colours of 8 bits need no more. Large (not infinite) at 0.
+Lanes RSqrt(Lanes v) {
+    Lanes y = std::bit_cast<Lanes>(0x5f3759df - (std::bit_cast<Mask>(v) >> 1));
+    y = y * (1.5f - 0.5f * v * y * y);
+    return y * (1.5f - 0.5f * v * y * y);
+}
+
 // x^80 by squaring: the sun's glint is a tight highlight.
-float Glint(float x) {
-    const float x2 = x * x, x4 = x2 * x2, x8 = x4 * x4, x16 = x8 * x8, x32 = x16 * x16;
+Lanes Glint(Lanes x) {
+    const Lanes x2 = x * x, x4 = x2 * x2, x8 = x4 * x4, x16 = x8 * x8, x32 = x16 * x16;
     return x32 * x32 * x16;
 }
+
+// Three lanes of coordinates or colour channels, with the little vector algebra the shading takes.
+struct Lanes3 {
+    Lanes x, y, z;
+
+    static Lanes3 Splat(const Vector3& v) { return {kit::Splat(v.x), kit::Splat(v.y), kit::Splat(v.z)}; }
+    Lanes3 operator+(const Lanes3& o) const { return {x + o.x, y + o.y, z + o.z}; }
+    Lanes3 operator-(const Lanes3& o) const { return {x - o.x, y - o.y, z - o.z}; }
+    Lanes3 operator*(const Lanes3& o) const { return {x * o.x, y * o.y, z * o.z}; }
+    Lanes3 operator*(Lanes s) const { return {x * s, y * s, z * s}; }
+    Lanes Dot(const Lanes3& o) const { return x * o.x + y * o.y + z * o.z; }
+    // Return this towards `to` by `t` (0 here, 1 there).
+    Lanes3 Mix(const Lanes3& to, Lanes t) const { return *this + (to - *this) * t; }
+};
 
 // Every enabled surface, refreshed once the frame's LateUpdates have placed the camera.
 class OceanSurfaces final : public EngineSystem {
@@ -39,26 +74,42 @@ public:
 
 // The light and colours a frame's sea is shaded with.
 struct SeaLook {
-    Vector3 toSun, sunColor, ambient, skyLow, skyHigh, deep, crest, foam;
+    Lanes3 toSun, sunColor, ambient, skyLow, skyHigh, deep, crest, foam;
     float level, swell, glint;
 
-    // Return the colour of the sea at `p` with sample `s`, seen from `eye`.
-    Color Shade(const Vector3& eye, const Vector3& p, const WaterSample& s) const {
-        const Vector3 toEye = eye - p;
-        const float distance = glm::length(toEye);
-        const Vector3 view = distance > 1e-5f ? toEye * (1.f / distance) : vec3::zero;
-        const float facing = std::max(glm::dot(s.normal, view), 0.f);
-        const float edge = 1.f - facing, edge2 = edge * edge;
-        const float fresnel = 0.04f + 0.96f * edge2 * edge2 * edge;
-        const Vector3 mirror = glm::reflect(-view, s.normal);
-        const Vector3 sky = glm::mix(skyLow, skyHigh, std::sqrt(std::clamp(mirror.y, 0.f, 1.f)));
-        const float lift = std::clamp((s.height - level) / swell * 0.5f + 0.5f, 0.f, 1.f);
-        const float lit = std::max(glm::dot(s.normal, toSun), 0.f);
-        Vector3 c = glm::mix(deep, crest, lift) * (ambient + sunColor * (0.6f * lit));
-        c = glm::mix(c, sky, fresnel * 0.85f);
-        c += sunColor * (glint * Glint(std::max(glm::dot(mirror, toSun), 0.f)));
-        c = glm::mix(c, foam, s.foam);
-        return {std::min(c.x, 1.f), std::min(c.y, 1.f), std::min(c.z, 1.f), 1};
+    // Shade `count` (1..4) points of one grid row at z: x from `xs`, the samples from `s`, seen from
+    // `eye`; the colours go to `out`.
+    void Shade(const Lanes3& eye, const float* xs, float z, const WaterSample* s, size_t count,
+               Color* out) const {
+        Lanes3 p{Splat(0), Splat(0), Splat(z)}, n = p;
+        Lanes foamed = Splat(0);
+        for (size_t l = 0; l < kLanes; ++l) {
+            const size_t k = std::min(l, count - 1);  // past the end: the last point again
+            p.x[l] = xs[k];
+            p.y[l] = s[k].height;
+            n.x[l] = s[k].normal.x;
+            n.y[l] = s[k].normal.y;
+            n.z[l] = s[k].normal.z;
+            foamed[l] = s[k].foam;
+        }
+        const Lanes3 toEye = eye - p;
+        const Lanes d2 = toEye.Dot(toEye);
+        const Lanes3 view = toEye * Select(d2 > 1e-10f, RSqrt(d2), Splat(0));
+        const Lanes towards = n.Dot(view);
+        const Lanes edge = 1.f - Max(towards, Splat(0)), edge2 = edge * edge;
+        const Lanes fresnel = 0.04f + 0.96f * edge2 * edge2 * edge;
+        // The view mirrored in the surface: where the sky and the sun are seen from.
+        const Lanes3 mirror = n * (2.f * towards) - view;
+        const Lanes up = Min(Max(mirror.y, Splat(0)), Splat(1));
+        const Lanes3 sky = skyLow.Mix(skyHigh, up * RSqrt(up));
+        const Lanes lift = Min(Max((p.y - level) / swell * 0.5f + 0.5f, Splat(0)), Splat(1));
+        const Lanes lit = Max(n.Dot(toSun), Splat(0));
+        Lanes3 c = deep.Mix(crest, lift) * (ambient + sunColor * (0.6f * lit));
+        c = c.Mix(sky, fresnel * 0.85f);
+        c = c + sunColor * (glint * Glint(Max(mirror.Dot(toSun), Splat(0))));
+        c = c.Mix(foam, foamed);
+        for (size_t l = 0; l < count; ++l)
+            out[l] = {std::min(c.x[l], 1.f), std::min(c.y[l], 1.f), std::min(c.z[l], 1.f), 1};
     }
 };
 
@@ -180,14 +231,14 @@ void OceanSurface::Lift(const Vector3& eye, const View* view) {
         skyHigh = Rgb(sky->skyTop);
     }
     const WaveField& field = o->field;
-    const SeaLook look{.toSun = toSun,
-                       .sunColor = sunColor,
-                       .ambient = ambient,
-                       .skyLow = skyLow,
-                       .skyHigh = skyHigh,
-                       .deep = Rgb(deepColor),
-                       .crest = Rgb(shallowColor),
-                       .foam = Rgb(foamColor),
+    const SeaLook look{.toSun = Lanes3::Splat(toSun),
+                       .sunColor = Lanes3::Splat(sunColor),
+                       .ambient = Lanes3::Splat(ambient),
+                       .skyLow = Lanes3::Splat(skyLow),
+                       .skyHigh = Lanes3::Splat(skyHigh),
+                       .deep = Lanes3::Splat(Rgb(deepColor)),
+                       .crest = Lanes3::Splat(Rgb(shallowColor)),
+                       .foam = Lanes3::Splat(Rgb(foamColor)),
                        .level = field.level,
                        .swell = std::max(field.MaxAmplitude(), 1e-3f),
                        .glint = glint};
@@ -200,6 +251,7 @@ void OceanSurface::Lift(const Vector3& eye, const View* view) {
     field.SampleGrid(xs_, zs_, o->now(), samples_);
     const size_t columns = xs_.size(), rows = zs_.size();
     shades_.resize(samples_.size(), deepColor);
+    const Lanes3 eyes = Lanes3::Splat(eye);
     // Shaded in blocks; a block's box takes in the next line round it, so that every cell in view has
     // all four of its corners shaded.
     for (size_t bj = 0; bj < rows; bj += kBlock)
@@ -219,9 +271,9 @@ void OceanSurface::Lift(const Vector3& eye, const View* view) {
                     continue;
             }
             for (size_t j = bj; j < j1; ++j)
-                for (size_t i = bi; i < i1; ++i) {
+                for (size_t i = bi; i < i1; i += kLanes) {
                     const size_t k = j * columns + i;
-                    shades_[k] = look.Shade(eye, {xs_[i], samples_[k].height, zs_[j]}, samples_[k]);
+                    look.Shade(eyes, &xs_[i], zs_[j], &samples_[k], std::min(kLanes, i1 - i), &shades_[k]);
                 }
         }
     for (int j = 0; j < side; ++j) {
