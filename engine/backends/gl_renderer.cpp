@@ -32,6 +32,20 @@ const void* Offset(size_t bytes) {
 
 uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.f)); }
 
+// Return the mesh's vertices as uploaded.
+std::vector<GpuVertex> Interleaved(const Mesh& mesh) {
+    std::vector<GpuVertex> verts(mesh.vertexCount());
+    for (size_t i = 0; i < verts.size(); ++i) {
+        GpuVertex& v = verts[i];
+        std::memcpy(v.position, &mesh.positions[i], sizeof(v.position));
+        std::memcpy(v.normal, &mesh.normals[i], sizeof(v.normal));
+        std::memcpy(v.uv, &mesh.uvs[i], sizeof(v.uv));
+        const Color& c = mesh.colors[i];
+        v.color[0] = Byte(c.r), v.color[1] = Byte(c.g), v.color[2] = Byte(c.b), v.color[3] = Byte(c.a);
+    }
+    return verts;
+}
+
 // Load an image into the bound 2D texture with its whole mipmap chain, made on the CPU rather than by
 // glGenerateMipmap: a software rasteriser makes mipmaps with draws whose code it compiles first, for
 // each kind of texture (about half a second over the city's first frame in a window). The registry
@@ -226,21 +240,22 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const Mesh& mesh) {
     GpuMesh& g = meshes_[mesh.id()];
     g.lastUsed = frameNumber_;
     if (g.vao && g.version == mesh.version()) return &g;
+    if (g.vao && g.shape == mesh.shapeVersion()) {
+        // Only the vertices moved (Mesh::ApplyVertices): new storage for them, the indices as they are.
+        api.BindBuffer(ARRAY_BUFFER, g.vbo);
+        const std::vector<GpuVertex> verts = Interleaved(mesh);
+        api.BufferData(ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(GpuVertex)), verts.data(),
+                       DYNAMIC_DRAW);
+        g.version = mesh.version();
+        return &g;
+    }
     if (!mesh.IsValid() || mesh.indices.empty()) return nullptr;
     if (!g.vao) {
         api.GenVertexArrays(1, &g.vao);
         api.GenBuffers(1, &g.vbo);
         api.GenBuffers(1, &g.ibo);
     }
-    std::vector<GpuVertex> verts(mesh.vertexCount());
-    for (size_t i = 0; i < verts.size(); ++i) {
-        GpuVertex& v = verts[i];
-        std::memcpy(v.position, &mesh.positions[i], sizeof(v.position));
-        std::memcpy(v.normal, &mesh.normals[i], sizeof(v.normal));
-        std::memcpy(v.uv, &mesh.uvs[i], sizeof(v.uv));
-        const Color& c = mesh.colors[i];
-        v.color[0] = Byte(c.r), v.color[1] = Byte(c.g), v.color[2] = Byte(c.b), v.color[3] = Byte(c.a);
-    }
+    const std::vector<GpuVertex> verts = Interleaved(mesh);
     api.BindVertexArray(g.vao);
     api.BindBuffer(ARRAY_BUFFER, g.vbo);
     api.BufferData(ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(GpuVertex)), verts.data(),
@@ -272,6 +287,7 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const Mesh& mesh) {
     api.BindVertexArray(0);
     g.indexCount = static_cast<GLsizei>(mesh.indices.size());
     g.version = mesh.version();
+    g.shape = mesh.shapeVersion();
     return &g;
 }
 

@@ -72,6 +72,7 @@ private:
         gl::GLenum indexType = 0;
         gl::GLsizei indexCount = 0;
         uint32_t version = 0;
+        uint32_t shape = 0;  // the mesh's shapeVersion() as uploaded
         uint64_t lastUsed = 0;
     };
     struct GpuTexture {

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "engine/core/assert.h"
+
 namespace sky {
 namespace {
 // Ids only order batches and key GPU caches, so they never need resetting between tests.
@@ -17,6 +19,15 @@ void Mesh::Apply() {
     if (uvs.size() != n) uvs.resize(n, Vector2(0, 0));
     if (colors.size() != n) colors.resize(n, Color::White());
     RecalculateBounds();
+    shapeVersion_ = ++version_;
+    shapeVertices_ = n;
+}
+
+void Mesh::ApplyVertices(const Bounds& vertexBounds) {
+    const size_t n = positions.size();
+    SKY_ASSERT(n == shapeVertices_ && normals.size() == n && uvs.size() == n && colors.size() == n,
+               "the vertex count changed since Apply");
+    bounds_ = vertexBounds;
     ++version_;
 }
 

@@ -28,6 +28,10 @@ public:
     // Fill missing attributes, recompute the bounds and bump the version. Call after editing the arrays;
     // the renderer re-uploads a mesh whose version changed.
     void Apply();
+    // Bump the version after changing vertex attributes in place, taking their bounds from the caller:
+    // the vertex count and the indices stay as the last Apply left them, so the renderer sends the
+    // vertices again and keeps the indices (a mesh that moves every frame, like the sea).
+    void ApplyVertices(const Bounds& vertexBounds);
     // Replace the normals by area-weighted face normals (smooth where vertices are shared).
     void RecalculateNormals();
     void RecalculateBounds();
@@ -37,6 +41,8 @@ public:
     // Return an id unique among all meshes of the process (renderer caches and batch sorting).
     uint32_t id() const { return id_; }
     uint32_t version() const { return version_; }
+    // Return the version of the last Apply: the indices and the vertex count are unchanged while it is.
+    uint32_t shapeVersion() const { return shapeVersion_; }
     size_t vertexCount() const { return positions.size(); }
     size_t triangleCount() const { return indices.size() / 3; }
     // Return true when every attribute has one entry per vertex and every index is in range.
@@ -46,6 +52,8 @@ private:
     Bounds bounds_;
     uint32_t id_;
     uint32_t version_ = 0;
+    uint32_t shapeVersion_ = 0;
+    size_t shapeVertices_ = 0;  // the vertex count at the last Apply
 };
 
 using MeshPtr = std::shared_ptr<Mesh>;

@@ -1,9 +1,7 @@
 #include "kit/water/ocean_surface.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
@@ -11,6 +9,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_world.h"
+#include "kit/water/lanes.h"
 #include "kit/water/ocean.h"
 
 namespace sky::kit {
@@ -19,24 +18,7 @@ namespace {
 
 Vector3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
-// Four lanes of floats: the sea is shaded four points at a time.
-using Lanes = float __attribute__((vector_size(16)));
-using Mask = int32_t __attribute__((vector_size(16)));
-constexpr size_t kLanes = 4;
-
-Lanes Splat(float v) { return Lanes{v, v, v, v}; }
-Lanes Select(Mask m, Lanes a, Lanes b) {
-    return std::bit_cast<Lanes>((std::bit_cast<Mask>(a) & m) | (std::bit_cast<Mask>(b) & ~m));
-}
-Lanes Max(Lanes a, Lanes b) { return Select(a > b, a, b); }
-Lanes Min(Lanes a, Lanes b) { return Select(a < b, a, b); }
-// 1 / sqrt(v) for v > 0 to about 1e-7, from the halved exponent and two Newton steps: the library's
-// root is a call per lane, and colours of 8 bits need no more. Large (not infinite) at 0.
-Lanes RSqrt(Lanes v) {
-    Lanes y = std::bit_cast<Lanes>(0x5f3759df - (std::bit_cast<Mask>(v) >> 1));
-    y = y * (1.5f - 0.5f * v * y * y);
-    return y * (1.5f - 0.5f * v * y * y);
-}
+constexpr size_t kPoints = kLanes;  // shaded together
 
 // x^80 by squaring: the sun's glint is a tight highlight.
 Lanes Glint(Lanes x) {
@@ -83,7 +65,7 @@ struct SeaLook {
                Color* out) const {
         Lanes3 p{Splat(0), Splat(0), Splat(z)}, n = p;
         Lanes foamed = Splat(0);
-        for (size_t l = 0; l < kLanes; ++l) {
+        for (size_t l = 0; l < kPoints; ++l) {
             const size_t k = std::min(l, count - 1);  // past the end: the last point again
             p.x[l] = xs[k];
             p.y[l] = s[k].height;
@@ -271,22 +253,38 @@ void OceanSurface::Lift(const Vector3& eye, const View* view) {
                     continue;
             }
             for (size_t j = bj; j < j1; ++j)
-                for (size_t i = bi; i < i1; i += kLanes) {
+                for (size_t i = bi; i < i1; i += kPoints) {
                     const size_t k = j * columns + i;
-                    look.Shade(eyes, &xs_[i], zs_[j], &samples_[k], std::min(kLanes, i1 - i), &shades_[k]);
+                    look.Shade(eyes, &xs_[i], zs_[j], &samples_[k], std::min(kPoints, i1 - i), &shades_[k]);
                 }
         }
-    for (int j = 0; j < side; ++j) {
-        const size_t row = static_cast<size_t>(rowOf_[static_cast<size_t>(j)]);
-        for (int i = 0; i < side; ++i) {
-            const size_t column = static_cast<size_t>(columnOf_[static_cast<size_t>(i)]);
-            const size_t k = static_cast<size_t>(j * side + i), from = row * columns + column;
-            mesh_->positions[k] = {xs_[column], samples_[from].height, zs_[row]};
-            mesh_->normals[k] = samples_[from].normal;
-            mesh_->colors[k] = shades_[from];
+    // Into the mesh: a grid row held onto the same line as the one before is a copy of it.
+    Mesh& m = *mesh_;
+    const size_t width = static_cast<size_t>(side);
+    float low = samples_[0].height, high = low;
+    for (const WaterSample& s : samples_) {
+        low = std::min(low, s.height);
+        high = std::max(high, s.height);
+    }
+    for (size_t j = 0; j < width; ++j) {
+        const size_t row = static_cast<size_t>(rowOf_[j]), first = j * width;
+        if (j > 0 && rowOf_[j] == rowOf_[j - 1]) {
+            std::copy_n(m.positions.begin() + static_cast<std::ptrdiff_t>(first - width), width,
+                        m.positions.begin() + static_cast<std::ptrdiff_t>(first));
+            std::copy_n(m.normals.begin() + static_cast<std::ptrdiff_t>(first - width), width,
+                        m.normals.begin() + static_cast<std::ptrdiff_t>(first));
+            std::copy_n(m.colors.begin() + static_cast<std::ptrdiff_t>(first - width), width,
+                        m.colors.begin() + static_cast<std::ptrdiff_t>(first));
+            continue;
+        }
+        for (size_t i = 0; i < width; ++i) {
+            const size_t column = static_cast<size_t>(columnOf_[i]), from = row * columns + column;
+            m.positions[first + i] = {xs_[column], samples_[from].height, zs_[row]};
+            m.normals[first + i] = samples_[from].normal;
+            m.colors[first + i] = shades_[from];
         }
     }
-    mesh_->Apply();
+    m.ApplyVertices(Bounds::FromMinMax({xs_.front(), low, zs_.front()}, {xs_.back(), high, zs_.back()}));
 }
 
 }  // namespace sky::kit

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/core/assert.h"
+#include "kit/water/lanes.h"
 
 namespace sky::kit {
 
@@ -57,12 +58,6 @@ inline void SinCosOf(float x, float& s, float& c) {
     s = sign * SinFolded(r);
     c = sign * CosFolded(r);
 }
-
-using Lanes = float __attribute__((vector_size(16)));
-using IntLanes = int32_t __attribute__((vector_size(16)));
-constexpr int kLanes = 4;
-
-inline Lanes Splat(float v) { return Lanes{v, v, v, v}; }
 
 // Fold, lane by lane: the same steps, so every lane matches the float version.
 inline Lanes FoldLanes(Lanes x, Lanes& sign) {
@@ -241,40 +236,48 @@ void WaveField::SampleGrid(std::span<const float> xs, std::span<const float> zs,
                            std::vector<WaterSample>& out) const {
     SKY_ASSERT(std::is_sorted(xs.begin(), xs.end()) && std::is_sorted(zs.begin(), zs.end()),
                "lines out of order");
-    const size_t nx = xs.size(), nz = zs.size(), blocks = terms_.size();
+    const size_t nx = xs.size(), nz = zs.size(), waves = waves_.size();
     out.resize(nx * nz);
     // 1. The waves: sin(a + b) = sin a cos b + cos a sin b, with a the column's share of the phase
     //    and b the row's (time included), so the sines are taken once per line instead of per point.
+    //    Columns go four to a group (the last group padded with its last column), each wave in turn
+    //    summed over the group's lanes, in the order Sample sums them.
+    struct Wave1 {
+        float kx, kz, omega, phase, amp, ampKx, ampKz;
+    };
+    std::vector<Wave1> w(waves);
+    for (size_t n = 0; n < waves; ++n) {
+        const WaveLanes& b = terms_[n / kLanes];
+        const int l = static_cast<int>(n % kLanes);
+        w[n] = {b.kx[l], b.kz[l], b.omega[l], b.phase[l], b.amp[l], b.amp[l] * b.kx[l], b.amp[l] * b.kz[l]};
+    }
     struct Terms {
         Lanes s, c;
     };
-    std::vector<Terms> columns(nx * blocks), rows(blocks);
-    for (size_t i = 0; i < nx; ++i)
-        for (size_t b = 0; b < blocks; ++b) {
-            Terms& c = columns[i * blocks + b];
-            SinCosLanes(terms_[b].kx * xs[i], c.s, c.c);
-        }
+    const size_t groups = (nx + kLanes - 1) / kLanes;
+    std::vector<Terms> columns(groups * waves);
+    for (size_t g = 0; g < groups; ++g) {
+        Lanes x;
+        for (int l = 0; l < kLanes; ++l) x[l] = xs[std::min(g * kLanes + static_cast<size_t>(l), nx - 1)];
+        for (size_t n = 0; n < waves; ++n)
+            SinCosLanes(w[n].kx * x, columns[g * waves + n].s, columns[g * waves + n].c);
+    }
     std::vector<RingSum> sums(nx * nz);
+    std::vector<float> rowS(waves), rowC(waves);
     for (size_t j = 0; j < nz; ++j) {
-        for (size_t b = 0; b < blocks; ++b) {
-            const WaveLanes& w = terms_[b];
-            SinCosLanes(w.kz * zs[j] - w.omega * t + w.phase, rows[b].s, rows[b].c);
-        }
-        for (size_t i = 0; i < nx; ++i) {
-            // Lanes past the last wave have no amplitude and add nothing.
-            RingSum& p = sums[j * nx + i];
-            p = {level, 0, 0, 0};
-            for (size_t b = 0; b < blocks; ++b) {
-                const WaveLanes& w = terms_[b];
-                const Terms &col = columns[i * blocks + b], &row = rows[b];
-                const Lanes s = col.s * row.c + col.c * row.s, c = col.c * row.c - col.s * row.s;
-                const Lanes up = w.amp * s, slopeX = w.amp * w.kx * c, slopeZ = w.amp * w.kz * c;
-                for (int l = 0; l < kLanes; ++l) {
-                    p.h += up[l];
-                    p.gx += slopeX[l];
-                    p.gz += slopeZ[l];
-                }
+        for (size_t n = 0; n < waves; ++n)
+            SinCosOf(w[n].kz * zs[j] - w[n].omega * t + w[n].phase, rowS[n], rowC[n]);
+        for (size_t g = 0; g < groups; ++g) {
+            Lanes h = Splat(level), gx = Splat(0), gz = Splat(0);
+            for (size_t n = 0; n < waves; ++n) {
+                const Terms& col = columns[g * waves + n];
+                const Lanes s = col.s * rowC[n] + col.c * rowS[n], c = col.c * rowC[n] - col.s * rowS[n];
+                h += w[n].amp * s;
+                gx += w[n].ampKx * c;
+                gz += w[n].ampKz * c;
             }
+            const size_t i0 = g * kLanes, lanes = std::min<size_t>(kLanes, nx - i0);
+            for (size_t l = 0; l < lanes; ++l) sums[j * nx + i0 + l] = {h[l], gx[l], gz[l], 0};
         }
     }
     // 2. The rings, oldest first as Sample takes them, each over the lattice's points it can reach.
@@ -299,11 +302,19 @@ void WaveField::SampleGrid(std::span<const float> xs, std::span<const float> zs,
             }
         }
     }
-    // 3. The normals.
-    for (size_t n = 0; n < out.size(); ++n) {
-        const RingSum& p = sums[n];
-        const float inv = 1.f / std::sqrt(p.gx * p.gx + 1.f + p.gz * p.gz);
-        out[n] = {p.h, Vector3(-p.gx * inv, inv, -p.gz * inv), std::min(p.foam, 1.f)};
+    // 3. The normals, four at a time.
+    for (size_t n = 0; n < out.size(); n += kLanes) {
+        const size_t lanes = std::min<size_t>(kLanes, out.size() - n);
+        Lanes gx = Splat(0), gz = Splat(0);
+        for (size_t l = 0; l < lanes; ++l) {
+            gx[l] = sums[n + l].gx;
+            gz[l] = sums[n + l].gz;
+        }
+        const Lanes inv = RSqrt(gx * gx + 1.f + gz * gz);
+        for (size_t l = 0; l < lanes; ++l) {
+            const RingSum& p = sums[n + l];
+            out[n + l] = {p.h, Vector3(-gx[l] * inv[l], inv[l], -gz[l] * inv[l]), std::min(p.foam, 1.f)};
+        }
     }
 }
 

@@ -142,5 +142,23 @@ TEST(MeshBuilderTest, ApplyFillsMissingAttributesAndBumpsTheVersion) {
     EXPECT_NE(MeshBuilder::Box()->id(), MeshBuilder::Box()->id());
 }
 
+TEST(MeshBuilderTest, MovedVerticesKeepTheShapeAndTakeTheGivenBounds) {
+    Mesh m("tri");
+    m.positions = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}};
+    m.indices = {0, 1, 2};
+    m.Apply();
+    const uint32_t shape = m.shapeVersion(), version = m.version();
+    EXPECT_EQ(shape, version);
+    m.positions[1].y = 3;
+    const Bounds moved = Bounds::FromMinMax({0, 0, 0}, {1, 3, 0});
+    m.ApplyVertices(moved);
+    EXPECT_GT(m.version(), version) << "the renderer sends the vertices again";
+    EXPECT_EQ(m.shapeVersion(), shape) << "and keeps the indices";
+    EXPECT_EQ(m.bounds(), moved);
+    m.indices = {0, 2, 1};
+    m.Apply();
+    EXPECT_NE(m.shapeVersion(), shape);
+}
+
 }  // namespace
 }  // namespace sky
