@@ -59,6 +59,50 @@ void UploadWithMipmaps(const uint8_t* rgba, int width, int height, const std::ve
     }
 }
 
+// Point the mesh attributes at the GpuVertex buffer bound to ARRAY_BUFFER, and mark the per-instance
+// ones (their offsets into the instance buffer are set per batch). For the bound vertex array.
+void SetMeshLayout() {
+    api.EnableVertexAttribArray(0);
+    api.VertexAttribPointer(0, 3, FLOAT, False, sizeof(GpuVertex), Offset(offsetof(GpuVertex, position)));
+    api.EnableVertexAttribArray(1);
+    api.VertexAttribPointer(1, 3, FLOAT, False, sizeof(GpuVertex), Offset(offsetof(GpuVertex, normal)));
+    api.EnableVertexAttribArray(2);
+    api.VertexAttribPointer(2, 2, FLOAT, False, sizeof(GpuVertex), Offset(offsetof(GpuVertex, uv)));
+    api.EnableVertexAttribArray(3);
+    api.VertexAttribPointer(3, 4, UNSIGNED_BYTE, True, sizeof(GpuVertex), Offset(offsetof(GpuVertex, color)));
+    for (GLuint a = 4; a <= 8; ++a) {
+        api.EnableVertexAttribArray(a);
+        api.VertexAttribDivisor(a, 1);
+    }
+}
+
+// The state of each pass of a frame, shared with the warm-up so it meets the same driver code.
+void BeginOpaque() {
+    api.DepthMask(True);
+    api.Disable(BLEND);
+    api.Enable(DEPTH_TEST);
+    api.DepthFunc(LEQUAL);
+    api.Enable(CULL_FACE);
+    api.CullFace(BACK);
+    api.FrontFace(CW);
+}
+void BeginSky() {
+    api.Disable(CULL_FACE);
+    api.DepthMask(False);
+}
+void BeginBlended() {
+    api.Disable(CULL_FACE);
+    api.Enable(BLEND);
+    api.BlendFuncSeparate(SRC_ALPHA, ONE_MINUS_SRC_ALPHA, ONE, ONE_MINUS_SRC_ALPHA);
+    api.DepthMask(False);
+}
+void BeginUi() {
+    api.Disable(DEPTH_TEST);
+    api.Disable(CULL_FACE);
+    api.Enable(BLEND);
+    api.BlendFuncSeparate(SRC_ALPHA, ONE_MINUS_SRC_ALPHA, ONE, ONE_MINUS_SRC_ALPHA);
+}
+
 void SetColor4(GLint loc, const Color& c) { api.Uniform4f(loc, c.r, c.g, c.b, c.a); }
 void SetColor3(GLint loc, const Color& c) { api.Uniform3f(loc, c.r, c.g, c.b); }
 void SetVec3(GLint loc, const Vector3& v) { api.Uniform3f(loc, v.x, v.y, v.z); }
@@ -197,7 +241,55 @@ bool GlRenderer::Init(GlDialect dialect) {
     api.GetIntegerv(SAMPLES, &samples);
     scaledAllowed_ = samples <= 0;
     ready_ = true;
+    WarmUp();
     return true;
+}
+
+// A software rasteriser compiles a program's code for its vertex layout and state at the program's
+// first draw, about 10 ms each. Draw each once here, with the state of its pass, so that the first
+// frame does not pay it: triangles of no area, and a sky into the window's buffer, which every
+// frame clears before it draws.
+void GlRenderer::WarmUp() {
+    GpuMesh none;
+    api.GenVertexArrays(1, &none.vao);
+    api.GenBuffers(1, &none.vbo);
+    api.GenBuffers(1, &none.ibo);
+    api.BindVertexArray(none.vao);
+    const GpuVertex vertices[3] = {};
+    api.BindBuffer(ARRAY_BUFFER, none.vbo);
+    api.BufferData(ARRAY_BUFFER, sizeof(vertices), vertices, STATIC_DRAW);
+    SetMeshLayout();
+    const uint16_t indices[3] = {0, 1, 2};
+    api.BindBuffer(ELEMENT_ARRAY_BUFFER, none.ibo);
+    api.BufferData(ELEMENT_ARRAY_BUFFER, sizeof(indices), indices, STATIC_DRAW);
+    none.indexType = UNSIGNED_SHORT;
+    none.indexCount = 3;
+    const InstanceData instance{};
+    UploadStream(instanceVbo_, instanceCapacity_, &instance, sizeof(instance));
+
+    api.Viewport(0, 0, 1, 1);
+    api.ActiveTexture(TEXTURE0);
+    BeginOpaque();
+    for (const LitProgram& lit : lit_) {
+        api.UseProgram(lit.id);
+        BindTexture(0, true);
+        DrawInstanced(none, 0, 1);
+    }
+    BeginSky();
+    api.UseProgram(sky_.id);
+    api.BindVertexArray(emptyVao_);
+    api.DrawArrays(TRIANGLES, 0, 3);
+    BeginBlended();
+    const std::vector<QuadVertex> quad(4, QuadVertex{});
+    const std::vector<QuadBatch> batch{QuadBatch{.quadCount = 1}};
+    const RenderFrame frame;
+    DrawQuads(quad, batch, Matrix4(1.f), &frame);
+    DrawComposite(false, 1, 1, quad, batch);
+
+    api.DeleteVertexArrays(1, &none.vao);
+    api.DeleteBuffers(1, &none.vbo);
+    api.DeleteBuffers(1, &none.ibo);
+    drawCalls_ = 0;
 }
 
 void GlRenderer::Shutdown() {
@@ -260,19 +352,7 @@ GlRenderer::GpuMesh* GlRenderer::MeshFor(const Mesh& mesh) {
     api.BindBuffer(ARRAY_BUFFER, g.vbo);
     api.BufferData(ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(GpuVertex)), verts.data(),
                    STATIC_DRAW);
-    api.EnableVertexAttribArray(0);
-    api.VertexAttribPointer(0, 3, FLOAT, False, sizeof(GpuVertex), Offset(offsetof(GpuVertex, position)));
-    api.EnableVertexAttribArray(1);
-    api.VertexAttribPointer(1, 3, FLOAT, False, sizeof(GpuVertex), Offset(offsetof(GpuVertex, normal)));
-    api.EnableVertexAttribArray(2);
-    api.VertexAttribPointer(2, 2, FLOAT, False, sizeof(GpuVertex), Offset(offsetof(GpuVertex, uv)));
-    api.EnableVertexAttribArray(3);
-    api.VertexAttribPointer(3, 4, UNSIGNED_BYTE, True, sizeof(GpuVertex), Offset(offsetof(GpuVertex, color)));
-    // The per-instance attributes point into the shared instance buffer; offsets are set per batch.
-    for (GLuint a = 4; a <= 8; ++a) {
-        api.EnableVertexAttribArray(a);
-        api.VertexAttribDivisor(a, 1);
-    }
+    SetMeshLayout();
     api.BindBuffer(ELEMENT_ARRAY_BUFFER, g.ibo);
     if (mesh.vertexCount() <= 0xffff) {
         std::vector<uint16_t> idx(mesh.indices.begin(), mesh.indices.end());
@@ -383,18 +463,21 @@ void GlRenderer::DrawMeshes(const std::vector<MeshBatch>& batches) {
             api.Uniform1f(lit.unlit, m.shading == Shading::Unlit ? 1.f : 0.f);
             if (m.texture) BindTexture(m.texture, true);
         }
-        api.BindVertexArray(g->vao);
-        api.BindBuffer(ARRAY_BUFFER, instanceVbo_);
-        const size_t base = static_cast<size_t>(b.first) * sizeof(InstanceData);
-        for (GLuint col = 0; col < 4; ++col)
-            api.VertexAttribPointer(4 + col, 4, FLOAT, False, sizeof(InstanceData),
-                                    Offset(base + size_t{col} * 16));
-        api.VertexAttribPointer(8, 4, FLOAT, False, sizeof(InstanceData),
-                                Offset(base + offsetof(InstanceData, color)));
-        api.DrawElementsInstanced(TRIANGLES, g->indexCount, g->indexType, nullptr,
-                                  static_cast<GLsizei>(b.count));
-        ++drawCalls_;
+        DrawInstanced(*g, b.first, b.count);
     }
+}
+
+void GlRenderer::DrawInstanced(const GpuMesh& g, uint32_t first, uint32_t count) {
+    api.BindVertexArray(g.vao);
+    api.BindBuffer(ARRAY_BUFFER, instanceVbo_);
+    const size_t base = static_cast<size_t>(first) * sizeof(InstanceData);
+    for (GLuint col = 0; col < 4; ++col)
+        api.VertexAttribPointer(4 + col, 4, FLOAT, False, sizeof(InstanceData),
+                                Offset(base + size_t{col} * 16));
+    api.VertexAttribPointer(8, 4, FLOAT, False, sizeof(InstanceData),
+                            Offset(base + offsetof(InstanceData, color)));
+    api.DrawElementsInstanced(TRIANGLES, g.indexCount, g.indexType, nullptr, static_cast<GLsizei>(count));
+    ++drawCalls_;
 }
 
 void GlRenderer::SetLitFrame(const RenderFrame& f) {
@@ -475,10 +558,7 @@ void GlRenderer::DrawComposite(bool stretch, int width, int height, const std::v
     }
     api.Viewport(0, 0, width, height);
     // The UI over everything, in pixels with the origin at the top-left.
-    api.Disable(DEPTH_TEST);
-    api.Disable(CULL_FACE);
-    api.Enable(BLEND);
-    api.BlendFuncSeparate(SRC_ALPHA, ONE_MINUS_SRC_ALPHA, ONE, ONE_MINUS_SRC_ALPHA);
+    BeginUi();
     const Matrix4 pixels =
         glm::ortho(0.f, static_cast<float>(width), static_cast<float>(height), 0.f, -1.f, 1.f);
     DrawQuads(ui, batches, pixels, nullptr);
@@ -581,27 +661,18 @@ void GlRenderer::Draw(const RenderFrame& f) {
 
     if (f.hasCamera) {
         // 1. Opaque meshes, front to back by material; clockwise fronts (left-handed world).
-        api.Enable(DEPTH_TEST);
-        api.DepthFunc(LEQUAL);
-        api.Enable(CULL_FACE);
-        api.CullFace(BACK);
-        api.FrontFace(CW);
+        BeginOpaque();
         UploadStream(instanceVbo_, instanceCapacity_, f.instances.data(),
                      f.instances.size() * sizeof(InstanceData));
         SetLitFrame(f);
         DrawMeshes(f.opaque);
 
         // 2. The sky fills what is left, at the far plane.
-        api.Disable(CULL_FACE);
-        if (f.sky) {
-            api.DepthMask(False);
-            DrawSky(f);
-        }
+        BeginSky();
+        if (f.sky) DrawSky(f);
 
         // 3. Transparent meshes and billboards, back to front, over the depth of the opaque scene.
-        api.Enable(BLEND);
-        api.BlendFuncSeparate(SRC_ALPHA, ONE_MINUS_SRC_ALPHA, ONE, ONE_MINUS_SRC_ALPHA);
-        api.DepthMask(False);
+        BeginBlended();
         if (!f.transparent.empty()) {
             api.Enable(CULL_FACE);
             boundMaterial_ = nullptr;

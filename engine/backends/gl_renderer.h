@@ -108,7 +108,11 @@ private:
                        const char* defines = "");
     // Set the frame's light, fog and camera on both lit programs.
     void SetLitFrame(const RenderFrame& f);
+    // Draw each program once before the first frame.
+    void WarmUp();
     GpuMesh* MeshFor(const Mesh& mesh);
+    // Draw `count` instances of a mesh, starting at instance `first` of the frame's instance buffer.
+    void DrawInstanced(const GpuMesh& g, uint32_t first, uint32_t count);
     // Bind a texture of the registry to unit 0; 0 or an unknown id binds plain white.
     void BindTexture(TextureId id, bool repeat);
     void DrawMeshes(const std::vector<MeshBatch>& batches);
