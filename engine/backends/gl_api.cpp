@@ -24,6 +24,13 @@ bool Load(void* (*getProc)(const char*), const char** missing) {
     }
     SKY_GL_FUNCTIONS(SKY_GL_LOAD)
 #undef SKY_GL_LOAD
+#define SKY_GL_LOAD_OPTIONAL(ret, name, params)          \
+    if (void* p = getProc("gl" #name)) {                 \
+        static_assert(sizeof(loaded.name) == sizeof(p)); \
+        std::memcpy(&loaded.name, &p, sizeof(p));        \
+    }
+    SKY_GL_OPTIONAL_FUNCTIONS(SKY_GL_LOAD_OPTIONAL)
+#undef SKY_GL_LOAD_OPTIONAL
     if (ok) api = loaded;
     return ok;
 }

@@ -35,8 +35,8 @@ inline constexpr GLenum LESS = 0x0201, LEQUAL = 0x0203;
 inline constexpr GLenum UNSIGNED_BYTE = 0x1401, UNSIGNED_SHORT = 0x1403, UNSIGNED_INT = 0x1405,
                         FLOAT = 0x1406;
 inline constexpr GLenum RGBA = 0x1908, RGBA8 = 0x8058;
-inline constexpr GLenum VENDOR = 0x1F00, RENDERER = 0x1F01, VERSION = 0x1F02,
-                        SHADING_LANGUAGE_VERSION = 0x8B8C;
+inline constexpr GLenum VENDOR = 0x1F00, RENDERER = 0x1F01, VERSION = 0x1F02, EXTENSIONS = 0x1F03,
+                        SHADING_LANGUAGE_VERSION = 0x8B8C, NUM_EXTENSIONS = 0x821D;
 inline constexpr GLenum TEXTURE_2D = 0x0DE1, TEXTURE0 = 0x84C0;
 inline constexpr GLenum TEXTURE_MAG_FILTER = 0x2800, TEXTURE_MIN_FILTER = 0x2801;
 inline constexpr GLenum TEXTURE_WRAP_S = 0x2802, TEXTURE_WRAP_T = 0x2803;
@@ -57,6 +57,7 @@ inline constexpr GLenum FRAMEBUFFER = 0x8D40, READ_FRAMEBUFFER = 0x8CA8, DRAW_FR
 // X(return type, name, parameter list)
 #define SKY_GL_FUNCTIONS(X)                                                                                  \
     X(const GLubyte*, GetString, (GLenum name))                                                              \
+    X(const GLubyte*, GetStringi, (GLenum name, GLuint index))                                               \
     X(GLenum, GetError, (void))                                                                              \
     X(void, GetIntegerv, (GLenum pname, GLint* data))                                                        \
     X(void, Viewport, (GLint x, GLint y, GLsizei w, GLsizei h))                                              \
@@ -114,6 +115,8 @@ inline constexpr GLenum FRAMEBUFFER = 0x8D40, READ_FRAMEBUFFER = 0x8CA8, DRAW_FR
     X(void, ActiveTexture, (GLenum unit))                                                                    \
     X(void, TexImage2D, (GLenum target, GLint level, GLint internal, GLsizei w, GLsizei h, GLint border,     \
                          GLenum format, GLenum type, const void* pixels))                                    \
+    X(void, TexSubImage2D, (GLenum target, GLint level, GLint x, GLint y, GLsizei w, GLsizei h,              \
+                            GLenum format, GLenum type, const void* pixels))                                 \
     X(void, TexParameteri, (GLenum target, GLenum pname, GLint v))                                           \
     X(void, GenerateMipmap, (GLenum target))                                                                 \
     X(void, GenSamplers, (GLsizei n, GLuint* out))                                                           \
@@ -135,6 +138,10 @@ inline constexpr GLenum FRAMEBUFFER = 0x8D40, READ_FRAMEBUFFER = 0x8CA8, DRAW_FR
                               GLint dy1, GLbitfield mask, GLenum filter))                                    \
     X(void, Flush, (void))                                                                                   \
     X(void, Finish, (void))
+// Beyond the common subset (ES 3.0, desktop 4.2 or an extension): null where the driver has none; a
+// pointer alone does not say the context supports it, the caller checks.
+#define SKY_GL_OPTIONAL_FUNCTIONS(X)                                                                         \
+    X(void, TexStorage2D, (GLenum target, GLsizei levels, GLenum internal, GLsizei w, GLsizei h))
 // clang-format on
 
 struct Api {
@@ -142,13 +149,15 @@ struct Api {
 // NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define SKY_GL_MEMBER(ret, name, params) ret(SKY_GLAPI* name) params = nullptr;
     SKY_GL_FUNCTIONS(SKY_GL_MEMBER)
+    SKY_GL_OPTIONAL_FUNCTIONS(SKY_GL_MEMBER)
 #undef SKY_GL_MEMBER
 };
 
 // The loaded functions; valid after Load() returned true, on the thread that owns the context.
 extern Api api;
 
-// Load every function through `getProc`. Returns false and names the first missing one in `missing`.
+// Load every function through `getProc`. Returns false and names the first missing one in `missing`;
+// an optional function that is missing stays null.
 bool Load(void* (*getProc)(const char* name), const char** missing);
 
 }  // namespace sky::gl

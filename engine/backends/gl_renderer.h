@@ -133,7 +133,8 @@ private:
 
     GlDialect dialect_ = GlDialect::ES3;
     bool ready_ = false;
-    LitProgram lit_[2];  // [textured]
+    bool textureStorage_ = false;  // glTexStorage2D usable
+    LitProgram lit_[2];            // [textured]
     SkyProgram sky_;
     QuadProgram quad_;
     gl::GLuint instanceVbo_ = 0, quadIbo_ = 0, emptyVao_ = 0, white_ = 0;

@@ -327,6 +327,31 @@ TEST_F(WindowTest, UiQuadsDrawOnTopWithTheOriginAtTheTopLeft) {
     EXPECT_FALSE(below.g > 0.95f && below.r < 0.05f) << "y grows downwards";
 }
 
+// Drawn, then changed to another colour and size: the window shows the new pixels.
+TEST_F(WindowTest, AChangedPictureIsDrawnWithItsNewPixels) {
+    LoadShowcase();
+    const auto solid = [](int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+        TextureData d;
+        d.width = w;
+        d.height = h;
+        for (int i = 0; i < w * h; ++i) d.rgba.insert(d.rgba.end(), {r, g, b, 255});
+        return d;
+    };
+    const TextureId id = TextureRegistry::Add(solid(4, 4, 255, 0, 0));
+    UiDrawList::Frame().Clear();
+    UiDrawList::Frame().Add({.min = {10, 10}, .max = {60, 40}, .texture = id});
+    ASSERT_TRUE(runner.Capture(pixels, width, height));
+    const Pixel first = At(35, 25);
+    TextureRegistry::Update(id, solid(8, 2, 0, 0, 255));
+    ASSERT_TRUE(runner.Capture(pixels, width, height));
+    UiDrawList::Frame().Clear();
+    const Pixel changed = At(35, 25);
+    EXPECT_GT(first.r, 0.95f);
+    EXPECT_LT(first.b, 0.05f);
+    EXPECT_GT(changed.b, 0.95f) << "the new picture";
+    EXPECT_LT(changed.r, 0.05f);
+}
+
 TEST_F(WindowTest, ScreenshotWritesAPng) {
     LoadShowcase();
     const std::string path = ::testing::TempDir() + "showcase_test.png";
