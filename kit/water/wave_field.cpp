@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "engine/core/assert.h"
 #include "kit/water/lanes.h"
@@ -149,17 +150,22 @@ float WaveField::RingHeight(const WaterRing& r, float t) const {
 
 void WaveField::LayOutRings() {
     ringLanes_.assign((rings_.size() + kLanes - 1) / kLanes, RingLanes{});
+    constexpr float kNone = std::numeric_limits<float>::infinity();
+    ringBoxes_.assign((ringLanes_.size() + kLanes - 1) / kLanes,
+                      RingBoxes{Splat(kNone), Splat(-kNone), Splat(kNone), Splat(-kNone)});
     for (size_t i = 0; i < rings_.size(); ++i) {
         RingLanes& b = ringLanes_[i / kLanes];
         const size_t l = i % kLanes;
-        b.x[l] = rings_[i].origin.x;
-        b.z[l] = rings_[i].origin.z;
-        b.startTime[l] = rings_[i].startTime;
         const float x = rings_[i].origin.x, z = rings_[i].origin.z;
-        b.minX = l == 0 ? x : std::min(b.minX, x);
-        b.maxX = l == 0 ? x : std::max(b.maxX, x);
-        b.minZ = l == 0 ? z : std::min(b.minZ, z);
-        b.maxZ = l == 0 ? z : std::max(b.maxZ, z);
+        b.x[l] = x;
+        b.z[l] = z;
+        b.startTime[l] = rings_[i].startTime;
+        RingBoxes& box = ringBoxes_[i / (kLanes * kLanes)];
+        const size_t lane = (i / kLanes) % kLanes;
+        box.minX[lane] = std::min(box.minX[lane], x);
+        box.maxX[lane] = std::max(box.maxX[lane], x);
+        box.minZ[lane] = std::min(box.minZ[lane], z);
+        box.maxZ[lane] = std::max(box.maxZ[lane], z);
     }
 }
 
@@ -168,25 +174,33 @@ void WaveField::VisitRings(float x, float z, float t, Visit&& visit) const {
     const float width = ringLook.width;
     // The furthest a ring's ripples get from its origin in its life, with room for rounding.
     const float reach = (std::abs(ringLook.speed) * ringLook.lifetime + std::abs(width)) * 1.01f + 0.01f;
-    // Most rings are far from most points, or gone (no height): rule them out four at a time before
-    // the square root. A ring left out adds nothing, so the sums are as if each were visited.
-    for (size_t b = 0; b < ringLanes_.size(); ++b) {
-        const RingLanes& r = ringLanes_[b];
-        if (x < r.minX - reach || x > r.maxX + reach || z < r.minZ - reach || z > r.maxZ + reach) continue;
-        const Lanes age = t - r.startTime;
-        const Lanes front = ringLook.speed * age;
-        const Lanes dx = x - r.x, dz = z - r.z, d2 = dx * dx + dz * dz;
-        const Lanes rim = front - width;
-        const Lanes inner = std::bit_cast<Lanes>(std::bit_cast<IntLanes>(rim) & (rim > 0.f));
-        const Lanes outer = front + width;
-        const IntLanes hit =
-            (d2 <= outer * outer) & (d2 >= inner * inner) & (age >= 0.f) & (age < ringLook.lifetime);
-        if (!(hit[0] | hit[1] | hit[2] | hit[3])) continue;
-        const size_t lanes = std::min<size_t>(kLanes, rings_.size() - b * kLanes);
-        for (size_t l = 0; l < lanes; ++l) {
-            if (!hit[l]) continue;
-            const float d = std::sqrt(d2[l]);
-            visit(RingHeight(rings_[b * kLanes + l], t), d - front[l], d, dx[l], dz[l]);
+    // Most rings are far from most points, or gone (no height): rule them out sixteen at a time by the
+    // boxes round their blocks, then four at a time before the square root. A ring left out adds
+    // nothing, so the sums are as if each were visited.
+    for (size_t q = 0; q < ringBoxes_.size(); ++q) {
+        const RingBoxes& box = ringBoxes_[q];
+        const IntLanes near = (x >= box.minX - reach) & (x <= box.maxX + reach) & (z >= box.minZ - reach) &
+                              (z <= box.maxZ + reach);
+        if (!(near[0] | near[1] | near[2] | near[3])) continue;
+        for (size_t lane = 0; lane < static_cast<size_t>(kLanes); ++lane) {
+            if (!near[lane]) continue;
+            const size_t b = q * kLanes + lane;
+            const RingLanes& r = ringLanes_[b];
+            const Lanes age = t - r.startTime;
+            const Lanes front = ringLook.speed * age;
+            const Lanes dx = x - r.x, dz = z - r.z, d2 = dx * dx + dz * dz;
+            const Lanes rim = front - width;
+            const Lanes inner = std::bit_cast<Lanes>(std::bit_cast<IntLanes>(rim) & (rim > 0.f));
+            const Lanes outer = front + width;
+            const IntLanes hit =
+                (d2 <= outer * outer) & (d2 >= inner * inner) & (age >= 0.f) & (age < ringLook.lifetime);
+            if (!(hit[0] | hit[1] | hit[2] | hit[3])) continue;
+            const size_t lanes = std::min<size_t>(kLanes, rings_.size() - b * kLanes);
+            for (size_t l = 0; l < lanes; ++l) {
+                if (!hit[l]) continue;
+                const float d = std::sqrt(d2[l]);
+                visit(RingHeight(rings_[b * kLanes + l], t), d - front[l], d, dx[l], dz[l]);
+            }
         }
     }
 }

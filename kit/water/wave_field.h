@@ -95,11 +95,16 @@ private:
     };
     struct RingLanes {
         Lanes x, z, startTime;
-        float minX, maxX, minZ, maxZ;  // round the origins
+    };
+    // The boxes round the origins of four blocks of rings, one block to a lane; lanes without a block
+    // hold an empty box.
+    struct RingBoxes {
+        Lanes minX, maxX, minZ, maxZ;
     };
     std::vector<Wave> waves_;
     std::vector<WaveLanes> terms_;      // waves_ four to a block; unused lanes are flat
     std::vector<RingLanes> ringLanes_;  // rings_ four to a block
+    std::vector<RingBoxes> ringBoxes_;  // ringLanes_ four to an entry
     std::vector<WaterRing> rings_;
 };
 
