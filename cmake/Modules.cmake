@@ -63,12 +63,12 @@ skyline_module(game/characters PUBLIC engine/audio engine/core engine/render gam
                                        game/core game/vehicles kit/character kit/pedestrians
                                TESTS engine/store game/ads kit/ads)
 skyline_module(game/carservice PUBLIC engine/core game/level
-                               PRIVATE engine/physics engine/store engine/ui game/audio game/core game/missions
+                               PRIVATE engine/physics engine/store engine/ui game/audio game/core
                                        kit/cameras kit/tween kit/vehicles
-                               TESTS engine/physics engine/store engine/ui game/audio game/core game/missions
+                               TESTS engine/physics engine/store engine/ui game/audio game/core
                                      kit/tween kit/vehicles)
 skyline_module(game/ui         PUBLIC engine/audio engine/core engine/ui game/ads game/audio kit/ads kit/tween
-                               PRIVATE engine/anim engine/store game/carservice game/core game/level game/missions
+                               PRIVATE engine/anim engine/store game/carservice game/core game/level
                                        game/vehicles kit/cameras kit/hud
                                TESTS engine/anim engine/input engine/store game/carservice game/core game/missions
                                      game/vehicles kit/ads)

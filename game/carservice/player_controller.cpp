@@ -8,7 +8,7 @@
 #include "game/audio/sound_controller.h"
 #include "game/carservice/ui_manager.h"
 #include "game/level/level_manager.h"
-#include "game/missions/level_selection.h"
+#include "game/level/level_progress.h"
 #include "kit/cameras/vehicle_camera.h"
 #include "kit/tween/tween_components.h"
 #include "kit/vehicles/vehicle_controller.h"
@@ -98,7 +98,7 @@ void PlayerController::OnTriggerEnter(Collider& other) {
         Transform* parent = o.transform().parent();
         Destroy(parent ? parent->gameObject() : o);
         if (SoundController* s = soundController.Get()) s->StarsSoundPlay();
-        ++UIController::LevelStar;
+        ++MenuChoice::LevelStar;
         UIManager::isStarCollect = true;
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // PlayerController: the car-service car's contacts. On the car's root (with its Rigidbody), it reads
 // the trigger volumes and colliders the car meets by their exact names and tags and hands the
-// consequences to the task panel (UIManager), the sound controller and the level selection's star
+// consequences to the task panel (UIManager), the sound controller and the menu choice's star
 // count.
 //
 // Bays (trigger names): "YellowRing_Paint", "YellowRing_Washing", "YellowRing_Lifter", "YellowRing_Oil",

@@ -1,10 +1,7 @@
 #include "game/missions/level_selection.h"
 
-#include <algorithm>
-
 #include "engine/core/application.h"
 #include "engine/core/log.h"
-#include "engine/core/statics.h"
 #include "engine/core/time.h"
 #include "engine/core/wall_clock.h"
 #include "engine/store/prefs.h"
@@ -19,13 +16,6 @@
 #include "kit/tween/tween_components.h"
 
 namespace sky {
-
-// The selection starts over with each run (and each test's engine).
-SKY_STATIC_RESET {
-    UIController::SelectedMissionMode = 1;
-    UIController::SelectedLevel = 1;
-    UIController::LevelStar = 1;
-}
 
 // ---- UIController ----
 
@@ -114,33 +104,6 @@ void Show(const Ref<GameObject>& go, bool on) {
     if (GameObject* g = go.Get()) g->SetActive(on);
 }
 }  // namespace
-
-int LevelSelection::GetTotalUnlockLevels() {
-    const std::string key = prefs_keys::MissionMode_(UIController::SelectedMissionMode);
-    if (!Prefs::HasKey(key)) return 0;
-    // A damaged value still leaves level 1 open and never more than the ten there are.
-    return std::clamp(Prefs::GetInt(key, 0), 1, kLevels);
-}
-
-void LevelSelection::SetTotalUnlockLevels() {
-    const int n = GetTotalUnlockLevels();
-    if (UIController::SelectedLevel <= kLevels - 1 && UIController::SelectedLevel == n)
-        Prefs::SetInt(prefs_keys::MissionMode_(UIController::SelectedMissionMode), n + 1);
-}
-
-int LevelSelection::GetTotalStarsInEachLevel(int levelno) {
-    const int stars =
-        Prefs::GetInt(prefs_keys::MissionModeStars_(UIController::SelectedMissionMode, levelno), 0);
-    return std::clamp(stars, 0, 3);
-}
-
-void LevelSelection::SetTotalStarsInEachLevel(int newVal) {
-    const int s = GetTotalStarsInEachLevel(UIController::SelectedLevel);
-    if (s >= UIController::LevelStar) return;
-    Prefs::SetInt(
-        prefs_keys::MissionModeStars_(UIController::SelectedMissionMode, UIController::SelectedLevel),
-        std::min(newVal + s, 3));
-}
 
 void LevelSelection::Start() {
     Initialize();

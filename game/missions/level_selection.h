@@ -2,12 +2,10 @@
 // Mission modes and level selection in the menu scene.
 //
 // UIController (on the menu canvas) picks the mission mode (1 easy, 2 medium, 3 hard), shows the wallet
-// and the score, and opens the free-cash and store pop-ups (one at a time). Its three static values are
-// the menu's choice that the level scenes read: they live for the whole run, survive scene loads and are
-// never stored. LevelSelection (on the level-selection panel) builds the grid of ten level buttons of
-// the chosen mode from the store: "MissionMode_" + m unlocked levels (created as 1), and up to three
-// stars per level from "MissionModeStars_" + m + "_" + n. Stored values outside 1..10 levels and 0..3
-// stars are read as the nearest sane value, so a damaged store still gives a usable grid.
+// and the score, and opens the free-cash and store pop-ups (one at a time). Its three static values
+// (MenuChoice, game/level/level_progress.h) are the menu's choice that the level scenes read.
+// LevelSelection (on the level-selection panel) builds the grid of ten level buttons of the chosen mode
+// from the stored progress (LevelProgress): "MissionMode_" + m is created as 1 on the first visit.
 #include <array>
 #include <string>
 #include <vector>
@@ -16,6 +14,7 @@
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/ui/sprite.h"
+#include "game/level/level_progress.h"
 
 namespace sky {
 
@@ -28,14 +27,9 @@ namespace kit {
 class PositionTween;
 }
 
-class UIController : public Behaviour {
+// SelectedMissionMode, SelectedLevel and LevelStar come from MenuChoice.
+class UIController : public Behaviour, public MenuChoice {
 public:
-    // The menu's choice for the level scenes; 1, 1, 1 at application start (and at every test's engine).
-    static inline int SelectedMissionMode = 1;  // 1 easy, 2 medium, 3 hard
-    static inline int SelectedLevel = 1;        // 1..10
-    // Stars earned in the current play: raised by a collected star and by finishing without dying.
-    static inline int LevelStar = 1;
-
     Ref<Text> totalCash, totalScore;
     std::vector<Ref<kit::PositionTween>> missionModeAnim;  // slide the mode panels in (forward) and out
     Ref<LevelSelection> levelSelection;                    // found when the menu starts
@@ -76,10 +70,10 @@ struct Stars {
     std::array<Ref<GameObject>, 3> totalStar;
 };
 
-class LevelSelection : public Behaviour {
+// kLevels and the stored progress for the level-complete screen (Get/SetTotalUnlockLevels,
+// Get/SetTotalStarsInEachLevel) come from LevelProgress.
+class LevelSelection : public Behaviour, public LevelProgress {
 public:
-    static constexpr int kLevels = 10;
-
     std::array<Stars, kLevels> levelwiseStars;
     Ref<GameObject> Loading;                         // shown by the play button; it loads the level
     std::array<Ref<GameObject>, kLevels> levelList;  // the level buttons (a Button and an Image each)
@@ -93,16 +87,6 @@ public:
     Ref<UIController> uiController;        // found when the panel starts
     Ref<SoundController> soundController;  // found when the panel starts
     Ref<GameObject> playBtn;
-
-    // ---- for the level-complete screen ----
-    // Return the unlocked levels of the selected mode, 0 when absent, at most 10.
-    static int GetTotalUnlockLevels();
-    // Unlock the next level when the selected one is the highest unlocked and at most 9.
-    static void SetTotalUnlockLevels();
-    // Return the stored stars of `levelno` in the selected mode, 0 when absent, within 0..3.
-    static int GetTotalStarsInEachLevel(int levelno);
-    // With s the stored stars of the selected level: when s < LevelStar, store min(newVal + s, 3).
-    static void SetTotalStarsInEachLevel(int newVal);
 
     void Start() override;
     // Create "MissionMode_" + mode with 1 when absent.

@@ -10,7 +10,7 @@
 #include "game/carservice/ui_manager.h"
 #include "game/core/prefs_keys.h"
 #include "game/level/constant.h"
-#include "game/missions/level_selection.h"
+#include "game/level/level_progress.h"
 #include "kit/hud/in_game_ui.h"
 
 namespace sky {
@@ -86,10 +86,10 @@ void LevelCompleteUI::OnEnable() {
 }
 
 void LevelCompleteUI::Start() {
-    if (!UIManager::isPlayerDieOnce) ++UIController::LevelStar;
-    LevelSelection::SetTotalUnlockLevels();
-    if (LevelSelection::GetTotalStarsInEachLevel(UIController::SelectedLevel) < UIController::LevelStar)
-        LevelSelection::SetTotalStarsInEachLevel(UIController::LevelStar);
+    if (!UIManager::isPlayerDieOnce) ++MenuChoice::LevelStar;
+    LevelProgress::SetTotalUnlockLevels();
+    if (LevelProgress::GetTotalStarsInEachLevel(MenuChoice::SelectedLevel) < MenuChoice::LevelStar)
+        LevelProgress::SetTotalStarsInEachLevel(MenuChoice::LevelStar);
     UpdateUI();
 }
 
