@@ -222,7 +222,7 @@ int main(int argc, char** argv) {
     for (const std::string& n : sky::AudioClips::BuiltInNames())
         if (n != clips[0] && n != clips[1]) clips.push_back(n);
     sky::AudioClips::Preload(clips);
-    app::PreloadPictures();
+    app::PreloadPictures(o.scene);
 
     sky::EngineConfig config;
     if (o.seed) config.seed = *o.seed;

@@ -28,7 +28,13 @@ void RegisterScenes(const std::string& catalogueUrl, const std::string& dataDir,
     sky::SetShowcaseUiBuilder([](sky::GameObject& canvas) { sky::BuildShowcaseUi(canvas); });
 }
 
-void PreloadPictures() { sky::city::PreloadCityArt(); }
+void PreloadPictures(const std::string& firstScene) {
+    // The workers take them in this order; the city's (the most) last unless the run starts there.
+    if (firstScene == "Gameplay") sky::city::PreloadCityArt();
+    sky::splash_scene::PreloadSplashPictures();
+    sky::menu::PreloadMenuPictures();
+    if (firstScene != "Gameplay") sky::city::PreloadCityArt();
+}
 
 std::vector<std::string> SceneNames() {
     std::vector<std::string> names;

@@ -10,8 +10,9 @@ namespace app {
 void RegisterScenes(const std::string& catalogueUrl = {}, const std::string& dataDir = {},
                     bool repeatable = false);
 // Start making the pictures of the game's scenes on the background workers while the window opens and
-// the engine is set up, so the first frames only register them. Call once, early; any thread.
-void PreloadPictures();
+// the engine is set up, so the first frames only register them: those of `firstScene` (the name the run
+// starts in; empty: the first in build order) first. Call once, early; any thread.
+void PreloadPictures(const std::string& firstScene = {});
 // Return the names of the registered scenes in build order.
 std::vector<std::string> SceneNames();
 }  // namespace app

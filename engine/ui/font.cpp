@@ -1,11 +1,16 @@
 #include "engine/ui/font.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <optional>
 
 #include "engine/core/application.h"
+#include "engine/core/background.h"
 #include "engine/core/log.h"
+#include "engine/core/prepared.h"
 
 // Private copies of the stb implementations: nothing outside this file sees their symbols.
 #define STBRP_STATIC
@@ -22,6 +27,44 @@ struct Font::Impl {
     stbtt_fontinfo info{};
 };
 
+namespace {
+// White texels carrying a page's coverage as their alpha.
+TextureData WhiteTexture(const Font::Coverage& c) {
+    TextureData tex;
+    tex.width = c.page.width;
+    tex.height = c.page.height;
+    tex.rgba.resize(c.alpha.size() * 4);
+    for (size_t i = 0; i < c.alpha.size(); ++i) {
+        tex.rgba[i * 4 + 0] = 255;
+        tex.rgba[i * 4 + 1] = 255;
+        tex.rgba[i * 4 + 2] = 255;
+        tex.rgba[i * 4 + 3] = c.alpha[i];
+    }
+    return tex;
+}
+}  // namespace
+
+// One page size's bake, shared by the engine's thread and the workers, under its lock.
+struct Font::Slot {
+    std::mutex mutex;
+    std::optional<Prepared<BakedPage>> bake;  // once started
+    bool baked = false;
+    std::shared_ptr<const Coverage> coverage;  // once baked
+    TextureData texture;                       // once baked, until PageFor registers it
+
+    // Wait for the bake (or bake here) and keep what it made. Needs the lock.
+    void Finish() {
+        if (baked) return;
+        BakedPage made = bake->Take();
+        coverage = std::move(made.coverage);
+        texture = std::move(made.texture);
+        baked = true;
+    }
+};
+
+Font::Font() {
+    for (auto& s : slots_) s = std::make_unique<Slot>();
+}
 Font::~Font() = default;
 
 std::vector<std::filesystem::path> Font::SearchDirs() {
@@ -44,15 +87,15 @@ std::filesystem::path Font::Locate(std::string_view file, const std::vector<std:
 }
 
 Font* Font::Get(FontStyle style) {
-    // Fonts never change once loaded, so one copy serves every engine of the process.
-    static std::array<std::unique_ptr<Font>, 4> fonts;
-    static std::array<bool, 4> tried{};
+    // Fonts never change once loaded, so one copy serves every engine of the process. They are never
+    // freed either: a page still being baked on a worker at exit reads its font to the end.
+    static std::array<Font*, 4> fonts{};
+    static std::array<std::once_flag, 4> loaded;
     static constexpr const char* kFiles[4] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf",
                                               "DejaVuSans-Oblique.ttf", "DejaVuSans-BoldOblique.ttf"};
     const auto i = static_cast<size_t>(style);
     if (i >= fonts.size()) return nullptr;
-    if (!tried[i]) {
-        tried[i] = true;
+    std::call_once(loaded[i], [i] {
         std::unique_ptr<Font> f(new Font());
         const std::vector<std::filesystem::path> dirs = SearchDirs();
         const std::filesystem::path path = Locate(kFiles[i], dirs);
@@ -61,12 +104,21 @@ Font* Font::Get(FontStyle style) {
             for (const auto& d : dirs) where += (where.empty() ? "" : ", ") + d.string();
             Log("Font: ", kFiles[i], " not found in ", where, "; texts in this style are not drawn");
         } else if (f->Load(path.string())) {
-            fonts[i] = std::move(f);
+            fonts[i] = f.release();
         } else {
             Log("Font: cannot load ", path.string(), "; texts in this style are not drawn");
         }
-    }
-    return fonts[i].get();
+    });
+    return fonts[i];
+}
+
+void Font::Preload(FontStyle style, std::initializer_list<int> pixelSizes) {
+    // The load itself goes to a worker too: it is most of the first text's cost.
+    std::vector<int> sizes(pixelSizes);
+    Background::Run([style, sizes] {
+        if (Font* f = Get(style))
+            for (int s : sizes) f->StartBake(s);
+    });
 }
 
 bool Font::Load(const std::string& path) {
@@ -129,22 +181,54 @@ bool Font::Load(const std::string& path) {
     return true;
 }
 
+Font::Slot* Font::StartBake(int pixelSize) {
+    const auto* at = std::find(kPageSizes.begin(), kPageSizes.end(), pixelSize);
+    if (at == kPageSizes.end()) return nullptr;
+    Slot& slot = *slots_[static_cast<size_t>(at - kPageSizes.begin())];
+    std::lock_guard lock(slot.mutex);
+    if (!slot.bake) {
+        slot.bake.emplace([this, pixelSize] { return Bake(pixelSize); });
+        slot.bake->Start();
+    }
+    return &slot;
+}
+
+std::shared_ptr<const Font::Coverage> Font::CoverageOf(int pixelSize) {
+    Slot* slot = StartBake(pixelSize);
+    if (!slot) return nullptr;
+    std::lock_guard lock(slot->mutex);
+    slot->Finish();
+    return slot->coverage;
+}
+
 const Font::Page* Font::PageFor(float pixelSize) {
     size_t i = 0;
     // A page a little smaller than asked still looks sharp; much smaller would blur.
     while (i + 1 < kPageSizes.size() && static_cast<float>(kPageSizes[i]) < pixelSize * 0.95f) ++i;
     Page* p = pages_[i].get();
     if (p && TextureRegistry::Get(p->texture)) return p;
-    return Bake(kPageSizes[i]);
+    Slot& slot = *StartBake(kPageSizes[i]);
+    auto page = std::make_unique<Page>();
+    {
+        std::lock_guard lock(slot.mutex);
+        slot.Finish();
+        *page = slot.coverage->page;
+        // Registered once; a page whose texture went away is registered again from its coverage.
+        TextureData texture =
+            slot.texture.rgba.empty() ? WhiteTexture(*slot.coverage) : std::move(slot.texture);
+        slot.texture = {};
+        page->texture = TextureRegistry::Add(std::move(texture));
+    }
+    pages_[i] = std::move(page);
+    return pages_[i].get();
 }
 
-Font::Page* Font::Bake(int pixelSize) {
-    size_t index = 0;
-    while (kPageSizes[index] != pixelSize) ++index;
+Font::BakedPage Font::Bake(int pixelSize) const {
     std::vector<int> cps(codepoints_.begin(), codepoints_.end());
     std::vector<stbtt_packedchar> packed(cps.size());
     int w = 256, h = 256;
-    std::vector<unsigned char> alpha;
+    auto coverage = std::make_shared<Coverage>();
+    std::vector<uint8_t>& alpha = coverage->alpha;
     for (;;) {
         alpha.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
         stbtt_pack_context ctx;
@@ -170,15 +254,15 @@ Font::Page* Font::Bake(int pixelSize) {
             h *= 2;
     }
 
-    auto page = std::make_unique<Page>();
-    page->pixelSize = pixelSize;
-    page->width = w;
-    page->height = h;
-    page->glyphs.resize(cps.size());
+    Page& page = coverage->page;
+    page.pixelSize = pixelSize;
+    page.width = w;
+    page.height = h;
+    page.glyphs.resize(cps.size());
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
     for (size_t s = 0; s < cps.size(); ++s) {
         const stbtt_packedchar& pc = packed[s];
-        Glyph& g = page->glyphs[s];
+        Glyph& g = page.glyphs[s];
         g.x0 = pc.xoff;
         g.y0 = pc.yoff;
         g.x1 = pc.xoff2;
@@ -186,19 +270,10 @@ Font::Page* Font::Bake(int pixelSize) {
         g.uvMin = {static_cast<float>(pc.x0) / fw, static_cast<float>(pc.y0) / fh};
         g.uvMax = {static_cast<float>(pc.x1) / fw, static_cast<float>(pc.y1) / fh};
     }
-    TextureData tex;
-    tex.width = w;
-    tex.height = h;
-    tex.rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    for (size_t i = 0; i < alpha.size(); ++i) {
-        tex.rgba[i * 4 + 0] = 255;
-        tex.rgba[i * 4 + 1] = 255;
-        tex.rgba[i * 4 + 2] = 255;
-        tex.rgba[i * 4 + 3] = alpha[i];
-    }
-    page->texture = TextureRegistry::Add(std::move(tex));
-    pages_[index] = std::move(page);
-    return pages_[index].get();
+    BakedPage made;
+    made.texture = WhiteTexture(*coverage);
+    made.coverage = std::move(coverage);
+    return made;
 }
 
 }  // namespace sky

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,8 +41,11 @@ public:
     };
 
     // Return the font of a style, loading it on first use; nullptr when the font file is missing
-    // (logged once per style).
+    // (logged once per style). Safe from any thread; the metrics below never change once loaded.
     static Font* Get(FontStyle style);
+    // Start loading a style and baking the pages of these sizes (kPageSizes entries; others are
+    // ignored) on the background workers, so their first PageFor only registers them. Any thread.
+    static void Preload(FontStyle style, std::initializer_list<int> pixelSizes);
 
     // Return the folders searched for font files, in order: data/fonts beside the executable,
     // $SKYLINE_FONT_DIR when set, the system's DejaVu folder.
@@ -72,16 +76,35 @@ public:
     float lineGap() const { return lineGap_; }
     int slotCount() const { return static_cast<int>(advance_.size()); }
 
-    // Return the atlas for drawing at `pixelSize` screen pixels per em, baking it on first use.
+    // Return the atlas for drawing at `pixelSize` screen pixels per em, baking it on first use and
+    // registering its texture. Call on the engine's thread.
     const Page* PageFor(float pixelSize);
     static constexpr std::array<int, 7> kPageSizes{12, 16, 24, 32, 48, 64, 96};
+
+    // A page as baked, for making pictures from glyphs off the engine's thread: the layout (its
+    // texture left 0) and the glyphs' coverage, one byte a pixel, rows top to bottom.
+    struct Coverage {
+        Page page;
+        std::vector<uint8_t> alpha;
+    };
+    // Return the baked page of a kPageSizes entry (baking it here unless it is baked or being baked;
+    // nullptr for another size). Safe from any thread; the page is kept for the process.
+    std::shared_ptr<const Coverage> CoverageOf(int pixelSize);
 
     ~Font();
 
 private:
-    Font() = default;
+    Font();
     bool Load(const std::string& path);
-    Page* Bake(int pixelSize);
+    // A page's bake: its coverage (kept) and its texture (until PageFor registers it).
+    struct BakedPage {
+        std::shared_ptr<const Coverage> coverage;
+        TextureData texture;
+    };
+    BakedPage Bake(int pixelSize) const;
+    struct Slot;
+    // Return the slot of a kPageSizes entry with its bake started, or nullptr for another size.
+    Slot* StartBake(int pixelSize);
 
     static constexpr int kKernSlots = 95;  // ' ' to '~' occupy the first slots
     struct Impl;
@@ -93,7 +116,8 @@ private:
     std::vector<float> kern_;
     int16_t question_ = 0;
     float ascent_ = 0, descent_ = 0, lineGap_ = 0;
-    std::array<std::unique_ptr<Page>, kPageSizes.size()> pages_;
+    std::array<std::unique_ptr<Page>, kPageSizes.size()> pages_;  // registered, the engine's thread's
+    std::array<std::unique_ptr<Slot>, kPageSizes.size()> slots_;  // bakes, from any thread
 };
 
 }  // namespace sky

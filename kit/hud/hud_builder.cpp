@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/font.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/safe_area.h"
@@ -393,7 +394,10 @@ InGameUI* BuildInGameUI(const InGameUIOptions& options, GameObject* canvasObject
     BuildCountdown(*hud, &root->transform());
     BuildObjective(*hud, &root->transform());
 
-    if (options.map) hud->SetMapData(*options.map);
+    if (options.map && options.mapImage)
+        hud->SetMapData(*options.map, options.mapImage->Take());
+    else if (options.map)
+        hud->SetMapData(*options.map);
     hud->ShowControlSet(options.controlSet);
     return hud;
 }
@@ -401,6 +405,8 @@ InGameUI* BuildInGameUI(const InGameUIOptions& options, GameObject* canvasObject
 void PreloadInGameUI() {
     PreloadHudIcons();
     sprites::Preload();
+    // The pages the HUD's texts draw from at the reference resolution.
+    Font::Preload(FontStyle::Bold, {32, 24, 16});
 }
 
 }  // namespace sky::kit

@@ -91,6 +91,10 @@ void InGameUI::SetMapData(const MiniMapData& data) {
     if (miniMap) miniMap->SetMapData(data);
 }
 
+void InGameUI::SetMapData(const MiniMapData& data, TextureData image) {
+    if (miniMap) miniMap->SetMapData(data, std::move(image));
+}
+
 void InGameUI::SetViolenceStars(int count) {
     for (size_t i = 0; i < stars.size(); ++i)
         if (GameObject* s = stars[i].Get()) s->SetActive(static_cast<int>(i) < count);

@@ -30,6 +30,8 @@
 
 #include "engine/core/instance_ref.h"
 #include "engine/core/object.h"
+#include "engine/core/prepared.h"
+#include "engine/render/ui_draw_list.h"
 
 namespace sky {
 class Button;
@@ -140,6 +142,8 @@ public:
     bool miniMapShown() const;
     // Give the mini-map its roads.
     void SetMapData(const MiniMapData& data);
+    // Give the mini-map its roads with their picture drawn ahead (see MiniMap::SetMapData).
+    void SetMapData(const MiniMapData& data, TextureData image);
 
     // Light the first `count` violence stars (0..3) and hide the rest.
     void SetViolenceStars(int count);
@@ -165,13 +169,16 @@ struct InGameUIOptions {
     int sortingOrder = 0;
     int controlSet = ControlSet::OnFoot;  // shown at the start
     const MiniMapData* map = nullptr;     // the mini-map's roads; a plain ground until given
+    // The picture of `map` in the default style, drawn ahead (say on the background workers from
+    // the moment the map was known); null: drawn while the HUD is built.
+    Prepared<TextureData>* mapImage = nullptr;
 };
 
 // Build the HUD. With `canvasObject` the HUD is built on that object (renamed "MainCanvas", tagged,
 // given a Canvas when it has none); otherwise on a new root object.
 InGameUI* BuildInGameUI(const InGameUIOptions& options = {}, GameObject* canvasObject = nullptr);
-// Start drawing the HUD's pictures (its icons, the UI's shapes) on the background workers, ahead of
-// the first BuildInGameUI. Any thread.
+// Start drawing the HUD's pictures (its icons, the UI's shapes, its font pages) on the background workers,
+// ahead of the first BuildInGameUI. Any thread.
 void PreloadInGameUI();
 
 }  // namespace sky::kit

@@ -144,8 +144,11 @@ void MiniMap::OnDestroy() {
 }
 
 void MiniMap::SetMapData(const MiniMapData& data, const MiniMapStyle& style) {
+    SetMapData(data, RenderMiniMapImage(data, style));
+}
+
+void MiniMap::SetMapData(const MiniMapData& data, TextureData image) {
     data_ = data;
-    TextureData image = RenderMiniMapImage(data_, style);
     if (texture_)
         TextureRegistry::Update(texture_, std::move(image));
     else

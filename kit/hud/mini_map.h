@@ -125,6 +125,9 @@ public:
 
     // Draw a new map into this map's texture.
     void SetMapData(const MiniMapData& data, const MiniMapStyle& style = {});
+    // Show a new map whose picture was drawn ahead (RenderMiniMapImage of `data`, on the background
+    // workers say).
+    void SetMapData(const MiniMapData& data, TextureData image);
     const MiniMapData& mapData() const { return data_; }
     TextureId texture() const { return texture_; }
 

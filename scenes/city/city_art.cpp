@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/prepared.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/prepared_texture.h"
 #include "engine/render/texture_painter.h"
@@ -60,8 +64,6 @@ struct Painter {
         });
     }
 };
-
-TextureId Register(Painter& p) { return p.t.Register(); }
 
 TextureData PaintRoad(int lanes) {
     Painter p(256, 256);
@@ -159,25 +161,21 @@ TextureId CrossingTexture() { return Ground().crossing.Id(); }
 TextureId HelipadTexture() { return Ground().helipad.Id(); }
 TextureId ParkingTexture() { return Ground().parking.Id(); }
 
-TextureId SignTexture(const char* text, const Color& background) {
-    struct Made {
-        std::string text;
-        Color background;
-        TextureId id;
-    };
-    static std::vector<Made> made;  // one texture per sign for the process, like the other textures here
-    for (const Made& m : made)
-        if (m.text == text && m.background == background) return m.id;
+namespace {
+
+// A sign board's picture; empty when the font is missing. Works from the font's baked coverage, so it
+// runs on any thread.
+TextureData PaintSign(const std::string& text, const Color& background) {
     Font* font = Font::Get(FontStyle::Bold);
-    const Font::Page* page = font ? font->PageFor(64.f) : nullptr;
-    const TextureData* atlas = page ? TextureRegistry::Get(page->texture) : nullptr;
-    if (!atlas) return 0;
+    const std::shared_ptr<const Font::Coverage> baked = font ? font->CoverageOf(64) : nullptr;
+    if (!baked) return {};
+    const Font::Page* page = &baked->page;
     Painter p(256, 64);
     p.Fill(background, 0.f, 1);
     // Lay the line out in em units, then fit it into the board with a margin.
     float width = 0;
     int prev = -1;
-    for (const char* c = text; *c; ++c) {
+    for (const char* c = text.c_str(); *c; ++c) {
         const int slot = font->SlotOf(static_cast<unsigned char>(*c));
         width += font->Advance(slot) + (prev >= 0 ? font->Kern(prev, slot) : 0.f);
         prev = slot;
@@ -187,7 +185,7 @@ TextureId SignTexture(const char* text, const Color& background) {
     float pen = (256.f - width * em) * 0.5f;
     const float baseline = 32.f + (font->ascent() + font->descent()) * 0.5f * em;
     prev = -1;
-    for (const char* c = text; *c; ++c) {
+    for (const char* c = text.c_str(); *c; ++c) {
         const int slot = font->SlotOf(static_cast<unsigned char>(*c));
         if (prev >= 0) pen += font->Kern(prev, slot) * em;
         const Font::Glyph& g = page->glyphs[static_cast<size_t>(slot)];
@@ -204,17 +202,15 @@ TextureId SignTexture(const char* text, const Color& background) {
                     const float fu = (u - g.x0) / (g.x1 - g.x0), fv = (v - g.y0) / (g.y1 - g.y0);
                     if (fu < 0 || fu >= 1 || fv < 0 || fv >= 1) continue;
                     const int ax =
-                        static_cast<int>(g.uvMin.x * static_cast<float>(atlas->width) +
-                                         fu * (g.uvMax.x - g.uvMin.x) * static_cast<float>(atlas->width));
+                        static_cast<int>(g.uvMin.x * static_cast<float>(page->width) +
+                                         fu * (g.uvMax.x - g.uvMin.x) * static_cast<float>(page->width));
                     const int ay =
-                        static_cast<int>(g.uvMin.y * static_cast<float>(atlas->height) +
-                                         fv * (g.uvMax.y - g.uvMin.y) * static_cast<float>(atlas->height));
-                    const size_t ai = (static_cast<size_t>(std::clamp(ay, 0, atlas->height - 1)) *
-                                           static_cast<size_t>(atlas->width) +
-                                       static_cast<size_t>(std::clamp(ax, 0, atlas->width - 1))) *
-                                          4 +
-                                      3;
-                    const float a = static_cast<float>(atlas->rgba[ai]) / 255.f;
+                        static_cast<int>(g.uvMin.y * static_cast<float>(page->height) +
+                                         fv * (g.uvMax.y - g.uvMin.y) * static_cast<float>(page->height));
+                    const size_t ai = static_cast<size_t>(std::clamp(ay, 0, page->height - 1)) *
+                                          static_cast<size_t>(page->width) +
+                                      static_cast<size_t>(std::clamp(ax, 0, page->width - 1));
+                    const float a = static_cast<float>(baked->alpha[ai]) / 255.f;
                     if (a <= 0) continue;
                     const Color out = Lerp(background, kPaintWhite, a);
                     p.t.Set(x, y, out);
@@ -223,8 +219,57 @@ TextureId SignTexture(const char* text, const Color& background) {
         pen += font->Advance(slot) * em;
         prev = slot;
     }
-    made.push_back({text, background, Register(p)});
-    return made.back().id;
+    return p.t.Take();
+}
+
+// One texture per sign for the process, like the other textures here; painted on the background
+// workers when preloaded. Guarded by the lock: preloads come from any thread.
+struct Sign {
+    std::string text;
+    Color background;
+    Prepared<TextureData> pixels;
+    bool registered = false;
+    TextureId id = 0;
+};
+struct Signs {
+    std::mutex mutex;
+    std::deque<Sign> list;  // a deque: a sign stays put while another is added
+
+    // Return the sign, adding it unless it is there. Needs the lock.
+    Sign& Find(const std::string& text, const Color& background) {
+        for (Sign& s : list)
+            if (s.text == text && s.background == background) return s;
+        return list.emplace_back(Sign{text, background, Prepared<TextureData>([text, background] {
+                                          return PaintSign(text, background);
+                                      })});
+    }
+};
+Signs& AllSigns() {
+    static Signs signs;
+    return signs;
+}
+
+}  // namespace
+
+void PreloadSignTexture(const char* text, const Color& background) {
+    Signs& signs = AllSigns();
+    std::lock_guard lock(signs.mutex);
+    signs.Find(text, background).pixels.Start();
+}
+
+TextureId SignTexture(const char* text, const Color& background) {
+    Signs& signs = AllSigns();
+    Sign* sign = nullptr;
+    {
+        std::lock_guard lock(signs.mutex);
+        sign = &signs.Find(text, background);
+        if (sign->registered) return sign->id;
+    }
+    // Painted (or waited for) outside the lock; registering is the engine thread's alone.
+    TextureData image = sign->pixels.Take();
+    sign->registered = true;
+    sign->id = image.rgba.empty() ? 0 : TextureRegistry::Add(std::move(image));
+    return sign->id;
 }
 
 MeshPtr MakeTreeMesh(bool conifer, bool far) {

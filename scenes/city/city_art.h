@@ -26,6 +26,8 @@ TextureId ParkingTexture();
 void PreloadGroundTextures(int roadLanesPerDirection);
 // A sign board: `text` in bold white capitals centred on `background`, 4:1 (0 when the font is missing).
 TextureId SignTexture(const char* text, const Color& background);
+// Start painting a sign board on the background workers, ahead of its SignTexture. Any thread.
+void PreloadSignTexture(const char* text, const Color& background);
 
 // `far`: the cheap version drawn beyond the level-of-detail distance.
 MeshPtr MakeTreeMesh(bool conifer, bool far);

@@ -3,11 +3,13 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "engine/core/log.h"
 #include "engine/core/per_engine.h"
+#include "engine/core/prepared.h"
 #include "engine/core/scene_manager.h"
 #include "engine/nav/navigation_system.h"
 #include "engine/render/camera.h"
@@ -316,9 +318,11 @@ kit::MiniMapData MapData(const CityLayout& c) {
     return d;
 }
 
-void BuildHud(CityScene& s) {
+// `mapImage`: the map's picture, drawn ahead.
+void BuildHud(CityScene& s, Prepared<TextureData>& mapImage) {
     const kit::MiniMapData map = MapData(s.layout);
-    kit::InGameUI* hud = kit::BuildInGameUI({.controlSet = kit::ControlSet::OnFoot, .map = &map});
+    kit::InGameUI* hud =
+        kit::BuildInGameUI({.controlSet = kit::ControlSet::OnFoot, .map = &map, .mapImage = &mapImage});
     s.hud = hud;
     s.canvas = &hud->gameObject();
     if (hud->joystickArea)
@@ -376,6 +380,7 @@ SceneSteps CityBuildSteps(const CityOptions& o) {
     struct Build {
         CityOptions options;
         CityPlan plan;
+        std::optional<Prepared<TextureData>> mapImage;  // drawn on the workers from the layout on
         std::future<std::unique_ptr<NavMeshStreamer>> navBake;
         std::unique_ptr<NavMeshStreamer> nav;
     };
@@ -395,6 +400,8 @@ SceneSteps CityBuildSteps(const CityOptions& o) {
             s.layout = GenerateCity(b->options.layout);
             b->plan = MakeCityPlan(s.layout);
             if (b->options.streamNavMesh) b->navBake = StartNavBake(s.layout, b->options);
+            b->mapImage.emplace([map = MapData(s.layout)] { return kit::RenderMiniMapImage(map); });
+            b->mapImage->Start();
             BuildLook(s);
             return true;
         },
@@ -405,7 +412,7 @@ SceneSteps CityBuildSteps(const CityOptions& o) {
             BuildVehicles(s, b.plan);
             BuildPlayerAndCamera(s);
         }),
-        step([](Build&, CityScene& s) { BuildHud(s); }),
+        step([](Build& b, CityScene& s) { BuildHud(s, *b.mapImage); }),
         step([](Build& b, CityScene& s) {
             BuildSpawners(s, b.options);
             if (b.options.desktopInput) {

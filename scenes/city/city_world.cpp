@@ -87,6 +87,8 @@ constexpr const TextureDesc* kWorldLooks[] = {
     &kPavementLook, &kConcreteLook, &kPlazaLook,  &kGrassLook, &kSandLook,  &kHedgeLook,  &kPlanksLook,
     &kPlasterLook,  &kBrickLook,    &kOfficeLook, &kGlassLook, &kTowerLook, &kStationLook};
 constexpr int kRoadLanes = 2;  // lanes each way of the city's roads
+constexpr const char* kPoliceSign = "POLICE";
+constexpr Color kPoliceBoard{0.1f, 0.25f, 0.75f, 1};
 
 // A facade tiling windows `pitchX` x `pitchY` metres apart.
 MaterialPtr Facade(const TextureDesc& look, float pitchX, float pitchY, const char* name) {
@@ -143,7 +145,7 @@ struct Palette {
     MaterialPtr solid = Material::Create(Color::White(), "Solid");  // vertex-coloured props
     MaterialPtr policeBlue = Material::Create({0.12f, 0.3f, 0.85f, 1}, "Police Blue");
     MaterialPtr policeLettering =
-        FromTexture(SignTexture("POLICE", {0.1f, 0.25f, 0.75f, 1}), {1, 1}, false, "Police Lettering");
+        FromTexture(SignTexture(kPoliceSign, kPoliceBoard), {1, 1}, false, "Police Lettering");
 
     // Draw order: people, vehicles, buildings and props first (the city's nearest first, so what they
     // hide is never shaded), then the ground, then what lies a centimetre or two on it, so it wins the
@@ -516,6 +518,7 @@ void BuildPolicePosts(const CityPlan& plan, Palette& k, Transform* root) {
 void PreloadWorldArt() {
     PreloadGroundTextures(kRoadLanes);
     for (const TextureDesc* look : kWorldLooks) PreloadPatternTexture(*look);
+    PreloadSignTexture(kPoliceSign, kPoliceBoard);
 }
 
 GameObject* BuildStaticWorld(const CityLayout& layout, const CityPlan& plan, CityScene& scene) {

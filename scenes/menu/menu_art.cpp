@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "engine/render/prepared_texture.h"
 #include "engine/render/shape_distance.h"
 #include "engine/render/texture_painter.h"
 #include "engine/render/ui_draw_list.h"
@@ -79,48 +81,76 @@ TextureData PaintTaskIcon() {
     return p.Take();
 }
 
-// Painted once per process; painted again only if its texture went away.
-bool Gone(const Sprite* s) { return !s || !TextureRegistry::Get(s->texture); }
+TextureData PaintStarRow() {
+    constexpr int kCell = 64;
+    const shape::Star star(0.92f, 0.4f);
+    TexturePainter p(kCell * 5, kCell);
+    for (int i = 0; i < 5; ++i)
+        p.Shade(PixelRect{i * kCell, 0, kCell, kCell}, Sampling::Edges4x4, [&star](Vector2 q) {
+            return star.Contains(q + Vector2(0, 0.06f)) ? Color(1, 1, 1, 1) : Color(1, 1, 1, 0);
+        });
+    return p.Take();
+}
+
+struct LevelLook {
+    Color face;
+    bool locked;
+    const char* name;
+};
+constexpr LevelLook kLevelLooks[4] = {{{0.20f, 0.66f, 0.36f, 1}, false, "LevelGreen"},
+                                      {{0.22f, 0.50f, 0.95f, 1}, false, "LevelBlue"},
+                                      {{0.96f, 0.58f, 0.18f, 1}, false, "LevelOrange"},
+                                      {{0.30f, 0.32f, 0.38f, 1}, true, "LevelLocked"}};
+
+// Painted once per process, on the background workers once preloaded; registered at first use.
+struct MenuArt {
+    PreparedTexture skyline{PaintSkyline}, starRow{PaintStarRow}, taskIcon{PaintTaskIcon};
+    std::vector<PreparedTexture> levelButtons;
+
+    MenuArt() {
+        for (const LevelLook& l : kLevelLooks)
+            levelButtons.emplace_back([&l] { return PaintLevelButton(l.face, l.locked); });
+    }
+};
+MenuArt& Art() {
+    static MenuArt art;
+    return art;
+}
+
+// Return the sprite of all of a picture, made at its first use (sprites live for the process).
+const Sprite* WholeSprite(const Sprite*& made, PreparedTexture& picture, const char* name) {
+    if (!made) made = Sprite::Create(picture.Id(), {}, {}, 100, name);
+    return made;
+}
 
 }  // namespace
 
+void PreloadMenuArt() {
+    MenuArt& art = Art();
+    for (PreparedTexture* t : {&art.skyline, &art.starRow, &art.taskIcon}) t->Start();
+    for (PreparedTexture& t : art.levelButtons) t.Start();
+}
+
 const Sprite* SkylinePicture() {
     static const Sprite* s = nullptr;
-    if (Gone(s)) s = Sprite::FromImage(PaintSkyline(), "Skyline");
-    return s;
+    return WholeSprite(s, Art().skyline, "Skyline");
 }
 
 const std::array<const Sprite*, 4>& LevelButtonLooks() {
     static std::array<const Sprite*, 4> looks{};
-    if (Gone(looks[0]))
-        looks = {
-            Sprite::FromImage(PaintLevelButton({0.20f, 0.66f, 0.36f, 1}, false), "LevelGreen"),
-            Sprite::FromImage(PaintLevelButton({0.22f, 0.50f, 0.95f, 1}, false), "LevelBlue"),
-            Sprite::FromImage(PaintLevelButton({0.96f, 0.58f, 0.18f, 1}, false), "LevelOrange"),
-            Sprite::FromImage(PaintLevelButton({0.30f, 0.32f, 0.38f, 1}, true), "LevelLocked"),
-        };
+    for (size_t i = 0; i < looks.size(); ++i)
+        WholeSprite(looks[i], Art().levelButtons[i], kLevelLooks[i].name);
     return looks;
 }
 
 const Sprite* StarRowPicture() {
     static const Sprite* s = nullptr;
-    if (Gone(s)) {
-        constexpr int kCell = 64;
-        const shape::Star star(0.92f, 0.4f);
-        TexturePainter p(kCell * 5, kCell);
-        for (int i = 0; i < 5; ++i)
-            p.Shade(PixelRect{i * kCell, 0, kCell, kCell}, Sampling::Edges4x4, [&star](Vector2 q) {
-                return star.Contains(q + Vector2(0, 0.06f)) ? Color(1, 1, 1, 1) : Color(1, 1, 1, 0);
-            });
-        s = Sprite::FromImage(p.Take(), "StarRow");
-    }
-    return s;
+    return WholeSprite(s, Art().starRow, "StarRow");
 }
 
 const Sprite* TaskIcon() {
     static const Sprite* s = nullptr;
-    if (Gone(s)) s = Sprite::FromImage(PaintTaskIcon(), "TaskIcon");
-    return s;
+    return WholeSprite(s, Art().taskIcon, "TaskIcon");
 }
 
 }  // namespace sky::menu

@@ -1,6 +1,7 @@
 #pragma once
 // The front end's pictures, painted in code once per run: the skyline behind the splash and the menu,
-// and the looks of the level buttons (three alternating colours and a locked one).
+// and the looks of the level buttons (three alternating colours and a locked one). Each is registered
+// at its first use, on the engine's thread.
 #include <array>
 
 #include "engine/ui/sprite.h"
@@ -17,5 +18,7 @@ inline constexpr Vector2 kLevelButtonSize{150, 104};
 const Sprite* TaskIcon();
 // Five white stars in a row (5:1), for a rating drawn as a horizontal fill.
 const Sprite* StarRowPicture();
+// Start painting these pictures on the background workers, ahead of their first use. Any thread.
+void PreloadMenuArt();
 
 }  // namespace sky::menu

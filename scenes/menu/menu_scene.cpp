@@ -9,6 +9,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/store/prefs.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/font.h"
 #include "engine/ui/safe_area.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
@@ -605,6 +606,14 @@ MenuScene& BuildMenuScene(const MenuOptions& o) {
     BuildSkinStage(m);
     if (o.onBuilt) o.onBuilt(m);
     return m;
+}
+
+void PreloadMenuPictures() {
+    PreloadMenuArt();
+    sprites::Preload();
+    // The pages the menu's texts draw from at the reference resolution.
+    Font::Preload(FontStyle::Bold, {96, 48, 32, 24});
+    Font::Preload(FontStyle::Normal, {32});
 }
 
 void RegisterMenuScene(const MenuOptions& options) {

@@ -73,6 +73,9 @@ struct MenuOptions {
     std::function<void(MenuScene&)> onBuilt;  // inside the build, before anything wakes
 };
 
+// Start making the menu's pictures (its art, the UI's shapes, its font pages) on the background
+// workers, ahead of its first build. Any thread.
+void PreloadMenuPictures();
 // Register "MainMenu" (the app does it once; again replaces the options).
 void RegisterMenuScene(const MenuOptions& options = {});
 // Build the menu into the running engine's active scene.

@@ -7,6 +7,7 @@
 #include "engine/core/per_engine.h"
 #include "engine/core/scene_manager.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/font.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_kit.h"
@@ -98,6 +99,12 @@ SplashScene& BuildSplashScene() {
         if (SplashUI* p = u.Get()) p->SceneChange();
     });
     return s;
+}
+
+void PreloadSplashPictures() {
+    menu::PreloadMenuArt();
+    Font::Preload(FontStyle::Bold, {96});
+    Font::Preload(FontStyle::Normal, {48});
 }
 
 void RegisterSplashScene() {

@@ -34,6 +34,9 @@ struct SplashScene {
     static SplashScene& Current();
 };
 
+// Start making the splash's pictures (the skyline, its font pages) on the background workers, ahead
+// of its first build. Any thread.
+void PreloadSplashPictures();
 void RegisterSplashScene();
 SplashScene& BuildSplashScene();
 
