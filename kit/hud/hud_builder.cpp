@@ -191,36 +191,42 @@ void BuildControls(InGameUI& hud, Transform* panel) {
     BuildEntryPrompt(hud, panel);
 }
 
-// One icon and value of the stats panel; returns the value text.
+// One icon and value of the stats panel, hidden unless `shown`; returns the value text.
 Text* Stat(Transform* panel, const char* name, float x, float width, const Sprite* icon, Color tint,
-           std::string_view value) {
-    ui::Image(panel, {.name = std::string(name) + "Icon",
-                      .sprite = icon,
-                      .color = tint,
-                      .size = {44, 44},
-                      .anchor = kLeftMiddle,
-                      .pos = {x + 22, 0},
-                      .preserveAspect = true});
-    return Label(panel, {.name = name,
-                         .text = value,
-                         .fontSize = 32,
-                         .align = TextAnchor::MiddleLeft,
-                         .size = {width, 50},
-                         .anchor = kLeftMiddle,
-                         .pos = {x + 52, 0},
-                         .pivot = kLeftMiddle});
+           std::string_view value, bool shown = true) {
+    Image* image = ui::Image(panel, {.name = std::string(name) + "Icon",
+                                     .sprite = icon,
+                                     .color = tint,
+                                     .size = {44, 44},
+                                     .anchor = kLeftMiddle,
+                                     .pos = {x + 22, 0},
+                                     .preserveAspect = true});
+    Text* text = Label(panel, {.name = name,
+                               .text = value,
+                               .fontSize = 32,
+                               .align = TextAnchor::MiddleLeft,
+                               .size = {width, 50},
+                               .anchor = kLeftMiddle,
+                               .pos = {x + 52, 0},
+                               .pivot = kLeftMiddle});
+    image->gameObject().SetActive(shown);
+    text->gameObject().SetActive(shown);
+    return text;
 }
 
-void BuildStatus(InGameUI& hud, Transform* panel) {
+void BuildStatus(InGameUI& hud, Transform* panel, bool combat) {
     MakeControl(hud, panel, {HudButton::Pause, kTopLeft, {66, -66}, {96, 96}, HudIcon::Pause});
 
-    Image* stats = ui::Panel(
-        panel,
-        {.name = "StatsPanel", .size = {480, 80}, .anchor = kTopLeft, .pos = {130, -26}, .pivot = kTopLeft});
-    hud.healthText = Stat(&stats->transform(), "HealthText", 14, 90, sprites::Heart(), Color::White(), "100");
-    hud.cashText = Stat(&stats->transform(), "CashText", 162, 150, sprites::Coin(), Color::White(), "0");
-    hud.killsText =
-        Stat(&stats->transform(), "KillsText", 370, 60, HudIconSprite(HudIcon::Skull), kColors.text, "0");
+    // Without fights only the cash is left: it moves from behind the health to the front.
+    Image* stats = ui::Panel(panel, {.name = "StatsPanel",
+                                     .size = {combat ? 480.f : 200.f, 80},
+                                     .anchor = kTopLeft,
+                                     .pos = {130, -26},
+                                     .pivot = kTopLeft});
+    Transform* st = &stats->transform();
+    hud.healthText = Stat(st, "HealthText", 14, 90, sprites::Heart(), Color::White(), "100", combat);
+    hud.cashText = Stat(st, "CashText", combat ? 162.f : 14.f, 150, sprites::Coin(), Color::White(), "0");
+    hud.killsText = Stat(st, "KillsText", 370, 60, HudIconSprite(HudIcon::Skull), kColors.text, "0", combat);
 
     Image* rampage = ui::Panel(panel, {.name = "RampageKillImage",
                                        .size = {260, 64},
@@ -279,6 +285,7 @@ void BuildStatus(InGameUI& hud, Transform* panel) {
         hud.stars[static_cast<size_t>(i)] = &lit->gameObject();
         lit->gameObject().SetActive(false);
     }
+    stars->gameObject().SetActive(combat);
 }
 
 void BuildMiniMap(InGameUI& hud, Transform* panel) {
@@ -388,9 +395,12 @@ InGameUI* BuildInGameUI(const InGameUIOptions& options, GameObject* canvasObject
     RectTransform& panel = ui::Group("GamePlayPanel", &root->transform());
     panel.gameObject().AddComponent<SafeArea>();
     hud->gamePlayPanel = &panel.gameObject();
-    BuildStatus(*hud, &panel.transform());
+    BuildStatus(*hud, &panel.transform(), options.combat);
     BuildMiniMap(*hud, &panel.transform());
     BuildControls(*hud, &panel.transform());
+    // Nobody gets out where nobody fights.
+    if (Button* out = hud->button(HudButton::GetOut); out && !options.combat)
+        out->gameObject().SetActive(false);
     BuildCountdown(*hud, &root->transform());
     BuildObjective(*hud, &root->transform());
 

@@ -172,6 +172,9 @@ struct InGameUIOptions {
     // The picture of `map` in the default style, drawn ahead (say on the background workers from
     // the moment the map was known); null: drawn while the HUD is built.
     Prepared<TextureData>* mapImage = nullptr;
+    // false for a level without fights (the car-service garage): health, kills, the violence stars and
+    // the get-out button are built hidden, and the cash leads a stats panel cut to its width.
+    bool combat = true;
 };
 
 // Build the HUD. With `canvasObject` the HUD is built on that object (renamed "MainCanvas", tagged,

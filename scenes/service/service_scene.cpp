@@ -18,7 +18,6 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_settings.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "game/audio/sound_controller.h"
 #include "game/carservice/player_controller.h"
@@ -186,29 +185,6 @@ public:
 
     void Update() override;
 };
-
-// The garage has no fights, police or walking: the HUD keeps the cash (which pays for a skip) and the
-// driving controls. Without health, kills and the violence stars the stats panel leaves the top middle
-// to the direction line and the task clock; without the exit button nobody gets out into the hall.
-void TrimHudForTheGarage(kit::InGameUI& hud) {
-    Transform& t = hud.transform();
-    for (const char* name : {"HealthText", "HealthTextIcon", "KillsText", "KillsTextIcon", "Stars"})
-        if (Transform* part = t.FindDeep(name)) part->gameObject().SetActive(false);
-    if (Button* out = hud.button(kit::HudButton::GetOut)) out->gameObject().SetActive(false);
-    // The HUD puts the cash 162 units into its stats panel, after the health; it moves to the front.
-    constexpr float kHudCashX = 162, kCashLeft = 14, kCashPanelWidth = 200;
-    if (Transform* stats = t.FindDeep("StatsPanel")) {
-        if (auto* rt = stats->gameObject().GetComponent<RectTransform>())
-            rt->SetSizeDelta({kCashPanelWidth, rt->sizeDelta().y});
-        for (const char* name : {"CashText", "CashTextIcon"}) {
-            Transform* part = stats->FindDeep(name);
-            auto* rt = part ? part->gameObject().GetComponent<RectTransform>() : nullptr;
-            if (!rt) continue;
-            const Vector2 at = rt->anchoredPosition();
-            rt->SetAnchoredPosition({at.x - (kHudCashX - kCashLeft), at.y});
-        }
-    }
-}
 
 // ---- the garage ----
 
@@ -529,10 +505,12 @@ SceneSteps ServiceBuildSteps() {
         }),
         step([](ServiceScene& s) {
             // The HUD's driving controls and the keyboard, through GameControl.
-            kit::InGameUI* hud = kit::BuildInGameUI({.controlSet = kit::ControlSet::Vehicle});
+            // No fights, police or walking here: the HUD keeps the cash (which pays for a skip) and the
+            // driving controls, and leaves the top middle to the direction line and the task clock.
+            kit::InGameUI* hud =
+                kit::BuildInGameUI({.controlSet = kit::ControlSet::Vehicle, .combat = false});
             s.hud = hud;
             hud->ShowMiniMap(false);
-            TrimHudForTheGarage(*hud);
             GameObject* controlObj = CreateGameObject("GameControl");
             auto* control = controlObj->AddComponent<GameControl>();
             auto* controls = controlObj->AddComponent<city::LevelControls>();

@@ -3,6 +3,7 @@
 // control-settings pop-up template.
 #include <algorithm>
 #include <string>
+#include <type_traits>
 
 #include "engine/render/texture_painter.h"
 #include "engine/render/ui_draw_list.h"
@@ -35,12 +36,14 @@ struct ScreenTable {
 };
 constexpr ScreenTable kScreens;
 
-// Bind a click to an operation of a component, skipped once it is gone.
+// Bind a click to an operation of a component, skipped once it is gone; returns the button. The
+// operation names the type, so a screen binds its base's operations without a cast.
 template <class T>
-void OnClick(Button* b, T& target, void (T::*op)()) {
+Button* OnClick(Button* b, std::type_identity_t<T>& target, void (T::*op)()) {
     b->onClick.AddListener([r = Ref<T>(&target), op] {
         if (T* t = r.Get()) (t->*op)();
     });
+    return b;
 }
 
 // Lay a pop-up's buttons out in a row along the bottom of its card.
@@ -223,10 +226,8 @@ void BuildResultPanels(ServiceScene& s, UIManager& m, Transform* r) {
                                       {.name = "ContinueButton", .text = "DRIVE ON"}}}));
     auto* cp = crash.root->AddComponent<CrashPopUP>();
     cp->msg = crash.body;
-    OnClick(crash.buttons[0], *cp, &CrashPopUP::BackBtn);
-    OnClick(crash.buttons[1], *cp, &CrashPopUP::RestartGame);
-    s.crashBack = crash.buttons[0];
-    s.crashContinue = crash.buttons[1];
+    s.crashBack = OnClick(crash.buttons[0], *cp, &CrashPopUP::BackBtn);
+    s.crashContinue = OnClick(crash.buttons[1], *cp, &CrashPopUP::RestartGame);
     m.crashPopUp = crash.root;
 
     // Game over.
@@ -240,11 +241,9 @@ void BuildResultPanels(ServiceScene& s, UIManager& m, Transform* r) {
                             {.name = "HomeButton", .text = "HOME", .style = ui::Style::Secondary}}}));
     auto* gou = over.root->AddComponent<GameOverUI>();
     gou->failedText = over.body;
-    OnClick(over.buttons[0], static_cast<BaseUI&>(*gou), &BaseUI::Replay);
-    OnClick(over.buttons[1], static_cast<BaseUI&>(*gou), &BaseUI::Home);
+    s.overReplay = OnClick(over.buttons[0], *gou, &BaseUI::Replay);
+    s.overHome = OnClick(over.buttons[1], *gou, &BaseUI::Home);
     LuckyPanel(&over.card->transform(), r, false, {0, -40}, s);
-    s.overReplay = over.buttons[0];
-    s.overHome = over.buttons[1];
     m.gameOver = over.root;
 
     // Level complete with the tally.
@@ -282,12 +281,9 @@ void BuildResultPanels(ServiceScene& s, UIManager& m, Transform* r) {
                                       .pos = {160, y}});
     }
     LuckyPanel(card, r, true, {0, -40}, s);
-    OnClick(done.buttons[0], *lc, &LevelCompleteUI::NextPressed);
-    OnClick(done.buttons[1], static_cast<BaseUI&>(*lc), &BaseUI::Replay);
-    OnClick(done.buttons[2], static_cast<BaseUI&>(*lc), &BaseUI::Home);
-    s.completeNext = done.buttons[0];
-    s.completeReplay = done.buttons[1];
-    s.completeHome = done.buttons[2];
+    s.completeNext = OnClick(done.buttons[0], *lc, &LevelCompleteUI::NextPressed);
+    s.completeReplay = OnClick(done.buttons[1], *lc, &BaseUI::Replay);
+    s.completeHome = OnClick(done.buttons[2], *lc, &BaseUI::Home);
     s.complete = lc;
     m.levelComplete = done.root;
 
@@ -301,12 +297,9 @@ void BuildResultPanels(ServiceScene& s, UIManager& m, Transform* r) {
                             {.name = "HomeButton", .text = "HOME", .style = ui::Style::Secondary}}}));
     auto* base = pause.root->AddComponent<BaseUI>();
     pause.root->AddComponent<PauseGameUI>();
-    OnClick(pause.buttons[0], *base, &BaseUI::Resume);
-    OnClick(pause.buttons[1], *base, &BaseUI::Replay);
-    OnClick(pause.buttons[2], *base, &BaseUI::Home);
-    s.resume = pause.buttons[0];
-    s.pauseReplay = pause.buttons[1];
-    s.pauseHome = pause.buttons[2];
+    s.resume = OnClick(pause.buttons[0], *base, &BaseUI::Resume);
+    s.pauseReplay = OnClick(pause.buttons[1], *base, &BaseUI::Replay);
+    s.pauseHome = OnClick(pause.buttons[2], *base, &BaseUI::Home);
     m.pause = pause.root;
 
     // Rate us.
@@ -317,12 +310,9 @@ void BuildResultPanels(ServiceScene& s, UIManager& m, Transform* r) {
                           .buttons = {{.name = "YesButton", .text = "RATE"},
                                       {.name = "LaterButton", .text = "LATER", .style = ui::Style::Secondary},
                                       {.name = "NoButton", .text = "NO", .style = ui::Style::Secondary}}}));
-    OnClick(rate.buttons[0], m, &UIManager::Rateus_Yes);
-    OnClick(rate.buttons[1], m, &UIManager::Rateus_Later);
-    OnClick(rate.buttons[2], m, &UIManager::Rateus_No);
-    s.rateYes = rate.buttons[0];
-    s.rateLater = rate.buttons[1];
-    s.rateNo = rate.buttons[2];
+    s.rateYes = OnClick(rate.buttons[0], m, &UIManager::Rateus_Yes);
+    s.rateLater = OnClick(rate.buttons[1], m, &UIManager::Rateus_Later);
+    s.rateNo = OnClick(rate.buttons[2], m, &UIManager::Rateus_No);
     m.Rate_us = rate.root;
 }
 

@@ -1,5 +1,6 @@
 #include <array>
 #include <string>
+#include <utility>
 
 #include "engine/core/engine.h"
 #include "engine/render/screen.h"
@@ -93,6 +94,27 @@ TEST_F(InGameUiTest, ViolenceStarsLightInOrder) {
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(hud->stars[static_cast<size_t>(i)]->activeSelf(), i < lit) << lit;
     }
+}
+
+TEST_F(InGameUiTest, WithoutCombatOnlyTheCashIsLeftAndLeadsTheStats) {
+    InGameUI* calm = BuildInGameUI({.controlSet = ControlSet::Vehicle, .combat = false}, Make("Calm"));
+    Transform& fighting = hud->transform();
+    Transform& quiet = calm->transform();
+    for (const char* name : {"HealthText", "HealthTextIcon", "KillsText", "KillsTextIcon", "Stars"}) {
+        EXPECT_TRUE(fighting.FindDeep(name)->gameObject().activeSelf()) << name;
+        EXPECT_FALSE(quiet.FindDeep(name)->gameObject().activeSelf()) << name;
+    }
+    EXPECT_TRUE(hud->button(HudButton::GetOut)->gameObject().activeSelf());
+    EXPECT_FALSE(calm->button(HudButton::GetOut)->gameObject().activeSelf());
+    EXPECT_TRUE(calm->cashText->gameObject().activeInHierarchy());
+    // The cash takes the health's place at the front of a panel cut to fit it.
+    for (const auto& [cash, health] :
+         {std::pair{"CashText", "HealthText"}, {"CashTextIcon", "HealthTextIcon"}})
+        EXPECT_EQ(RectTransform::Of(quiet.FindDeep(cash)->gameObject()).anchoredPosition(),
+                  RectTransform::Of(fighting.FindDeep(health)->gameObject()).anchoredPosition())
+            << cash;
+    EXPECT_LT(RectTransform::Of(quiet.FindDeep("StatsPanel")->gameObject()).sizeDelta().x,
+              RectTransform::Of(fighting.FindDeep("StatsPanel")->gameObject()).sizeDelta().x);
 }
 
 TEST_F(InGameUiTest, MiniMapHidesAndShows) {
