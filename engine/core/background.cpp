@@ -31,6 +31,20 @@ struct BackgroundTask::State {
         finished.notify_all();
         return true;
     }
+
+    // Give up work nobody took (at exit). What it holds goes now: work that holds its own task, as a
+    // promise that waits on itself does, would otherwise never be freed.
+    void Drop() {
+        std::function<void()> dropped;
+        {
+            std::lock_guard lock(mutex);
+            if (taken) return;
+            taken = done = true;
+            dropped = std::move(work);
+            work = nullptr;
+        }
+        finished.notify_all();
+    }
 };
 
 namespace {
@@ -43,11 +57,13 @@ struct Pool {
 
     ~Pool() {
         // At exit nobody waits for what is still queued: drop it, finish what is being run.
+        std::deque<std::shared_ptr<BackgroundTask::State>> dropped;
         {
             std::lock_guard lock(mutex);
             closing = true;
-            queue.clear();
+            dropped.swap(queue);
         }
+        for (auto& task : dropped) task->Drop();
         queued.notify_all();
         for (std::thread& t : workers) t.join();
     }

@@ -13,6 +13,7 @@ public:
     // A task with no work: done.
     BackgroundTask() = default;
     // Run the work here if nobody has started it, else wait until it is done. Safe from any thread.
+    // At exit the pool drops work nobody took; waiting on it then returns at once.
     void Wait();
     // True once the work has finished.
     bool Done() const;
