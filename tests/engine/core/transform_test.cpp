@@ -40,12 +40,12 @@ protected:
         mid->SetLocalPosition({0, 1, 0});
         side->SetLocalPosition({5, 0, 0});
         leaf->SetLocalPosition({0, 0, 2});
-        for (Transform* t : {root, mid, side, leaf}) t->AddObserver(tally, 0);
+        for (Transform* t : {root, mid, side, leaf}) t->AddObserver(tally, nullptr);
         for (Transform* t : {root, mid, side, leaf}) (void)t->position();  // all clean
         tally.told.clear();
     }
     void TearDown() override {
-        for (Transform* t : {root, mid, side, leaf}) t->RemoveObserver(tally, 0);
+        for (Transform* t : {root, mid, side, leaf}) t->RemoveObserver(tally, nullptr);
         EngineFixture::TearDown();
     }
     Tally tally;

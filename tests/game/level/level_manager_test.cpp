@@ -1,6 +1,7 @@
 // The level controller: level start, the per-frame rules, the screens, the offers and the events.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <set>
 #include <string>
@@ -112,7 +113,8 @@ TEST_F(LevelManagerTest, LevelStartPicksOneOfTheFirstFiveStartPositions) {
         }
         Frames(1);
         const float x = player->transform().position().x;
-        const int index = static_cast<int>((x - 100.f) / 10.f + 0.5f);
+        // Rounded to the nearest, so a player short of the first position reads as -1, not 0.
+        const int index = static_cast<int>(std::lround((x - 100.f) / 10.f));
         ASSERT_TRUE(index >= 0 && index < 5) << "player at x = " << x;
         EXPECT_EQ(player->transform().position(),
                   level->PlayerPos[static_cast<size_t>(index)]->transform().position());

@@ -682,11 +682,7 @@ protected:
             pad, [&] { return rampage.point->playerTriggered; }, 10.f));
         ASSERT_TRUE(RunUntil([&] { return level->levelState == LevelState::RampageStart; }, 2.f));
         ConfirmObjective(level->levelObjNo);
-        // Seven people across the street, out of the player's reach.
-        std::vector<kit::PedestrianControl*> people;
-        for (int i = 0; i < 7; ++i)
-            people.push_back(Pedestrian(pad + Vector3(-25.f - 3.f * static_cast<float>(i), 0.05f, -14.f), i));
-        Frames(5);
+        std::vector<kit::PedestrianControl*> people = PeopleAcrossFromRampage(7);
         // The rampage completes 3 s after the seventh kill.
         const double runNow = Engine::Get().time().realtime + adsClockAhead - adsStartedAt;
         ASSERT_LE(runNow, endsAt - 3.0) << "the ads clock only moves on";
