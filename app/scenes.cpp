@@ -29,11 +29,12 @@ void RegisterScenes(const std::string& catalogueUrl, const std::string& dataDir,
 }
 
 void PreloadPictures(const std::string& firstScene) {
-    // The workers take them in this order; the city's (the most) last unless the run starts there.
-    if (firstScene == "Gameplay") sky::city::PreloadCityArt();
-    sky::splash_scene::PreloadSplashPictures();
-    sky::menu::PreloadMenuPictures();
-    if (firstScene != "Gameplay") sky::city::PreloadCityArt();
+    // The first scene's, then those of the scenes a player goes on to (the workers take them in this
+    // order): a run that starts in the city makes only the city's, which leaves a phone's cores to it.
+    if (firstScene.empty() || firstScene == "Splash") sky::splash_scene::PreloadSplashPictures();
+    if (firstScene.empty() || firstScene == "Splash" || firstScene == "MainMenu")
+        sky::menu::PreloadMenuPictures();
+    sky::city::PreloadCityArt();
 }
 
 std::vector<std::string> SceneNames() {

@@ -11,7 +11,8 @@ void RegisterScenes(const std::string& catalogueUrl = {}, const std::string& dat
                     bool repeatable = false);
 // Start making the pictures of the game's scenes on the background workers while the window opens and
 // the engine is set up, so the first frames only register them: those of `firstScene` (the name the run
-// starts in; empty: the first in build order) first. Call once, early; any thread.
+// starts in; empty: the first in build order) and of the scenes that follow it. Call once, early; any
+// thread.
 void PreloadPictures(const std::string& firstScene = {});
 // Return the names of the registered scenes in build order.
 std::vector<std::string> SceneNames();
