@@ -32,20 +32,31 @@ public:
     T Take() {
         for (;;) {
             BackgroundTask task;
+            unsigned round = 0;
             {
                 std::lock_guard lock(state_->mutex);
                 StartLocked(state_);
                 task = state_->task;
+                round = state_->round;
             }
             task.Wait();
-            std::lock_guard lock(state_->mutex);
-            // Another taker may have got this one first: then make the next.
-            if (!state_->value) continue;
+            std::unique_lock lock(state_->mutex);
+            if (!state_->value) {
+                // Another taker got this one first: make the next. Or the pool dropped the work at
+                // exit: then make it here.
+                if (state_->round != round) continue;
+                state_->task = {};
+                state_->queued = false;
+                state_->taken = true;
+                lock.unlock();
+                return state_->make();
+            }
             T out = std::move(*state_->value);
             state_->value.reset();
             state_->task = {};
             state_->queued = false;
             state_->taken = true;
+            ++state_->round;
             return out;
         }
     }
@@ -56,6 +67,7 @@ private:
         std::mutex mutex;
         BackgroundTask task;  // empty when nothing is queued or made
         bool queued = false, taken = false;
+        unsigned round = 0;  // values taken so far
         std::optional<T> value;
     };
     // The work holds the state, so a value still being made at exit outlives its Prepared.
