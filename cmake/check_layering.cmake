@@ -2,7 +2,8 @@
 # Reads <tree>/cmake/Modules.cmake and fails, naming file:line, on an include of a module that the
 # including module (or, under tests/, the module whose tests these are) does not declare, on an include
 # of a higher layer, and on a header including what its module declares only PRIVATE. The table itself
-# must name every module folder, and only existing ones. Plain CMake, so any machine that builds can run it.
+# must name every module folder, and only existing ones, and hold no ring of declarations. Plain CMake,
+# so any machine that builds can run it.
 cmake_minimum_required(VERSION 3.25)
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "usage: cmake -DSOURCE_DIR=<tree> -P check_layering.cmake")
@@ -65,7 +66,57 @@ foreach(m ${SKYLINE_MODULES})
   endforeach()
 endforeach()
 
-# 2. Every include of a module is the module's own, or declared.
+# 2. No chain of declarations leads a module back to itself (within a layer, where the rank does not
+# catch it): of such a ring no module can be understood, or tested, without the others. Each ring is
+# named once, by the modules on it from the first one declared.
+set(rings)
+foreach(m ${SKYLINE_MODULES})
+  set(seen)
+  set(queue ${m})
+  set(path)
+  while(queue AND NOT path)
+    list(POP_FRONT queue n)
+    string(REPLACE "/" "_" nid ${n})
+    foreach(d ${SKYLINE_${nid}_PUBLIC} ${SKYLINE_${nid}_PRIVATE})
+      if(NOT d IN_LIST SKYLINE_MODULES OR d STREQUAL n OR d IN_LIST seen)
+        continue()
+      endif()
+      string(REPLACE "/" "_" did ${d})
+      if(d STREQUAL m)
+        # Back at the start: walk the steps back from n.
+        set(path ${m})
+        set(at ${n})
+        while(NOT at STREQUAL m)
+          list(PREPEND path ${at})
+          string(REPLACE "/" "_" aid ${at})
+          set(at ${from_${aid}})
+        endwhile()
+        list(PREPEND path ${m})
+        break()
+      endif()
+      list(APPEND seen ${d})
+      list(APPEND queue ${d})
+      set(from_${did} ${n})
+    endforeach()
+  endwhile()
+  foreach(d ${seen})
+    string(REPLACE "/" "_" did ${d})
+    unset(from_${did})
+  endforeach()
+  if(path)
+    set(members ${path})
+    list(REMOVE_DUPLICATES members)
+    list(SORT members)
+    string(REPLACE ";" "," key "${members}")
+    if(NOT key IN_LIST rings)
+      list(APPEND rings ${key})
+      string(REPLACE ";" " -> " chain "${path}")
+      report(table "cmake/Modules.cmake: ${m} depends on itself through ${chain}")
+    endif()
+  endif()
+endforeach()
+
+# 3. Every include of a module is the module's own, or declared.
 string(REPLACE ";" "|" layers_re "${SKYLINE_LAYER_ORDER}")
 # Check the sources (or, with `tests`, the tests) of module `m` under folder `dir`.
 function(check_folder m dir tests)

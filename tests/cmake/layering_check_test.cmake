@@ -9,6 +9,7 @@ set(expected
   "cmake/Modules.cmake: kit/wheels depends on engine/net, which is not a module"
   "cmake/Modules.cmake: kit/wheels depends on engine/gfx, but only app may link the backends"
   "cmake/Modules.cmake: engine/gfx depends on kit/tyres, a higher layer"
+  "cmake/Modules.cmake: kit/tyres depends on itself through kit/tyres -> kit/cars -> kit/tyres"
   "kit/cars/car.cpp:5: includes app/main.h: app is a higher layer than kit/cars"
   "kit/cars/car.cpp:8: includes kit/wheels/wheel.h: kit/cars does not declare kit/wheels"
   "kit/cars/car.h:3: a header includes kit/tyres/tyre.h: kit/cars must declare kit/tyres PUBLIC"
