@@ -216,13 +216,14 @@ int main(int argc, char** argv) {
         o.headless = true;
     }
 
-    // The built-in sounds are made on worker threads while the engine and the first scene are set up;
-    // the two music loops, the longest to make, first.
+    // The first scene's pictures and the built-in sounds are made on worker threads while the engine,
+    // the window and the first scene are set up: the pictures first (the first frame draws them), then
+    // the two music loops, the longest sounds to make.
+    app::PreloadPictures(o.scene);
     std::vector<std::string> clips = {"music_game", "music_menu"};
     for (const std::string& n : sky::AudioClips::BuiltInNames())
         if (n != clips[0] && n != clips[1]) clips.push_back(n);
     sky::AudioClips::Preload(clips);
-    app::PreloadPictures(o.scene);
 
     sky::EngineConfig config;
     if (o.seed) config.seed = *o.seed;

@@ -1,5 +1,9 @@
 #include "engine/core/background.h"
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -48,6 +52,17 @@ struct BackgroundTask::State {
 };
 
 namespace {
+// The cores this process may run on: a process held to a few cores (a phone's little cluster, a
+// benchmark's affinity) gets no more workers than it can run.
+unsigned UsableCores() {
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+    return std::thread::hardware_concurrency();
+}
+
 struct Pool {
     std::mutex mutex;
     std::condition_variable queued;
@@ -109,7 +124,7 @@ BackgroundTask Background::Run(std::function<void()> work) {
         std::lock_guard lock(p.mutex);
         p.queue.push_back(state);
         if (p.workers.empty()) {
-            const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+            const unsigned cores = std::max(2u, UsableCores());
             for (unsigned i = 0; i < std::min(kMaxWorkers, cores - 1); ++i)
                 p.workers.emplace_back([&p] { p.Work(); });
         }
