@@ -5,8 +5,8 @@
 #include <mutex>
 
 #include "engine/audio/clip_library.h"
-#include "engine/core/background.h"
 #include "engine/core/log.h"
+#include "engine/core/prepared.h"
 #include "engine/core/statics.h"
 
 namespace sky {
@@ -18,19 +18,6 @@ const char* const kBuiltIns[] = {
     "music_game",   "gunshot",    "misfire",    "reload",
 };
 
-// The making of one built-in, on the background workers; whoever needs the clip first and finds it not
-// started makes it there (so a clip played at once never waits behind the queue).
-struct Job {
-    std::string name;
-    AudioClipPtr made;
-    BackgroundTask task;
-
-    AudioClipPtr Get() {
-        task.Wait();
-        return made;
-    }
-};
-
 struct Registry {
     std::mutex mutex;
     // A built-in is entered as a promised clip when its making is asked for, so a second caller gets
@@ -38,17 +25,17 @@ struct Registry {
     std::map<std::string, AudioClipPtr, std::less<>> builtIn;
     std::map<std::string, AudioClipPtr, std::less<>> registered;
 
-    // Enter a promised clip for `name` and queue its making. Needs the lock.
+    // Enter a promised clip for `name` and queue its making on the background workers; whoever needs
+    // the clip first and finds it not started makes it there (a clip played at once never waits
+    // behind the queue). Needs the lock.
     AudioClipPtr Promise(std::string_view name) {
-        auto job = std::make_shared<Job>();
-        job->name = std::string(name);
-        AudioClipPtr clip = std::make_shared<AudioClip>(job->name, [job] { return job->Get(); });
-        builtIn.emplace(job->name, clip);
-        // The job keeps itself alive through the task until it is made.
-        job->task = Background::Run([j = job.get()] {
-            AudioClipPtr c = cliplib::MakeEffect(j->name);
-            j->made = c ? std::move(c) : cliplib::MakeMusic(j->name);
+        auto made = std::make_shared<Prepared<AudioClipPtr>>([n = std::string(name)] {
+            AudioClipPtr c = cliplib::MakeEffect(n);
+            return c ? c : cliplib::MakeMusic(n);
         });
+        made->Start();
+        AudioClipPtr clip = std::make_shared<AudioClip>(std::string(name), [made] { return made->Take(); });
+        builtIn.emplace(std::string(name), clip);
         return clip;
     }
 };
